@@ -1,0 +1,197 @@
+#include "platform/CodePage.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+std::string g_codePage;
+bool g_isUtf8 = true;
+bool g_fixed = false;
+
+std::map<const char*, std::string>& literalCache() {
+    static std::map<const char*, std::string> cache;
+    return cache;
+}
+
+void fix(const std::string& name) {
+    g_codePage = name.empty() ? std::string("ANSI_X3.4-1968") : name;
+    std::string upper;
+    for (char c : g_codePage) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    g_isUtf8 = upper == "UTF-8" || upper == "UTF8";
+    g_fixed = true;
+    literalCache().clear();
+}
+
+struct Iconv {
+    iconv_t cd;
+    Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~Iconv() {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+    bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf16ToUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char16_t u = s[i];
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+            appendUtf8(out, c);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Converts with iconv; a sequence the target cannot hold becomes `replacement`
+// and conversion goes on after it (one UTF-16 character, or one input byte
+// for other sources).
+std::string convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    bool fromUtf16) {
+    Iconv cv(to, from);
+    if (!cv.ok()) return std::string(in);
+    std::string out;
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    std::size_t used = 0;
+    while (srcLeft > 0) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        std::size_t r = iconv(cv.cd, &src, &srcLeft, &dst, &dstLeft);
+        used = out.size() - dstLeft;
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            std::size_t skip = 1;
+            if (fromUtf16) {
+                skip = 2;
+                if (srcLeft >= 4) {
+                    char16_t hi, lo;
+                    std::memcpy(&hi, src, 2);
+                    std::memcpy(&lo, src + 2, 2);
+                    if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) skip = 4;
+                }
+                if (skip > srcLeft) skip = srcLeft;
+            }
+            src += skip;
+            srcLeft -= skip;
+            if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+            std::memcpy(out.data() + used, replacement.data(), replacement.size());
+            used += replacement.size();
+            iconv(cv.cd, nullptr, nullptr, nullptr, nullptr);
+        } else {
+            break;
+        }
+    }
+    // Flush any shift state of stateful encodings.
+    for (;;) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        std::size_t r = iconv(cv.cd, nullptr, nullptr, &dst, &dstLeft);
+        used = out.size() - dstLeft;
+        if (r == static_cast<std::size_t>(-1) && errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        break;
+    }
+    out.resize(used);
+    return out;
+}
+
+void ensureFixed() {
+    if (!g_fixed) initCodePage();
+}
+
+}  // namespace
+
+void initCodePage() {
+    if (g_fixed) return;
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    if (current == nullptr || std::strcmp(current, "C") == 0) std::setlocale(LC_ALL, "");
+    fix(nl_langinfo(CODESET));
+}
+
+void setCodePageForTesting(const std::string& iconvName) { fix(iconvName); }
+
+const std::string& codePageName() {
+    ensureFixed();
+    return g_codePage;
+}
+
+bool codePageIsUtf8() {
+    ensureFixed();
+    return g_isUtf8;
+}
+
+std::string wideToAnsi(std::u16string_view text) {
+    ensureFixed();
+    if (g_isUtf8) return utf16ToUtf8(text);
+    std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", true);
+}
+
+std::string utf8ToAnsi(std::string_view utf8) {
+    ensureFixed();
+    if (g_isUtf8) return std::string(utf8);
+    return convert(g_codePage.c_str(), "UTF-8", utf8, "?", false);
+}
+
+const std::string& T(const char* utf8Literal) {
+    ensureFixed();
+    auto& cache = literalCache();
+    auto it = cache.find(utf8Literal);
+    if (it == cache.end()) it = cache.emplace(utf8Literal, utf8ToAnsi(utf8Literal)).first;
+    return it->second;
+}
+
+QString toQString(std::string_view ansi) {
+    ensureFixed();
+    if (g_isUtf8) return QString::fromUtf8(ansi.data(), static_cast<qsizetype>(ansi.size()));
+    std::string utf8 = convert("UTF-8", g_codePage.c_str(), ansi, "\xEF\xBF\xBD", false);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string fromQString(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    return utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+}  // namespace platform

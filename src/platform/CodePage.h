@@ -1,0 +1,36 @@
+#pragma once
+// The system code page: every text of the program is a byte string in it.
+// It is fixed once at start-up from the locale (nl_langinfo(CODESET)).
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads the locale's code set and fixes the code page for the run. Later calls
+// do nothing. Calls setlocale(LC_ALL, "") first when no locale is set yet.
+void initCodePage();
+// For tests: fixes another code page (an iconv name such as "EUC-JP").
+void setCodePageForTesting(const std::string& iconvName);
+
+// The iconv name of the code page ("UTF-8", "EUC-JP", ...).
+const std::string& codePageName();
+bool codePageIsUtf8();
+
+// UTF-16 to the code page. A character the code page cannot hold becomes the
+// code page's replacement ("?" for legacy code pages, U+FFFD for UTF-8); an
+// unpaired surrogate is such a character. An inner NUL stays.
+std::string wideToAnsi(std::u16string_view text);
+
+// The program's own literal texts (UTF-8 in the source) in the code page.
+// The result for a literal is converted once and kept.
+const std::string& T(const char* utf8Literal);
+// Any UTF-8 text in the code page.
+std::string utf8ToAnsi(std::string_view utf8);
+
+// Code page bytes <-> QString, at the widget boundary.
+QString toQString(std::string_view ansi);
+std::string fromQString(const QString& text);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <string>
+
+namespace testsupport {
+
+// The folder of real database files beside the project (may be missing).
+std::string fixturesDir();
+// Whether a fixture is there, and its path.
+bool fixtureExists(const std::string& name);
+std::string fixture(const std::string& name);
+
+// A fresh empty folder under the system's temporary folder, removed when the
+// object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Reads a whole file as bytes ("" when it cannot be read).
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
+
+#define SKIP_WITHOUT_FIXTURES()                                                            \
+    do {                                                                                   \
+        if (!::testsupport::fixtureExists("types.mdb"))                                    \
+            GTEST_SKIP() << "the folder of real database files is missing: "               \
+                         << ::testsupport::fixturesDir();                                  \
+    } while (0)
