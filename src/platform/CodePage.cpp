@@ -174,6 +174,11 @@ std::string utf8ToAnsi(std::string_view utf8) {
     return convert(g_codePage.c_str(), "UTF-8", utf8, "?", false);
 }
 
+std::u16string ansiToWide(std::string_view ansi) {
+    QString q = toQString(ansi);
+    return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size()));
+}
+
 const std::string& T(const char* utf8Literal) {
     ensureFixed();
     auto& cache = literalCache();

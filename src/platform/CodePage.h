@@ -23,6 +23,10 @@ bool codePageIsUtf8();
 // unpaired surrogate is such a character. An inner NUL stays.
 std::string wideToAnsi(std::u16string_view text);
 
+// The code page to UTF-16 (a byte sequence the code page does not define
+// becomes U+FFFD).
+std::u16string ansiToWide(std::string_view ansi);
+
 // The program's own literal texts (UTF-8 in the source) in the code page.
 // The result for a literal is converted once and kept.
 const std::string& T(const char* utf8Literal);

@@ -1,0 +1,111 @@
+#include "platform/OleAuto.h"
+
+#include <cstdio>
+
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/SysMessage.h"
+
+namespace platform {
+
+namespace {
+
+// Trailing spaces, control characters and full stops are not part of a
+// description the program shows.
+std::string trimDescription(std::string text) { return trimSystemText(std::move(text)); }
+
+[[noreturn]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
+    std::string message = oleErrorMessage(code, &excep);
+    if (code == DISP_E_EXCEPTION) throw EOleException(message);
+    throw EOleSysError(message);
+}
+
+Variant invokeMember(const Variant& object, const char* member, std::uint16_t flags,
+                     const std::vector<Variant>& args, bool wantResult) {
+    const Variant& target = derefArg(object);
+    if (target.vt != VT_DISPATCH || !target.object) throw EVariantError(T("バリアントに対する演算が正しくありません"));
+    IDispatch& dispatch = *target.object;
+    DISPID id = 0;
+    if (failed(dispatch.getIDsOfNames(member, id))) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
+                      member);
+        throw EOleError(buffer);
+    }
+    Variant result;
+    ExcepInfo excep;
+    HRESULT code = dispatch.invoke(id, flags, args, wantResult ? &result : nullptr, &excep);
+    if (failed(code)) raiseCallFailure(code, excep);
+    return result;
+}
+
+}  // namespace
+
+std::string oleErrorMessage(HRESULT code, const ExcepInfo* excep) {
+    std::string message;
+    if (code == DISP_E_EXCEPTION && excep != nullptr) {
+        message = trimDescription(wideToAnsi(excep->description));
+        if (message.empty() && excep->scode != 0) message = trimSystemText(systemMessage(excep->scode));
+        if (message.empty() && excep->scode != 0) code = excep->scode;
+    } else {
+        message = trimSystemText(systemMessage(code));
+    }
+    if (message.empty()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, T("OLE エラー %.8X").c_str(), static_cast<unsigned>(code));
+        message = buffer;
+    }
+    return message;
+}
+
+Variant createOleObject(const std::string& progId) {
+    std::shared_ptr<IDispatch> object;
+    HRESULT code = createInstance(progId, object);
+    if (failed(code)) {
+        std::string message = oleErrorMessage(code, nullptr) + T(", ProgID: \"") + progId + "\"";
+        throw EOleSysError(message);
+    }
+    return Variant::fromDispatch(std::move(object));
+}
+
+Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args) {
+    std::uint16_t flags = args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_PROPERTYGET;
+    return invokeMember(object, member, flags, args, true);
+}
+
+Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args) {
+    return invokeMember(object, member, DISPATCH_METHOD, args, true);
+}
+
+void oleProc(const Variant& object, const char* member, const std::vector<Variant>& args) {
+    invokeMember(object, member, DISPATCH_METHOD, args, false);
+}
+
+const Variant& derefArg(const Variant& arg) {
+    const Variant* v = &arg;
+    while ((v->vt & VT_BYREF) && v->ref != nullptr) v = v->ref;
+    return *v;
+}
+
+OleArgs& OleArgs::str(const std::string& ansi) {
+    held_.push_back(std::make_unique<Variant>(Variant::fromString(ansiToWide(ansi))));
+    args_.push_back(Variant::byRef(VT_BSTR, held_.back().get()));
+    return *this;
+}
+
+OleArgs& OleArgs::boolean(bool value) {
+    args_.push_back(Variant::fromBool(value));
+    return *this;
+}
+
+OleArgs& OleArgs::int32(std::int32_t value) {
+    args_.push_back(Variant::fromI4(value));
+    return *this;
+}
+
+OleArgs& OleArgs::value(const Variant& v) {
+    args_.push_back(v);
+    return *this;
+}
+
+}  // namespace platform
