@@ -1,1 +1,21 @@
-int main() { return 0; }
+// Tabulon: start-up and shut-down.
+
+#include <QApplication>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/CodePage.h"
+
+int main(int, char** argv) {
+    // The program takes no command-line arguments and hands none on.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);  // also sets the C locale from the environment
+    platform::initCodePage();
+    return platform::runApplication([]() -> std::unique_ptr<QWidget> {
+        auto form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        return form;
+    });
+}

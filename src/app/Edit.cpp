@@ -1,0 +1,9 @@
+#include "app/Edit.h"
+
+#include "platform/CodePage.h"
+
+void TEdit::setText(const std::string& text) {
+    text_ = text;
+    QLineEdit::setText(platform::toQString(text));
+    setCursorPosition(0);
+}

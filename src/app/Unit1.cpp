@@ -1,0 +1,121 @@
+#include "app/Unit1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/ProgramIcon.h"
+#include "platform/Anchors.h"
+#include "platform/Application.h"
+#include "platform/CodePage.h"
+
+using platform::akBottom;
+using platform::akLeft;
+using platform::akRight;
+using platform::akTop;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+QString text(const char* utf8) { return platform::toQString(platform::T(utf8)); }
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("tabulon"));
+    setWindowIcon(programIcon());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    createControls();
+    createMenu();
+    connectCommands();
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::createControls() {
+    client_ = new platform::AnchoredArea(QSize(kClientWidth, kClientHeight), this);
+    setCentralWidget(client_);
+
+    edtFileName = new TEdit(client_);
+    edtFileName->setObjectName(QStringLiteral("edtFileName"));
+    edtFileName->setReadOnly(true);
+    client_->place(edtFileName, QRect(16, 16, 357, 21), akLeft | akTop | akRight);
+
+    btnFileSet = new QPushButton(QStringLiteral("..."), client_);
+    btnFileSet->setObjectName(QStringLiteral("btnFileSet"));
+    btnFileSet->setAutoDefault(false);
+    client_->place(btnFileSet, QRect(379, 16, 30, 23), akTop | akRight);
+
+    LboxTableName = new TListBox(client_);
+    LboxTableName->setObjectName(QStringLiteral("LboxTableName"));
+    client_->place(LboxTableName, QRect(16, 43, 121, 286), akLeft | akTop | akBottom);
+
+    StatusBar1 = new TStatusBar(client_);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    client_->place(StatusBar1, QRect(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight),
+                   akLeft | akRight | akBottom);
+
+    sgTableView = new grid::TStringGrid(client_);
+    sgTableView->setObjectName(QStringLiteral("sgTableView"));
+    client_->place(sgTableView, QRect(143, 45, 266, 284), akLeft | akTop | akRight | akBottom);
+
+    setTabOrder(edtFileName, btnFileSet);
+    setTabOrder(btnFileSet, LboxTableName);
+    setTabOrder(LboxTableName, sgTableView);
+    StatusBar1->setFocusPolicy(Qt::NoFocus);
+
+    OpenDialog1.save = false;
+    OpenDialog1.filter = platform::T("Access2000(*.mdb)|*.mdb");
+    SaveDialog1.save = true;
+    SaveDialog1.filter = platform::T("タブ区切りテキストファイル(*.tsv)|*.tsv");
+    SaveDialog1.defaultExt = "tsv";
+}
+
+void TForm1::createMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    mnuFile = MainMenu1->addMenu(text("ファイル(&F)"));
+    O1 = mnuFile->addAction(text("開く...(&O)"));
+    O1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    N2 = mnuFile->addSeparator();
+    SVP1 = mnuFile->addAction(text("TSVファイル出力...(&S)"));
+    SVP1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N1 = mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(text("終了(&X)"));
+
+    mnuTool = MainMenu1->addMenu(text("ツール(&T)"));
+    mnuAutoSizeCol = mnuTool->addAction(text("列幅自動調整"));
+    mnuAutoSizeCol->setCheckable(true);
+    mnuAutoSizeCol->setChecked(true);
+    mnuTool->menuAction()->setVisible(false);
+
+    mnuHelp = MainMenu1->addMenu(text("ヘルプ(&H)"));
+    mnuAbout = mnuHelp->addAction(text("情報(&A)"));
+
+    // Shortcuts act whichever control has the focus; a modal window blocks
+    // the main window and with it the shortcuts.
+    for (QAction* a : {O1, SVP1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void TForm1::connectCommands() {
+    auto bind = [this](QAction* action, void (TForm1::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { platform::guard([&] { (this->*command)(); }); });
+    };
+    bind(mnuExit, &TForm1::mnuExitClick);
+    bind(mnuAutoSizeCol, &TForm1::mnuAutoSizeColClick);
+    // The check mark stays whatever the click does.
+    connect(mnuAutoSizeCol, &QAction::toggled, this, [this] { mnuAutoSizeCol->setChecked(true); });
+}
+
+void TForm1::mnuAutoSizeColClick() { setColSize(); }
+
+void TForm1::mnuExitClick() { close(); }

@@ -1,0 +1,78 @@
+#pragma once
+// The main window: its controls, menu and dialogs, and the commands that
+// turn the user's actions into work on them. The controls are the program's
+// whole working state.
+
+#include <QMainWindow>
+
+#include "app/Edit.h"
+#include "app/ListBox.h"
+#include "app/StatusBar.h"
+#include "grid/StringGrid.h"
+#include "platform/Dialogs.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace platform {
+class AnchoredArea;
+}
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 426;
+    static constexpr int kClientHeight = 366;
+
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TEdit* edtFileName;
+    QPushButton* btnFileSet;
+    TListBox* LboxTableName;
+    QMenuBar* MainMenu1;
+    QMenu* mnuFile;
+    QAction* mnuExit;
+    TStatusBar* StatusBar1;
+    grid::TStringGrid* sgTableView;
+    QMenu* mnuHelp;
+    QAction* mnuAbout;
+    platform::FileDialogSettings OpenDialog1;
+    QMenu* mnuTool;
+    QAction* mnuAutoSizeCol;
+    QAction* N1;
+    QAction* SVP1;
+    QAction* N2;
+    QAction* O1;
+    platform::FileDialogSettings SaveDialog1;
+
+    // Commands.
+    void btnFileSetClick();
+    void LboxTableNameClick();
+    void SVP1Click();
+    void mnuAutoSizeColClick();
+    void mnuAboutClick();
+    void mnuExitClick();
+
+    // Operations on the controls.
+    void TableListSet();
+    void TableView();
+    void putTSV();
+    void setColSize();
+    void sgTableClear();
+
+    // The client area below the menu bar, where the controls are placed.
+    platform::AnchoredArea* clientArea() const { return client_; }
+
+private:
+    void createControls();
+    void createMenu();
+    void connectCommands();
+
+    platform::AnchoredArea* client_;
+};
+
+// The one main window while the program runs.
+extern TForm1* Form1;

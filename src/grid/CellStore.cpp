@@ -1,0 +1,70 @@
+#include "grid/CellStore.h"
+
+#include <cstring>
+
+namespace grid {
+
+// A handle is either inline (top bit set; length in bits 56-58, the bytes in
+// bits 0-55) or a reference into the blocks (offset in bits 0-39, length in
+// bits 40-62). The length kApart marks a text held apart by cell index.
+
+CellStore::CellStore(int cols, int rows) : cols_(cols), rows_(rows), cells_(std::size_t(cols) * std::size_t(rows), 0) {}
+
+std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
+    apart_.erase(cellIndex);
+    if (text.size() <= 7) {
+        std::uint64_t h = kInline | (std::uint64_t(text.size()) << 56);
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data(), text.size());
+        return h | bytes;
+    }
+    if (text.size() >= kLongText) {
+        apart_.emplace(cellIndex, std::string(text));
+        return kApart << 40;
+    }
+    if (blockUsed_ + text.size() > kBlockSize) {
+        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+        blockUsed_ = 0;
+    }
+    const std::uint64_t offset = std::uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
+    std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());
+    blockUsed_ += text.size();
+    return (std::uint64_t(text.size()) << 40) | offset;
+}
+
+std::string_view CellStore::view(std::uint64_t handle, std::size_t cellIndex) const {
+    if (handle & kInline) {
+        const std::size_t length = (handle >> 56) & 7;
+        // The bytes sit in the low bits of the handle in memory order.
+        const char* bytes = reinterpret_cast<const char*>(&cells_[cellIndex]);
+        return std::string_view(bytes, length);
+    }
+    const std::uint64_t length = (handle >> 40) & kApart;
+    if (length == kApart) return apart_.at(cellIndex);
+    if (length == 0) return std::string_view();
+    const std::uint64_t offset = handle & ((std::uint64_t(1) << 40) - 1);
+    return std::string_view(blocks_[offset / kBlockSize].get() + offset % kBlockSize, length);
+}
+
+std::string_view CellStore::get(int col, int row) const {
+    const std::size_t i = index(col, row);
+    return view(cells_[i], i);
+}
+
+void CellStore::set(int col, int row, std::string_view text) {
+    const std::size_t i = index(col, row);
+    cells_[i] = store(text, i);
+}
+
+void CellStore::resize(int cols, int rows) {
+    if (cols == cols_ && rows == rows_) return;
+    CellStore next(cols, rows);
+    const int keepCols = std::min(cols, cols_);
+    const int keepRows = std::min(rows, rows_);
+    for (int r = 0; r < keepRows; ++r) {
+        for (int c = 0; c < keepCols; ++c) next.set(c, r, get(c, r));
+    }
+    *this = std::move(next);
+}
+
+}  // namespace grid

@@ -1,0 +1,47 @@
+#pragma once
+// The cell texts of the string grid, held compactly: one 8-byte handle per
+// cell; texts of up to seven bytes live in the handle itself, longer ones in
+// large shared blocks. A million rows of ten columns cost 80 MB of handles
+// plus the bytes of the longer texts.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace grid {
+
+class CellStore {
+public:
+    CellStore(int cols, int rows);
+
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+
+    // Changes the size; the texts of cells inside both sizes stay.
+    void resize(int cols, int rows);
+
+    std::string_view get(int col, int row) const;
+    void set(int col, int row, std::string_view text);
+
+private:
+    static constexpr std::uint64_t kInline = std::uint64_t(1) << 63;
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t kLongText = std::size_t(1) << 16;  // held apart
+    static constexpr std::uint64_t kApart = (std::uint64_t(1) << 23) - 1;
+
+    std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
+    std::uint64_t store(std::string_view text, std::size_t cellIndex);
+    std::string_view view(std::uint64_t handle, std::size_t cellIndex) const;
+
+    int cols_;
+    int rows_;
+    std::vector<std::uint64_t> cells_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t blockUsed_ = kBlockSize;  // bytes used in the last block
+    std::unordered_map<std::size_t, std::string> apart_;  // long texts by cell
+};
+
+}  // namespace grid

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageDialog.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(MessageDialog, CaptionsButtonsAndDefaultButtonByKind) {
+    struct Case {
+        MsgDlgType type;
+        std::vector<MsgDlgBtn> buttons;
+        const char* caption;
+        const char* defaultCaption;
+    } cases[] = {
+        {MsgDlgType::Warning, {MsgDlgBtn::OK}, "警告", "OK"},
+        {MsgDlgType::Information, {MsgDlgBtn::OK}, "情報", "OK"},
+        {MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, "確認", "はい(&Y)"},
+    };
+    for (const Case& c : cases) {
+        MessageDialog dialog("\r\n保存終了", c.type, c.buttons, nullptr);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        ASSERT_NE(dialog.defaultButton(), nullptr);
+        EXPECT_EQ(dialog.defaultButton()->text(), QString::fromUtf8(c.defaultCaption));
+        EXPECT_TRUE(dialog.defaultButton()->isDefault());
+        const auto buttons = dialog.findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), static_cast<qsizetype>(c.buttons.size()));
+        for (QPushButton* b : buttons) EXPECT_EQ(b->width(), buttons.front()->width());
+    }
+    MessageDialog confirm("x", MsgDlgType::Confirmation, {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, nullptr);
+    EXPECT_EQ(confirm.button(MsgDlgBtn::Cancel)->text(), QString::fromUtf8("キャンセル"));
+}
+
+int runAndAnswer(MessageDialog& dialog, const std::function<void()>& answer) {
+    QTimer::singleShot(0, &dialog, answer);
+    return dialog.exec();
+}
+
+TEST(MessageDialog, EscapeAndCloseBoxAnswerCancelButtonsAnswerTheirResult) {
+    auto make = [] {
+        return std::make_unique<MessageDialog>("path\r\nは存在します。上書きしますか", MsgDlgType::Confirmation,
+                                               std::vector<MsgDlgBtn>{MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, nullptr);
+    };
+    auto d1 = make();
+    EXPECT_EQ(runAndAnswer(*d1, [&] { QTest::keyClick(d1.get(), Qt::Key_Escape); }), mrCancel);
+    auto d2 = make();
+    EXPECT_EQ(runAndAnswer(*d2, [&] { d2->close(); }), mrCancel);
+    auto d3 = make();
+    EXPECT_EQ(runAndAnswer(*d3, [&] { QTest::keyClick(d3.get(), Qt::Key_Return); }), mrYes);
+    auto d4 = make();
+    EXPECT_EQ(runAndAnswer(*d4, [&] { d4->button(MsgDlgBtn::Cancel)->click(); }), mrCancel);
+    MessageDialog ok("\r\nテーブルが選択されていません", MsgDlgType::Warning, {MsgDlgBtn::OK}, nullptr);
+    EXPECT_EQ(runAndAnswer(ok, [&] { QTest::keyClick(&ok, Qt::Key_Return); }), mrOk);
+}
+
+TEST(MessageDialog, WrapsLongTextWithinHalfTheScreenAndIsCentred) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::string longText;
+    for (int i = 0; i < 60; ++i) longText += "word ";
+    MessageDialog dialog(longText, MsgDlgType::Information, {MsgDlgBtn::OK}, nullptr);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("message"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->width(), screen.width() / 2 + 2);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_LE(std::abs(dialog.geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(dialog.geometry().center().y() - screen.center().y()), 1);
+}
+
+TEST(FileDialogFilters, DescriptionAndPatternPairs) {
+    EXPECT_EQ(fileDialogFilters("Access2000(*.mdb)|*.mdb"), QStringList{QStringLiteral("Access2000(*.mdb) (*.mdb)")});
+    EXPECT_EQ(fileDialogFilters(T("タブ区切りテキストファイル(*.tsv)|*.tsv")),
+              QStringList{QString::fromUtf8("タブ区切りテキストファイル(*.tsv) (*.tsv)")});
+}
+
+}  // namespace

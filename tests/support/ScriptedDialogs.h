@@ -1,0 +1,50 @@
+#pragma once
+// A dialog seam for tests: records every dialog the program opens and
+// answers it from what the test queued. Installed for its lifetime.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace testsupport {
+
+struct ShownMessage {
+    std::string text;
+    platform::MsgDlgType type;
+    std::vector<platform::MsgDlgBtn> buttons;
+};
+
+struct ShownError {
+    std::string caption;
+    std::string text;
+    QWidget* owner;
+};
+
+struct ShownFileDialog {
+    platform::FileDialogSettings settings;  // as the program set it up
+};
+
+class ScriptedDialogs : public platform::DialogSeam {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers for the next file dialogs: a path chooses it, nullopt cancels.
+    std::deque<std::optional<std::string>> fileAnswers;
+    // Answers for the next message dialogs (mrOk when none is queued).
+    std::deque<int> messageAnswers;
+
+    std::vector<ShownFileDialog> fileDialogs;
+    std::vector<ShownMessage> messages;
+    std::vector<ShownError> errors;
+
+    bool executeFileDialog(platform::FileDialogSettings& settings, QWidget* owner) override;
+    int messageDlg(const std::string& text, platform::MsgDlgType type, const std::vector<platform::MsgDlgBtn>& buttons,
+                   QWidget* owner) override;
+    void errorBox(const std::string& caption, const std::string& text, QWidget* owner) override;
+};
+
+}  // namespace testsupport
