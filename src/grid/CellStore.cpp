@@ -15,7 +15,7 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
     if (text.size() <= 7) {
         std::uint64_t h = kInline | (std::uint64_t(text.size()) << 56);
         std::uint64_t bytes = 0;
-        std::memcpy(&bytes, text.data(), text.size());
+        if (!text.empty()) std::memcpy(&bytes, text.data(), text.size());
         return h | bytes;
     }
     if (text.size() >= kLongText) {

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "grid/CellStore.h"
+#include "grid/StringGrid.h"
+
+namespace {
+
+TEST(CellStore, KeepsTextsOfEveryLengthExactly) {
+    grid::CellStore cells(3, 3);
+    const std::string texts[] = {"", "7 bytes", "eight by", std::string("a\0b\tc\r\n", 7),
+                                 std::string(70000, 'L'), std::string(65535, 'm'), "日本語のテキスト"};
+    for (const std::string& t : texts) {
+        cells.set(1, 2, t);
+        EXPECT_EQ(cells.get(1, 2), t) << t.size();
+        EXPECT_EQ(cells.get(0, 0), "");
+    }
+}
+
+TEST(CellStore, ResizeKeepsTheCellsInsideBothSizes) {
+    grid::CellStore cells(3, 2);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 2; ++r) cells.set(c, r, "cell " + std::to_string(c) + "," + std::to_string(r));
+    cells.set(2, 1, std::string(100000, 'x'));
+    cells.resize(2, 4);
+    EXPECT_EQ(cells.get(1, 1), "cell 1,1");
+    EXPECT_EQ(cells.get(0, 3), "");
+    cells.resize(4, 2);
+    EXPECT_EQ(cells.get(0, 0), "cell 0,0");
+    EXPECT_EQ(cells.get(2, 1), "");  // column 2 left and came back empty
+    EXPECT_EQ(cells.get(3, 1), "");
+}
+
+TEST(StringGrid, AddedColumnsGetTheDefaultWidthAndTheMinimumIsOneByOne) {
+    grid::TStringGrid g;
+    g.setColWidth(0, 100);
+    g.setColCount(7);
+    EXPECT_EQ(g.colWidth(0), 100);
+    EXPECT_EQ(g.colWidth(6), 64);
+    g.setColCount(0);
+    g.setRowCount(0);
+    EXPECT_EQ(g.colCount(), 1);
+    EXPECT_EQ(g.rowCount(), 1);
+    EXPECT_EQ(g.colWidth(0), 100);
+}
+
+TEST(StringGrid, RowZeroIsTheHeaderAndTheRestAreModelRows) {
+    grid::TStringGrid g;
+    g.setCell(1, 0, "Name");
+    g.setCell(1, 1, "line1\nline2");
+    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 1)).toString(), QStringLiteral("line1 line2"));
+    EXPECT_EQ(g.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+}  // namespace
