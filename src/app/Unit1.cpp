@@ -110,6 +110,8 @@ void TForm1::connectCommands() {
     auto bind = [this](QAction* action, void (TForm1::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] { platform::guard([&] { (this->*command)(); }); });
     };
+    bind(O1, &TForm1::btnFileSetClick);
+    connect(btnFileSet, &QPushButton::clicked, this, [this] { platform::guard([this] { btnFileSetClick(); }); });
     bind(mnuExit, &TForm1::mnuExitClick);
     bind(mnuAutoSizeCol, &TForm1::mnuAutoSizeColClick);
     // The check mark stays whatever the click does.
