@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/Unit1.h"
+#include "platform/Exception.h"
+#include "support/FakeEngine.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using platform::Variant;
+using testsupport::FakeEngine;
+using testsupport::FakeTable;
+using testsupport::Fault;
+
+Variant S(const char16_t* s) { return Variant::fromString(s); }
+Variant I(std::int32_t i) { return Variant::fromI4(i); }
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registration = engine.install();
+        FakeTable fruit(u"fruit");
+        fruit.fieldNames = {S(u"ID"), S(u"Name"), S(u"Note")};
+        fruit.records = {{I(1), S(u"apple"), Variant::null()}, {I(2), S(u""), S(u"box")}};
+        FakeTable empty(u"empty");
+        empty.fieldNames = {S(u"OnlyField")};
+        engine.tables = {fruit, empty};
+        form.edtFileName->setText("/data/f.mdb");
+        for (const FakeTable& t : engine.tables) form.LboxTableName->addItem(platform::wideToAnsi(t.name));
+        // Texts measure one pixel per byte.
+        form.sgTableView->setTextMeasurer([](std::string_view t) { return static_cast<int>(t.size()); });
+    }
+    // The grid as rows of cell texts.
+    std::vector<std::vector<std::string>> grid() {
+        std::vector<std::vector<std::string>> out;
+        for (int r = 0; r < form.sgTableView->rowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < form.sgTableView->colCount(); ++c) row.emplace_back(form.sgTableView->cell(c, r));
+            out.push_back(row);
+        }
+        return out;
+    }
+    void select(int index) {
+        form.LboxTableName->setItemIndex(index);
+        form.LboxTableNameClick();
+    }
+    FakeEngine engine;
+    std::unique_ptr<FakeEngine::Registration> registration;
+    TForm1 form;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST_F(TableViewTest, LoadsHeaderRecordsAndEndMarkerAndNamesTheTable) {
+    select(0);
+    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}));
+    EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
+    EXPECT_EQ(engine.openedPaths, std::vector<std::string>{"/data/f.mdb"});
+    EXPECT_EQ(engine.liveObjects, 0);
+    const std::vector<std::string> tail(engine.calls.end() - 2, engine.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Recordset.Close", "Database.Close"}));
+    // Fitted: "apple" + 10 is below 64, so every column stays at 64.
+    EXPECT_EQ(form.sgTableView->colWidth(1), 64);
+}
+
+TEST_F(TableViewTest, TableWithoutRecordsGivesTwoRows) {
+    select(1);
+    EXPECT_EQ(grid(), (Rows{{"OnlyField"}, {"[EOF]"}}));
+}
+
+TEST_F(TableViewTest, ASmallerTableAfterABiggerOneLeavesNoneOfItsTexts) {
+    FakeTable big(u"big");
+    for (int c = 0; c < 8; ++c) big.fieldNames.push_back(Variant::fromString(u"F" + std::u16string(1, u'0' + c)));
+    for (int r = 0; r < 30; ++r) big.records.push_back(std::vector<Variant>(8, S(u"old text")));
+    engine.tables.push_back(big);
+    form.LboxTableName->addItem("big");
+    select(2);
+    ASSERT_EQ(form.sgTableView->rowCount(), 32);
+    select(0);
+    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}));
+}
+
+TEST_F(TableViewTest, RecordCountSmallerThanTheRecordsVisited) {
+    engine.tables[0].recordCount = 1;  // 3 rows: header, one record, marker
+    select(0);
+    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"[EOF]", "", ""}}));
+}
+
+TEST_F(TableViewTest, RecordCountLargerThanTheRecordsVisitedLeavesRowsUnwritten) {
+    form.sgTableView->setColCount(3);
+    form.sgTableView->setRowCount(5);
+    form.sgTableView->setCell(1, 3, "left over");
+    engine.tables[0].recordCount = 3;  // 5 rows; row 3 is not written
+    select(0);
+    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "left over", ""},
+                            {"[EOF]", "", ""}}));
+}
+
+TEST_F(TableViewTest, ZeroFieldsLeaveOneColumnWithTheEndMarker) {
+    FakeTable none(u"none");
+    none.records = {{}, {}};
+    engine.tables.push_back(none);
+    form.LboxTableName->addItem("none");
+    select(2);
+    EXPECT_EQ(form.sgTableView->colCount(), 1);
+    EXPECT_EQ(grid().back(), std::vector<std::string>{"[EOF]"});
+    EXPECT_EQ(form.sgTableView->rowCount(), 4);
+}
+
+TEST_F(TableViewTest, NoSelectionRaisesTheListIndexErrorAndChangesNothing) {
+    testsupport::ScriptedDialogs dialogs;
+    form.StatusBar1->setPanelText(0, "before");
+    form.LboxTableName->setItemIndex(-1);
+    emit form.LboxTableName->clicked();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].text, "リストのインデックスが範囲を超えています (-1)");
+    EXPECT_EQ(form.StatusBar1->panelText(0), "before");
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(TableViewTest, NullFieldNameFailsWithTheTypeMismatch) {
+    engine.tables[0].fieldNames[1] = Variant::null();
+    form.LboxTableName->setItemIndex(0);
+    try {
+        form.TableView();
+        FAIL() << "no error";
+    } catch (const platform::Exception& e) {
+        EXPECT_EQ(e.message(), "Null型から String 型へのバリアント型変換はできません");
+    }
+    EXPECT_EQ(form.sgTableView->cell(0, 0), "ID");
+    EXPECT_EQ(engine.liveObjects, 0);
+}
+
+// A failure at each step: the status panel already names the table, the grid
+// holds what the steps before wrote, and the columns are not fitted.
+TEST_F(TableViewTest, FailureAtEachStepKeepsWhatWasWrittenAndDoesNotFit) {
+    struct Case {
+        const char* call;
+        int failOnNth;
+        Rows expected;
+    };
+    const Rows before{{"x", std::string(100, 'w'), "", "", ""}, {"", "", "", "", ""}};
+    const Case cases[] = {
+        {"DBEngine.OpenDatabase", 1, before},
+        {"Database.TableDefs", 1, before},
+        {"Fields.Count", 1, before},
+        {"Database.OpenRecordset", 1, {{"ID", "Name", "Note"}, {"", "", ""}}},
+        {"Recordset.RecordCount", 1, {{"ID", "Name", "Note"}, {"", "", ""}}},
+        {"Field.Value", 5, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", ""}, {"", "", ""}}},
+        {"Recordset.MoveNext", 2, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "", ""}}},
+        {"Recordset.Close", 1, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        testsupport::ScriptedDialogs dialogs;
+        form.sgTableClear();
+        form.sgTableView->setCell(0, 0, "x");
+        form.sgTableView->setCell(1, 0, std::string(100, 'w'));
+        form.setColSize();
+        const int widthBefore = form.sgTableView->colWidth(1);
+        int seen = 0;
+        engine.hook = [&](const std::string& call) {
+            if (call == c.call && ++seen == c.failOnNth) throw Fault{platform::DISP_E_EXCEPTION, u"失敗しました。", 0};
+        };
+        form.LboxTableName->setItemIndex(0);
+        emit form.LboxTableName->clicked();
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].text, "失敗しました。.");
+        EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
+        EXPECT_EQ(grid(), c.expected);
+        EXPECT_EQ(form.sgTableView->colWidth(1), widthBefore);
+        EXPECT_EQ(engine.liveObjects, 0);
+    }
+}
+
+TEST_F(TableViewTest, KeyboardSelectsAndLoadsTables) {
+    qint64 now = 0;
+    form.LboxTableName->setClock([&] { return now; });
+    form.show();
+    form.LboxTableName->setFocus();
+    QTest::keyClick(form.LboxTableName, Qt::Key_Down);
+    EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
+    QTest::keyClick(form.LboxTableName, Qt::Key_Down);
+    EXPECT_EQ(form.StatusBar1->panelText(0), "empty");
+    EXPECT_EQ(grid(), (Rows{{"OnlyField"}, {"[EOF]"}}));
+    QTest::keyClick(form.LboxTableName, Qt::Key_Backspace);
+    EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
+    EXPECT_EQ(grid().size(), 4u);
+    now += 600;
+    QTest::keyClicks(form.LboxTableName, QStringLiteral("EM"));
+    EXPECT_EQ(form.StatusBar1->panelText(0), "empty");
+}
+
+}  // namespace
