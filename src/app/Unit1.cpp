@@ -113,6 +113,7 @@ void TForm1::connectCommands() {
     bind(O1, &TForm1::btnFileSetClick);
     connect(btnFileSet, &QPushButton::clicked, this, [this] { platform::guard([this] { btnFileSetClick(); }); });
     connect(LboxTableName, &TListBox::clicked, this, [this] { platform::guard([this] { LboxTableNameClick(); }); });
+    bind(SVP1, &TForm1::SVP1Click);
     bind(mnuExit, &TForm1::mnuExitClick);
     bind(mnuAutoSizeCol, &TForm1::mnuAutoSizeColClick);
     // The check mark stays whatever the click does.

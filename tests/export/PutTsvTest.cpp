@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/Unit1.h"
+#include "platform/Exception.h"
+#include "platform/FileWriter.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using platform::mrCancel;
+using platform::mrYes;
+using platform::MsgDlgType;
+using testsupport::readFile;
+
+class PutTsvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.LboxTableName->addItem("fruit");
+        form.LboxTableName->addItem("veg/etables:*");
+        form.LboxTableName->setItemIndex(0);
+        setGrid({{"ID", "Name", "Note"}, {"1", "apple", ""}, {"", "pear", "box"}, {"", "", ""}, {" 7", "kiwi", "note "},
+                 {"[EOF]", "", ""}});
+    }
+    void setGrid(const std::vector<std::vector<std::string>>& rows) {
+        form.sgTableView->setColCount(static_cast<int>(rows[0].size()));
+        form.sgTableView->setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+            for (int c = 0; c < static_cast<int>(rows[0].size()); ++c)
+                form.sgTableView->setCell(c, r, rows[std::size_t(r)][std::size_t(c)]);
+    }
+    void exportTo(const std::string& path) {
+        dialogs.fileAnswers.push_back(path);
+        form.SVP1->trigger();
+    }
+    testsupport::TempDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    TForm1 form;
+};
+
+const std::string kExpected = "ID\tName\tNote\r\n1\tapple\r\npear\tbox\r\n\r\n7\tkiwi\tnote\r\n";
+
+TEST_F(PutTsvTest, WritesHeaderAndDataRowsAndReportsCompletion) {
+    exportTo(dir.file("fruit.tsv"));
+    EXPECT_EQ(readFile(dir.file("fruit.tsv")), kExpected);
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fileDialogs[0].settings.fileName, "fruit");
+    EXPECT_EQ(dialogs.fileDialogs[0].settings.defaultExt, "tsv");
+    EXPECT_EQ(dialogs.fileDialogs[0].settings.filter, "タブ区切りテキストファイル(*.tsv)|*.tsv");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "\r\n保存終了");
+    EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Information);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(PutTsvTest, OffersTheSelectedNameUnchangedEveryTime) {
+    form.LboxTableName->setItemIndex(1);
+    dialogs.fileAnswers = {std::nullopt, std::nullopt};
+    form.putTSV();
+    form.putTSV();
+    EXPECT_EQ(dialogs.fileDialogs[0].settings.fileName, "veg/etables:*");
+    EXPECT_EQ(dialogs.fileDialogs[1].settings.fileName, "veg/etables:*");
+    EXPECT_TRUE(dialogs.messages.empty());  // cancel: nothing
+}
+
+TEST_F(PutTsvTest, NoSelectionWarnsAndWritesNothing) {
+    form.LboxTableName->setItemIndex(-1);
+    form.putTSV();
+    EXPECT_TRUE(dialogs.fileDialogs.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "\r\nテーブルが選択されていません");
+    EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Warning);
+}
+
+TEST_F(PutTsvTest, ResetGridGivesOneEmptyLineAndTablesWithoutRecordsTheHeaderOnly) {
+    form.sgTableClear();
+    exportTo(dir.file("reset.tsv"));
+    EXPECT_EQ(readFile(dir.file("reset.tsv")), "\r\n");
+    setGrid({{"A", "B"}, {"[EOF]", ""}});
+    exportTo(dir.file("header.tsv"));
+    EXPECT_EQ(readFile(dir.file("header.tsv")), "A\tB\r\n");
+}
+
+TEST_F(PutTsvTest, ExistingFileIsOverwrittenOnlyAfterYes) {
+    const std::string path = dir.file("exists.tsv");
+    testsupport::writeFile(path, "previous contents, longer than the new ones ......................................");
+    dialogs.messageAnswers = {mrCancel};
+    exportTo(path);
+    EXPECT_EQ(readFile(path).substr(0, 8), "previous");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, path + "\r\nは存在します。上書きしますか");
+    EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Confirmation);
+    EXPECT_EQ(dialogs.messages[0].buttons, (std::vector<platform::MsgDlgBtn>{platform::MsgDlgBtn::Yes, platform::MsgDlgBtn::Cancel}));
+    dialogs.messageAnswers = {mrYes};
+    exportTo(path);
+    EXPECT_EQ(readFile(path), kExpected);
+    EXPECT_EQ(dialogs.messages.back().text, "\r\n保存終了");
+}
+
+TEST_F(PutTsvTest, ReadOnlyFileIsAskedAboutThenRefusedAndKept) {
+    const std::string path = dir.file("readonly.tsv");
+    testsupport::writeFile(path, "keep me");
+    chmod(path.c_str(), 0444);
+    dialogs.messageAnswers = {mrYes};
+    exportTo(path);
+    EXPECT_EQ(readFile(path), "keep me");
+    ASSERT_EQ(dialogs.messages.size(), 1u);  // the question; no completion
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].text, "ファイル \"" + path + "\" を作成できません。許可がありません.");
+}
+
+TEST_F(PutTsvTest, PathsThatCannotBeCreatedGiveTheCreateError) {
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir.file("missing/folder/x.tsv"), "そのようなファイルやディレクトリはありません"},
+        {dir.path(), "ディレクトリです"},  // a folder counts as no file: no question
+    };
+    for (const Case& c : cases) {
+        dialogs.errors.clear();
+        exportTo(c.path);
+        ASSERT_EQ(dialogs.errors.size(), 1u) << c.path;
+        EXPECT_EQ(dialogs.errors[0].text, "ファイル \"" + c.path + "\" を作成できません。" + c.reason + ".");
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PutTsvTest, FullDiskGivesTheWriteErrorAndNoCompletion) {
+    dialogs.messageAnswers = {mrYes};
+    exportTo("/dev/full");
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].text, "ストリームへの書き込みエラー");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Confirmation);
+}
+
+// Permissions of folders bind only users other than the superuser, so the
+// writer runs as "nobody" in a child process.
+TEST(FileWriter, FolderWithoutWritePermissionRefusesTheFile) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    chmod(dir.path().c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        std::string result = "written";
+        if (geteuid() == 0 && setuid(65534) != 0) result = "cannot drop privileges";
+        try {
+            if (result == "written") platform::writeWholeFile(folder + "/x.tsv", "data");
+        } catch (const platform::Exception& e) {
+            result = e.message();
+        }
+        ssize_t unused = write(pipeFds[1], result.data(), result.size());
+        (void)unused;
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, std::size_t(n));
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(result, "ファイル \"" + folder + "/x.tsv\" を作成できません。許可がありません");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/x.tsv"));
+}
+
+}  // namespace
