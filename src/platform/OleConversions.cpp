@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QTime>
 #include <new>
+#include <optional>
 
+#include "platform/DatePatternWriter.h"
 #include "platform/DateTimePatterns.h"
 #include "platform/HResult.h"
 #include "platform/OleDate.h"
@@ -14,18 +16,55 @@ namespace platform {
 
 namespace {
 
+// The patterns of the general date form for one locale, kept between calls
+// while the locale and its short patterns stay the same.
+struct GeneralDateForm {
+    QLocale locale;
+    QString shortDate;
+    QString shortTime;
+    QString datePattern;
+    QString timePattern;
+    DatePatternWriter date;
+    DatePatternWriter time;
+};
+
+const GeneralDateForm& generalDateForm(const QLocale& locale) {
+    static std::optional<GeneralDateForm> cached;
+    QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    if (!cached || cached->locale != locale || cached->shortDate != shortDate || cached->shortTime != shortTime) {
+        GeneralDateForm form{locale, std::move(shortDate), std::move(shortTime),
+                             shortDatePatternFullYear(locale), timePatternWithSeconds(locale), {}, {}};
+        form.date = DatePatternWriter(form.datePattern, locale);
+        form.time = DatePatternWriter(form.timePattern, locale);
+        cached = std::move(form);
+    }
+    return *cached;
+}
+
 // The general date form: the date, the time, or both.
 std::u16string generalDateText(const OleDateTime& parts) {
     const QLocale locale = userLocale();
+    const GeneralDateForm& form = generalDateForm(locale);
     const bool dayZero = parts.year == 1899 && parts.month == 12 && parts.day == 30;
     const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
-    QString text;
-    if (!dayZero) text = locale.toString(QDate(parts.year, parts.month, parts.day), shortDatePatternFullYear(locale));
-    if (dayZero || !midnight) {
-        if (!text.isEmpty()) text += u' ';
-        text += locale.toString(QTime(parts.hour, parts.minute, parts.second), timePatternWithSeconds(locale));
+    std::u16string text;
+    if (!dayZero) {
+        if (form.date.usable()) {
+            form.date.write(text, parts);
+        } else {
+            text = locale.toString(QDate(parts.year, parts.month, parts.day), form.datePattern).toStdU16String();
+        }
     }
-    return text.toStdU16String();
+    if (dayZero || !midnight) {
+        if (!text.empty()) text += u' ';
+        if (form.time.usable()) {
+            form.time.write(text, parts);
+        } else {
+            text += locale.toString(QTime(parts.hour, parts.minute, parts.second), form.timePattern).toStdU16String();
+        }
+    }
+    return text;
 }
 
 }  // namespace

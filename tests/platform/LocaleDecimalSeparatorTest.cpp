@@ -1,32 +1,11 @@
 #include <gtest/gtest.h>
-#include <langinfo.h>
-
-#include <clocale>
-#include <locale.h>
 
 #include "platform/DecimalSeparator.h"
+#include "support/LocaleGuards.h"
 
 namespace {
 
-// Makes the calling thread use another numeric locale until destroyed.
-class ThreadNumericLocale {
-public:
-    explicit ThreadNumericLocale(const char* name)
-        : locale_(newlocale(LC_NUMERIC_MASK, name, duplocale(LC_GLOBAL_LOCALE))) {
-        if (locale_ != nullptr) previous_ = uselocale(locale_);
-    }
-    ~ThreadNumericLocale() {
-        if (locale_ == nullptr) return;
-        uselocale(previous_);
-        freelocale(locale_);
-        platform::readDecimalSeparator();
-    }
-    bool ok() const { return locale_ != nullptr; }
-
-private:
-    locale_t locale_;
-    locale_t previous_ = nullptr;
-};
+using testsupport::ThreadNumericLocale;
 
 TEST(LocaleDecimalSeparator, OnlyASeparatorOfOneByteIsTaken) {
     struct Case {

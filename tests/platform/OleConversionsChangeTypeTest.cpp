@@ -3,16 +3,17 @@
 #include <limits>
 #include <memory>
 
-#include "OleConversionsTestSupport.h"
 #include "platform/Dispatch.h"
 #include "platform/HResult.h"
 #include "platform/OleConversions.h"
+#include "support/LocaleGuards.h"
 
 namespace {
 
 using namespace platform;
-using oletest::UserLocaleGuard;
-using oletest::utf8;
+using testsupport::UserLocaleGuard;
+
+std::string utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
 // An object whose default value (member 0, property get) is `value`, or
 // which has no default value when `value` is not given.

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <limits>
 
-#include "OleConversionsTestSupport.h"
 #include "platform/HResult.h"
 #include "platform/OleConversions.h"
 #include "platform/OleDate.h"
+#include "support/LocaleGuards.h"
 
 namespace {
 
 using namespace platform;
-using oletest::UserLocaleGuard;
-using oletest::utf8;
+using testsupport::UserLocaleGuard;
+
+std::string utf8(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
 constexpr double kSecond = 1.0 / 86400;
 
