@@ -33,7 +33,7 @@ struct Case {
     const char* text;
 };
 
-TEST(NumberFormatGeneral, ExamplesOfTheRuleBook) {
+TEST(NumberFormatGeneral, CommonValuesAndTheFormBoundaries) {
     const Case cases[] = {
         {1.5, "1.5"},
         {-2.25, "-2.25"},
