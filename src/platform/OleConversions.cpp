@@ -1,0 +1,100 @@
+#include "platform/OleConversions.h"
+
+#include <QDate>
+#include <QTime>
+#include <new>
+#include <optional>
+
+#include "platform/DatePatternWriter.h"
+#include "platform/DateTimePatterns.h"
+#include "platform/HResult.h"
+#include "platform/OleDate.h"
+#include "platform/OleNumberText.h"
+#include "platform/UserLocale.h"
+
+namespace platform {
+
+namespace {
+
+// The patterns of the general date form for one locale, kept between calls
+// while the locale and its short patterns stay the same.
+struct GeneralDateForm {
+    QLocale locale;
+    QString shortDate;
+    QString shortTime;
+    QString datePattern;
+    QString timePattern;
+    DatePatternWriter date;
+    DatePatternWriter time;
+};
+
+const GeneralDateForm& generalDateForm(const QLocale& locale) {
+    static std::optional<GeneralDateForm> cached;
+    QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    if (!cached || cached->locale != locale || cached->shortDate != shortDate || cached->shortTime != shortTime) {
+        GeneralDateForm form{locale, std::move(shortDate), std::move(shortTime),
+                             shortDatePatternFullYear(locale), timePatternWithSeconds(locale), {}, {}};
+        form.date = DatePatternWriter(form.datePattern, locale);
+        form.time = DatePatternWriter(form.timePattern, locale);
+        cached = std::move(form);
+    }
+    return *cached;
+}
+
+// The general date form: the date, the time, or both.
+std::u16string generalDateText(const OleDateTime& parts) {
+    const QLocale locale = userLocale();
+    const GeneralDateForm& form = generalDateForm(locale);
+    const bool dayZero = parts.year == 1899 && parts.month == 12 && parts.day == 30;
+    const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
+    std::u16string text;
+    if (!dayZero) {
+        if (form.date.usable()) {
+            form.date.write(text, parts);
+        } else {
+            text = locale.toString(QDate(parts.year, parts.month, parts.day), form.datePattern).toStdU16String();
+        }
+    }
+    if (dayZero || !midnight) {
+        if (!text.empty()) text += u' ';
+        if (form.time.usable()) {
+            form.time.write(text, parts);
+        } else {
+            text += locale.toString(QTime(parts.hour, parts.minute, parts.second), form.timePattern).toStdU16String();
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+HRESULT VarBstrFromCy(std::int64_t value, LCID lcid, std::uint32_t, std::u16string& out) {
+    if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
+    try {
+        out = currencyText(value, userLocale().decimalPoint());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT VarBstrFromDate(double value, LCID lcid, std::uint32_t, std::u16string& out) {
+    if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
+    OleDateTime parts;
+    if (!splitOleDate(value, parts)) return DISP_E_OVERFLOW;
+    try {
+        out = generalDateText(parts);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT VarBstrFromBool(std::int16_t value, LCID lcid, std::uint32_t, std::u16string& out) {
+    if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
+    out = value != 0 ? u"True" : u"False";
+    return S_OK;
+}
+
+}  // namespace platform
