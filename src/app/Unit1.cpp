@@ -1,6 +1,8 @@
 #include "app/Unit1.h"
 
 #include <QAction>
+#include <QEvent>
+#include <clocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include "platform/Anchors.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
+#include "platform/DecimalSeparator.h"
 
 using platform::akBottom;
 using platform::akLeft;
@@ -123,3 +126,12 @@ void TForm1::connectCommands() {
 void TForm1::mnuAutoSizeColClick() { setColSize(); }
 
 void TForm1::mnuExitClick() { close(); }
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        // The user's current numeric locale, then its separator.
+        std::setlocale(LC_NUMERIC, "");
+        platform::readDecimalSeparator();
+    }
+    QMainWindow::changeEvent(event);
+}

@@ -66,6 +66,10 @@ public:
     // The client area below the menu bar, where the controls are placed.
     platform::AnchoredArea* clientArea() const { return client_; }
 
+protected:
+    // The regional settings changed: the decimal separator is read again.
+    void changeEvent(QEvent* event) override;
+
 private:
     void createControls();
     void createMenu();

@@ -6,6 +6,8 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
+#include "platform/ConversionEntryPoints.h"
+#include "platform/DecimalSeparator.h"
 
 int main(int, char** argv) {
     // The program takes no command-line arguments and hands none on.
@@ -13,6 +15,8 @@ int main(int, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // also sets the C locale from the environment
     platform::initCodePage();
+    platform::initConversions();
+    platform::readDecimalSeparator();
     return platform::runApplication([]() -> std::unique_ptr<QWidget> {
         auto form = std::make_unique<TForm1>();
         Form1 = form.get();

@@ -4,7 +4,7 @@
 #include "db/Engine.h"
 #include "db/ValueText.h"
 #include "platform/OleAuto.h"
-#include "platform/VariantConvert.h"
+#include "db/EngineValue.h"
 
 namespace {
 // The header row and the end marker row.
@@ -21,7 +21,7 @@ void TForm1::TableView() {
     const Variant engine = createOleObject(db::kEngineProgId);
     const Variant database = oleCall(engine, "OpenDatabase", OleArgs().str(path).boolean(false).boolean(true));
     const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
-    const int fieldCount = static_cast<int>(variantToInt64(oleGet(oleGet(tableDef, "Fields"), "Count")));
+    const int fieldCount = static_cast<int>(db::engineInteger(oleGet(oleGet(tableDef, "Fields"), "Count")));
     sgTableView->setColCount(fieldCount);
 
     // The field names, read once: each record's fields are found by them.
@@ -33,12 +33,12 @@ void TForm1::TableView() {
     }
 
     const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(db::kTableRecordset));
-    sgTableView->setRowCount(static_cast<int>(variantToInt64(oleGet(recordset, "RecordCount")) + kAddedRows));
+    sgTableView->setRowCount(static_cast<int>(db::engineInteger(oleGet(recordset, "RecordCount")) + kAddedRows));
 
     // The row count stays as set: records beyond it are read but not shown.
     const int rows = sgTableView->rowCount();
     std::vector<Variant> byName(1);
-    for (int row = 1; !variantToBool(oleGet(recordset, "EOF")); ++row) {
+    for (int row = 1; !db::engineBoolean(oleGet(recordset, "EOF")); ++row) {
         for (int c = 0; c < fieldCount; ++c) {
             byName[0] = names[static_cast<std::size_t>(c)];
             const Variant value = oleGet(oleGet(recordset, "Fields", byName), "Value");

@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Anchors.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
 
@@ -115,6 +116,25 @@ TEST_F(MainWindowTest, ShortcutsAreInertWhileAModalWindowIsOpen) {
 TEST_F(MainWindowTest, ExitClosesTheWindowWithoutAQuestion) {
     form->mnuExit->trigger();
     EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowLocale, LocaleChangeReadsTheDecimalSeparatorAgain) {
+    TForm1 form;
+    const char* before = std::getenv("LC_ALL");
+    const std::string saved = before != nullptr ? before : "";
+    platform::readDecimalSeparator();
+    ASSERT_EQ(platform::decimalSeparator(), '.');
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&form, &change);
+    EXPECT_EQ(platform::decimalSeparator(), ',');
+    setenv("LC_ALL", saved.c_str(), 1);
+    QApplication::sendEvent(&form, &change);
+    EXPECT_EQ(platform::decimalSeparator(), '.');
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "app/Unit1.h"
+#include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "support/FakeEngine.h"
 #include "support/ScriptedDialogs.h"
