@@ -71,11 +71,19 @@ struct CatalogEntry {
     std::u16string name;
     int type = objtype::Linked;
     std::uint32_t flags = flags::None;
-    std::optional<std::int32_t> id;        // MSysObjects.Id; chosen by the writer when empty
-    std::optional<std::int32_t> parentId;  // the Tables container (or 0) when empty
-    std::optional<std::u16string> database;     // linked tables: the other file
-    std::optional<std::u16string> foreignName;  // linked tables: the table there
-    std::optional<std::u16string> connect;      // linked ODBC tables: the connection string
+    std::optional<std::int32_t> id{};        // MSysObjects.Id; chosen by the writer when empty
+    std::optional<std::int32_t> parentId{};  // the Tables container (or 0) when empty
+    std::optional<std::u16string> database{};     // linked tables: the other file
+    std::optional<std::u16string> foreignName{};  // linked tables: the table there
+    std::optional<std::u16string> connect{};      // linked ODBC tables: the connection string
+
+    // A table linked from another database file (type 6).
+    static CatalogEntry linked(std::u16string name, std::u16string database, std::u16string foreignName,
+                               std::uint32_t flagWord = flags::Linked);
+    // A table linked through ODBC (type 4).
+    static CatalogEntry linkedOdbc(std::u16string name, std::u16string connect, std::u16string foreignName,
+                                   std::uint32_t flagWord = flags::Linked);
+    static CatalogEntry container(std::u16string name, std::uint32_t flagWord = flags::None);
 };
 
 }  // namespace mkmdb

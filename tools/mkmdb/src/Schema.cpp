@@ -24,4 +24,24 @@ Column Column::decimal(std::u16string name, int precision, int scale) {
 
 Column Column::of(std::u16string name, Kind kind) { return Column{std::move(name), kind}; }
 
+CatalogEntry CatalogEntry::linked(std::u16string name, std::u16string database, std::u16string foreignName,
+                                  std::uint32_t flagWord) {
+    CatalogEntry e{std::move(name), objtype::Linked, flagWord};
+    e.database = std::move(database);
+    e.foreignName = std::move(foreignName);
+    return e;
+}
+
+CatalogEntry CatalogEntry::linkedOdbc(std::u16string name, std::u16string connect, std::u16string foreignName,
+                                      std::uint32_t flagWord) {
+    CatalogEntry e{std::move(name), objtype::LinkedOdbc, flagWord};
+    e.connect = std::move(connect);
+    e.foreignName = std::move(foreignName);
+    return e;
+}
+
+CatalogEntry CatalogEntry::container(std::u16string name, std::uint32_t flagWord) {
+    return CatalogEntry{std::move(name), objtype::Container, flagWord};
+}
+
 }  // namespace mkmdb
