@@ -169,21 +169,29 @@ TEST(MkmdbRoundTrip, TextBeyondTheBasicPlaneIsStoredAsSurrogatePairs) {
 }
 
 TEST(MkmdbRoundTrip, RecordsOverManyPagesComeBackInOrder) {
-    // Two kinds of tables: the sample mix, and wide records that take a page
-    // for every two, so that the table's pages outgrow an inline usage map.
+    // The sample mix, and wide records that take a page for every two, so
+    // that the table's pages outgrow an inline usage map.
     constexpr std::uint64_t SampleRecords = 3000;
     constexpr std::int64_t WideRecords = 1200;
     testsupport::TempDir dir;
     {
         DatabaseWriter w(dir.file("many.mdb"));
-        sample::writeBigTable(w, SampleRecords);
         TableSpec wide{u"wide", {Column::of(u"n", Kind::LongInteger)}};
         for (char16_t c = u'a'; c <= u'd'; ++c) wide.columns.push_back(Column::text(std::u16string(1, c), 255));
         TableWriter& t = w.addTable(wide);
-        for (std::int64_t n = 0; n < WideRecords; ++n) {
-            const std::u16string s(250, char16_t(u'A' + n % 26));
-            t.addRow({n, s, s, s, s});
+        TableWriter& big = w.addTable(sample::bigTableSpec());
+        // Both tables at once: their pages interleave in the file.
+        std::vector<Value> record;
+        for (std::uint64_t i = 0; i < SampleRecords; ++i) {
+            sample::bigTableRecord(i, record);
+            big.addRow(record);
+            if (std::int64_t n = std::int64_t(i); n < WideRecords) {
+                const std::u16string s(250, char16_t(u'A' + n % 26));
+                t.addRow({n, s, s, s, s});
+            }
         }
+        t.close();  // written now; the sample table is still open
+        EXPECT_THROW(t.addRow({std::int64_t{0}, null, null, null, null}), std::logic_error);
         w.finish();
     }
     mdbread::Database db(dir.file("many.mdb"));

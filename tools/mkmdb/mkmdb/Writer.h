@@ -53,6 +53,12 @@ public:
     void addRow(std::span<const Value> values);
     void addRow(std::initializer_list<Value> values) { addRow(std::span(values.begin(), values.size())); }
 
+    // Writes the table's last pages and its definition now and frees its
+    // buffers; no record may be added afterwards. DatabaseWriter::finish()
+    // closes the tables still open.
+    void close();
+    bool closed() const;
+
     const TableSpec& spec() const;
     std::uint64_t rowCount() const;
     // The page of the table definition (MSysObjects.Id of the table).
@@ -60,11 +66,13 @@ public:
 
 private:
     friend class DatabaseWriter;
-    TableWriter(PageFile& file, const Options& options, TableSpec spec, std::uint32_t definitionPage);
-    // Writes the last pages, the usage maps and the table definition.
-    void finish(MapRowPages& maps);
+    TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableSpec spec,
+                std::uint32_t definitionPage);
 
-    std::unique_ptr<TableState> state_;
+    std::unique_ptr<TableState> state_;  // empty once closed
+    TableSpec spec_;
+    std::uint32_t definitionPage_;
+    std::uint64_t rows_ = 0;
 };
 
 class DatabaseWriter {

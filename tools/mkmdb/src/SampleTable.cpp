@@ -66,6 +66,7 @@ void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string nam
         bigTableRecord(i, record);
         t.addRow(record);
     }
+    t.close();
 }
 
 void writeSmallTables(DatabaseWriter& db, std::uint32_t count) {
@@ -77,6 +78,7 @@ void writeSmallTables(DatabaseWriter& db, std::uint32_t count) {
                                        Column::of(u"value", Kind::Double)}});
         for (std::int64_t r = 1; r <= 3; ++r)
             t.addRow({r, std::u16string(u"row ") + char16_t(u'0' + r), double(n) + double(r) / 4});
+        t.close();
     }
 }
 

@@ -16,9 +16,10 @@
 namespace mkmdb {
 
 struct TableState {
-    TableState(PageFile& f, const Options& o, TableSpec s, std::uint32_t page)
+    TableState(PageFile& f, MapRowPages& m, const Options& o, const TableSpec& s, std::uint32_t page)
         : file(f),
-          spec(std::move(s)),
+          maps(m),
+          spec(s),
           layout(TableLayout::of(spec)),
           definitionPage(page),
           longValues(f),
@@ -34,48 +35,55 @@ struct TableState {
     }
 
     PageFile& file;
-    TableSpec spec;
+    MapRowPages& maps;
+    const TableSpec& spec;
     TableLayout layout;
     std::uint32_t definitionPage;
     LongValueStore longValues;
     RecordEncoder encoder;
     RowPage dataPage;
     PageSet dataPages;
-    std::uint64_t rows = 0;
 };
 
-TableWriter::TableWriter(PageFile& file, const Options& options, TableSpec spec, std::uint32_t definitionPage)
-    : state_(std::make_unique<TableState>(file, options, std::move(spec), definitionPage)) {}
+TableWriter::TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableSpec spec,
+                         std::uint32_t definitionPage)
+    : spec_(std::move(spec)), definitionPage_(definitionPage) {
+    state_ = std::make_unique<TableState>(file, maps, options, spec_, definitionPage);
+}
 
 TableWriter::~TableWriter() = default;
 
 void TableWriter::addRow(std::span<const Value> values) {
+    if (!state_) throw std::logic_error("table already closed: " + utf8(spec_.name));
+    if (rows_ >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
     TableState& s = *state_;
-    if (s.rows >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
     const auto row = s.encoder.encode(values);
     if (!s.dataPage.fits(row.size())) s.flushData();
     s.dataPage.add(row);
-    ++s.rows;
+    ++rows_;
 }
 
-const TableSpec& TableWriter::spec() const { return state_->spec; }
-std::uint64_t TableWriter::rowCount() const { return state_->rows; }
-std::uint32_t TableWriter::definitionPage() const { return state_->definitionPage; }
+const TableSpec& TableWriter::spec() const { return spec_; }
+std::uint64_t TableWriter::rowCount() const { return rows_; }
+std::uint32_t TableWriter::definitionPage() const { return definitionPage_; }
+bool TableWriter::closed() const { return !state_; }
 
-void TableWriter::finish(MapRowPages& maps) {
-    TableState& s = *state_;
+void TableWriter::close() {
+    if (!state_) return;
+    const std::unique_ptr<TableState> done = std::move(state_);
+    TableState& s = *done;
     s.flushData();
     s.longValues.flush();
     DefinitionMaps where;
-    where.used = maps.add(usageMapRow(s.dataPages, s.file));
-    where.free = maps.add(usageMapRow(PageSet{}, s.file));
+    where.used = s.maps.add(usageMapRow(s.dataPages, s.file));
+    where.free = s.maps.add(usageMapRow(PageSet{}, s.file));
     bool hasLongValues = false;
-    for (const Column& c : s.spec.columns) hasLongValues |= c.kind == Kind::Memo || c.kind == Kind::Ole;
+    for (const Column& c : spec_.columns) hasLongValues |= c.kind == Kind::Memo || c.kind == Kind::Ole;
     if (hasLongValues) {
-        where.longValueUsed = maps.add(usageMapRow(s.longValues.pages(), s.file));
-        where.longValueFree = maps.add(usageMapRow(PageSet{}, s.file));
+        where.longValueUsed = s.maps.add(usageMapRow(s.longValues.pages(), s.file));
+        where.longValueFree = s.maps.add(usageMapRow(PageSet{}, s.file));
     }
-    writeTableDefinition(s.file, s.definitionPage, s.spec, s.layout, std::uint32_t(s.rows), where);
+    writeTableDefinition(s.file, definitionPage_, spec_, s.layout, std::uint32_t(rows_), where);
 }
 
 struct DatabaseWriter::Impl {
@@ -140,7 +148,7 @@ TableWriter& DatabaseWriter::addTable(TableSpec spec) {
     TableLayout::of(spec);  // checks the spec before a page is taken
     const std::uint32_t page = impl_->file.allocate();
     impl_->tables.push_back(
-        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->options, std::move(spec), page)));
+        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(spec), page)));
     impl_->catalogue(*impl_->tables.back());
     return *impl_->tables.back();
 }
@@ -164,14 +172,14 @@ void DatabaseWriter::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
     d.finished = true;
-    for (auto& t : d.tables) t->finish(d.maps);
+    for (auto& t : d.tables) t->close();
 
-    TableWriter catalog(d.file, d.options, catalogTableSpec(), CatalogDefinitionPage);
+    TableWriter catalog(d.file, d.maps, d.options, catalogTableSpec(), CatalogDefinitionPage);
     for (const CatalogRow& row : d.catalog) {
         const auto record = catalogRecord(row, d.options.createdDate);
         catalog.addRow(record);
     }
-    catalog.finish(d.maps);
+    catalog.close();
     d.maps.flush();
 
     RowPage databaseMap(0);
