@@ -225,3 +225,25 @@ TEST(MkmdbRoundTrip, RecordsOverManyPagesComeBackInOrder) {
         ASSERT_EQ(wide->rows[std::size_t(n)][4].text, std::string(250, char('A' + n % 26)));
     }
 }
+
+TEST(MkmdbRoundTrip, DefinitionOfManyColumnsGoesOnOverPages) {
+    // 255 columns take some 8 KB of definition: three pages.
+    TableSpec spec{u"Wide", {}};
+    Row row;
+    for (int i = 0; i < 255; ++i) {
+        const std::u16string name = u"column_" + u16(std::to_string(i));
+        spec.columns.push_back(i % 2 ? Column::of(name, Kind::Byte) : Column::text(name, 4));
+        row.push_back(i % 2 ? Value{std::int64_t(i)} : Value{u16(std::to_string(i))});
+    }
+    testsupport::TempDir dir;
+    write(dir.file("cols.mdb"), Database{{{spec, {row}}}, {}, {}});
+    mdbread::Database db(dir.file("cols.mdb"));
+    const auto read = db.table("Wide");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->columns.size(), 255u);
+    ASSERT_EQ(read->rows.size(), 1u);
+    for (int i = 0; i < 255; ++i) {
+        EXPECT_EQ(read->columns[std::size_t(i)].name, "column_" + std::to_string(i));
+        EXPECT_EQ(read->rows[0][std::size_t(i)].text, std::to_string(i));
+    }
+}

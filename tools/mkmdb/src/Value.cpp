@@ -49,15 +49,19 @@ Decimal Decimal::parse(std::string_view text) {
 
 std::string Decimal::toString() const {
     U128 m = U128(hi) << 64 | U128(mid) << 32 | lo;
-    std::string digits;
+    std::string reversed;  // least significant digit first
     do {
-        digits.insert(digits.begin(), char('0' + int(m % 10)));
+        reversed.push_back(char('0' + int(m % 10)));
         m /= 10;
     } while (m != 0);
-    if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
-    if (scale) digits.insert(digits.size() - scale, ".");
-    const bool zero = hi == 0 && mid == 0 && lo == 0;
-    return (negative && !zero ? "-" : "") + digits;
+    while (reversed.size() <= scale) reversed.push_back('0');
+    std::string out;
+    if (negative && (hi != 0 || mid != 0 || lo != 0)) out.push_back('-');
+    for (std::size_t i = reversed.size(); i-- > 0;) {
+        out.push_back(reversed[i]);
+        if (i == scale && scale != 0) out.push_back('.');
+    }
+    return out;
 }
 
 Guid Guid::parse(std::string_view text) {
