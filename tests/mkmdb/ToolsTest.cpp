@@ -1,0 +1,54 @@
+// The mdbtools commands show what the writer wrote.
+
+#include "mkmdb/Database.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace mkmdb;
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+    std::string out;
+    if (!pipe) return out;
+    std::array<char, 4096> buf;
+    while (const std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+    return out;
+}
+
+bool haveTools() { return run("command -v mdb-export") != ""; }
+
+}  // namespace
+
+TEST(MkmdbTools, TablesSchemaCountAndExportShowTheWrittenTables) {
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    Database db;
+    db.tables.push_back({{u"Orders",
+                          {Column::of(u"Id", Kind::LongInteger), Column::text(u"Item", 30, true),
+                           Column::of(u"Price", Kind::Currency), Column::memo(u"Note")}},
+                         {{std::int64_t{1}, u"Tea", Currency{12500}, std::u16string(3000, u'n')},
+                          {std::int64_t{2}, u"Café au lait", Currency{-5}, null}}});
+    db.tables.push_back({{u"商品", {Column::of(u"番号", Kind::Integer)}}, {{std::int64_t{7}}}});
+    db.tables.push_back({{u"Secret", {Column::of(u"x", Kind::Byte)}, flags::System}, {}});
+    testsupport::TempDir dir;
+    const std::string file = dir.file("tools.mdb");
+    write(file, db);
+
+    EXPECT_EQ(run("mdb-tables -1 '" + file + "'"), "Orders\n商品\n");
+    EXPECT_NE(run("mdb-tables -S -1 '" + file + "'").find("Secret\n"), std::string::npos);
+    const std::string schema = run("mdb-schema '" + file + "' access");
+    EXPECT_NE(schema.find("[Item]\t\t\tText (30)"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("[Note]\t\t\tMemo/Hyperlink"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("[番号]\t\t\tInteger"), std::string::npos) << schema;
+    EXPECT_EQ(run("mdb-count '" + file + "' Orders"), "2\n");
+    EXPECT_EQ(run("mdb-export '" + file + "' Orders"),
+              "Id,Item,Price,Note\n1,\"Tea\",1.2500,\"" + std::string(3000, 'n') + "\"\n2,\"Café au lait\",-0.0005,\n");
+    EXPECT_EQ(run("mdb-export '" + file + "' 商品"), "番号\n7\n");
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Tables, columns and catalogue entries of a database that mkmdb writes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mkmdb {
+
+enum class Kind {
+    YesNo,          // type 0x01
+    Byte,           // 0x02
+    Integer,        // 0x03
+    LongInteger,    // 0x04
+    Currency,       // 0x05
+    Single,         // 0x06
+    Double,         // 0x07
+    DateTime,       // 0x08
+    Binary,         // 0x09, up to maxLength bytes in the record
+    Text,           // 0x0A, up to maxLength characters
+    Ole,            // 0x0B, long binary
+    Memo,           // 0x0C, long text
+    ReplicationId,  // 0x0F, GUID
+    Decimal,        // 0x10, precision and scale
+};
+
+struct Column {
+    std::u16string name;
+    Kind kind = Kind::LongInteger;
+    int maxLength = 255;      // Text: characters (1..255); Binary: bytes (1..255)
+    int precision = 18;       // Decimal: 1..28
+    int scale = 0;            // Decimal: 0..precision
+    bool compressed = false;  // Text, Memo: store with the format's Unicode compression where it helps
+
+    static Column text(std::u16string name, int maxLength = 255, bool compressed = false);
+    static Column memo(std::u16string name, bool compressed = false);
+    static Column decimal(std::u16string name, int precision, int scale);
+    static Column of(std::u16string name, Kind kind);
+};
+
+// Flag words of the catalogue (MSysObjects.Flags).
+namespace flags {
+inline constexpr std::uint32_t None = 0;
+inline constexpr std::uint32_t Hidden = 0x00000001;
+inline constexpr std::uint32_t SystemAlt = 0x00000002;  // the system bit MSysAccessObjects carries
+inline constexpr std::uint32_t Linked = 0x40000000;
+inline constexpr std::uint32_t System = 0x80000000;
+}  // namespace flags
+
+// Object types of the catalogue (MSysObjects.Type).
+namespace objtype {
+inline constexpr int Table = 1;
+inline constexpr int DatabaseProperties = 2;
+inline constexpr int Container = 3;
+inline constexpr int LinkedOdbc = 4;
+inline constexpr int Query = 5;
+inline constexpr int Linked = 6;
+}  // namespace objtype
+
+struct TableSpec {
+    std::u16string name;
+    std::vector<Column> columns;
+    std::uint32_t flags = flags::None;  // written to MSysObjects.Flags as is
+    bool systemTable = false;           // marks the table definition as a system table's
+};
+
+// A catalogue row without a table definition of its own: a linked table
+// (type 4 or 6), a container (type 3), a query, ...
+struct CatalogEntry {
+    std::u16string name;
+    int type = objtype::Linked;
+    std::uint32_t flags = flags::None;
+    std::optional<std::int32_t> id{};        // MSysObjects.Id; chosen by the writer when empty
+    std::optional<std::int32_t> parentId{};  // the Tables container (or 0) when empty
+    std::optional<std::u16string> database{};     // linked tables: the other file
+    std::optional<std::u16string> foreignName{};  // linked tables: the table there
+    std::optional<std::u16string> connect{};      // linked ODBC tables: the connection string
+
+    // A table linked from another database file (type 6).
+    static CatalogEntry linked(std::u16string name, std::u16string database, std::u16string foreignName,
+                               std::uint32_t flagWord = flags::Linked);
+    // A table linked through ODBC (type 4).
+    static CatalogEntry linkedOdbc(std::u16string name, std::u16string connect, std::u16string foreignName,
+                                   std::uint32_t flagWord = flags::Linked);
+    static CatalogEntry container(std::u16string name, std::uint32_t flagWord = flags::None);
+};
+
+}  // namespace mkmdb

@@ -1,0 +1,15 @@
+#include "mkmdb/Database.h"
+
+namespace mkmdb {
+
+void write(const std::string& path, const Database& database) {
+    DatabaseWriter writer(path, database.options);
+    for (const Table& table : database.tables) {
+        TableWriter& t = writer.addTable(table.spec);
+        for (const Row& row : table.rows) t.addRow(row);
+    }
+    for (const CatalogEntry& entry : database.entries) writer.addCatalogEntry(entry);
+    writer.finish();
+}
+
+}  // namespace mkmdb

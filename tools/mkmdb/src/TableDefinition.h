@@ -1,0 +1,25 @@
+#pragma once
+// The table definition (TDEF): counts, the usage maps, one entry a column,
+// the column names, and for each long value column where its pages are
+// mapped. It starts on its own page and goes on over further pages when it
+// is longer than one.
+
+#include "PageFile.h"
+#include "TableLayout.h"
+#include "mkmdb/Schema.h"
+
+#include <cstdint>
+
+namespace mkmdb {
+
+struct DefinitionMaps {
+    std::uint32_t used = 0;            // page << 8 | row of the records' usage map
+    std::uint32_t free = 0;            // ... of the map of pages with free room
+    std::uint32_t longValueUsed = 0;   // ... of the long value pages' map
+    std::uint32_t longValueFree = 0;
+};
+
+void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSpec& spec, const TableLayout& layout,
+                          std::uint32_t rowCount, const DefinitionMaps& maps);
+
+}  // namespace mkmdb

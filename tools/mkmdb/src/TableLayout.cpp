@@ -1,0 +1,88 @@
+#include "TableLayout.h"
+
+#include "mkmdb/Value.h"
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace mkmdb {
+
+namespace {
+
+struct KindInfo {
+    std::uint8_t type;
+    bool fixed;
+    std::uint16_t size;  // fixed size; 0 where it depends on the column
+};
+
+KindInfo infoOf(Kind kind) {
+    switch (kind) {
+    case Kind::YesNo: return {0x01, true, 0};
+    case Kind::Byte: return {0x02, true, 1};
+    case Kind::Integer: return {0x03, true, 2};
+    case Kind::LongInteger: return {0x04, true, 4};
+    case Kind::Currency: return {0x05, true, 8};
+    case Kind::Single: return {0x06, true, 4};
+    case Kind::Double: return {0x07, true, 8};
+    case Kind::DateTime: return {0x08, true, 8};
+    case Kind::Binary: return {0x09, false, 0};
+    case Kind::Text: return {0x0A, false, 0};
+    case Kind::Ole: return {0x0B, false, 0};
+    case Kind::Memo: return {0x0C, false, 0};
+    case Kind::ReplicationId: return {0x0F, true, 16};
+    case Kind::Decimal: return {0x10, true, 17};
+    }
+    throw std::invalid_argument("unknown column kind");
+}
+
+std::u16string folded(const std::u16string& name) {
+    std::u16string out = name;
+    for (auto& c : out)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return out;
+}
+
+}  // namespace
+
+TableLayout TableLayout::of(const TableSpec& spec) {
+    const std::string table = spec.name.empty() ? std::string("(unnamed)") : utf8(spec.name);
+    if (spec.name.empty() || spec.name.size() > 64)
+        throw std::invalid_argument("table name must have 1 to 64 characters: " + table);
+    if (spec.columns.empty() || spec.columns.size() > 255)
+        throw std::invalid_argument("table must have 1 to 255 columns: " + table);
+
+    TableLayout layout;
+    std::set<std::u16string> names;
+    for (const Column& c : spec.columns) {
+        const std::string where = table + "." + utf8(c.name);
+        if (c.name.empty() || c.name.size() > 64)
+            throw std::invalid_argument("column name must have 1 to 64 characters: " + where);
+        if (!names.insert(folded(c.name)).second) throw std::invalid_argument("duplicate column name: " + where);
+
+        const KindInfo info = infoOf(c.kind);
+        ColumnLayout col;
+        col.type = info.type;
+        col.fixed = info.fixed;
+        col.length = info.size;
+        if (c.kind == Kind::YesNo) col.length = 1;  // declared 1, takes no room: its value is its null bit
+        if (c.kind == Kind::Text || c.kind == Kind::Binary) {
+            if (c.maxLength < 1 || c.maxLength > 255)
+                throw std::invalid_argument("length must be 1 to 255: " + where);
+            col.length = std::uint16_t(c.kind == Kind::Text ? 2 * c.maxLength : c.maxLength);
+        }
+        if (c.kind == Kind::Decimal && (c.precision < 1 || c.precision > 28 || c.scale < 0 || c.scale > c.precision))
+            throw std::invalid_argument("precision must be 1 to 28 and scale 0 to precision: " + where);
+
+        if (col.fixed) {
+            col.fixedOffset = layout.fixedSize;
+            if (c.kind != Kind::YesNo) layout.fixedSize = std::uint16_t(layout.fixedSize + col.length);
+        } else {
+            col.varIndex = layout.varCount++;
+        }
+        layout.columns.push_back(col);
+    }
+    return layout;
+}
+
+}  // namespace mkmdb

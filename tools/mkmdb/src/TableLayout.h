@@ -1,0 +1,29 @@
+#pragma once
+// Where each column of a table sits in a record, checked against the limits
+// of the format.
+
+#include "mkmdb/Schema.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mkmdb {
+
+struct ColumnLayout {
+    std::uint8_t type = 0;         // the column type code
+    bool fixed = false;            // in the fixed part of the record
+    std::uint16_t fixedOffset = 0; // fixed columns: offset after the column count
+    std::uint16_t varIndex = 0;    // variable columns: index in the offset table
+    std::uint16_t length = 0;      // declared length in bytes (0 for Memo, OLE)
+};
+
+struct TableLayout {
+    std::vector<ColumnLayout> columns;  // in column order
+    std::uint16_t fixedSize = 0;
+    std::uint16_t varCount = 0;
+
+    // Throws std::invalid_argument for a spec the format cannot hold.
+    static TableLayout of(const TableSpec& spec);
+};
+
+}  // namespace mkmdb

@@ -1,0 +1,192 @@
+#include "mkmdb/Writer.h"
+
+#include "HeaderPage.h"
+#include "LongValueStore.h"
+#include "PageFile.h"
+#include "RecordEncoder.h"
+#include "RowPage.h"
+#include "SystemCatalog.h"
+#include "TableDefinition.h"
+#include "TableLayout.h"
+#include "UsageMap.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace mkmdb {
+
+struct TableState {
+    TableState(PageFile& f, MapRowPages& m, const Options& o, const TableSpec& s, std::uint32_t page)
+        : file(f),
+          maps(m),
+          spec(s),
+          layout(TableLayout::of(spec)),
+          definitionPage(page),
+          longValues(f),
+          encoder(spec, layout, longValues, o.inlineLongValueMax),
+          dataPage(page) {}
+
+    void flushData() {
+        if (dataPage.empty()) return;
+        const std::uint32_t n = file.allocate();
+        file.write(n, dataPage.bytes());
+        dataPages.add(n);
+        dataPage.clear();
+    }
+
+    PageFile& file;
+    MapRowPages& maps;
+    const TableSpec& spec;
+    TableLayout layout;
+    std::uint32_t definitionPage;
+    LongValueStore longValues;
+    RecordEncoder encoder;
+    RowPage dataPage;
+    PageSet dataPages;
+};
+
+TableWriter::TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableSpec spec,
+                         std::uint32_t definitionPage)
+    : spec_(std::move(spec)), definitionPage_(definitionPage) {
+    state_ = std::make_unique<TableState>(file, maps, options, spec_, definitionPage);
+}
+
+TableWriter::~TableWriter() = default;
+
+void TableWriter::addRow(std::span<const Value> values) {
+    if (!state_) throw std::logic_error("table already closed: " + utf8(spec_.name));
+    if (rows_ >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
+    TableState& s = *state_;
+    const auto row = s.encoder.encode(values);
+    if (!s.dataPage.fits(row.size())) s.flushData();
+    s.dataPage.add(row);
+    ++rows_;
+}
+
+const TableSpec& TableWriter::spec() const { return spec_; }
+std::uint64_t TableWriter::rowCount() const { return rows_; }
+std::uint32_t TableWriter::definitionPage() const { return definitionPage_; }
+bool TableWriter::closed() const { return !state_; }
+
+void TableWriter::close() {
+    if (!state_) return;
+    const std::unique_ptr<TableState> done = std::move(state_);
+    TableState& s = *done;
+    s.flushData();
+    s.longValues.flush();
+    DefinitionMaps where;
+    where.used = s.maps.add(usageMapRow(s.dataPages, s.file));
+    where.free = s.maps.add(usageMapRow(PageSet{}, s.file));
+    bool hasLongValues = false;
+    for (const Column& c : spec_.columns) hasLongValues |= c.kind == Kind::Memo || c.kind == Kind::Ole;
+    if (hasLongValues) {
+        where.longValueUsed = s.maps.add(usageMapRow(s.longValues.pages(), s.file));
+        where.longValueFree = s.maps.add(usageMapRow(PageSet{}, s.file));
+    }
+    writeTableDefinition(s.file, definitionPage_, spec_, s.layout, std::uint32_t(rows_), where);
+}
+
+struct DatabaseWriter::Impl {
+    Impl(const std::string& path, Options o) : options(std::move(o)), file(path), maps(file) {}
+
+    void catalogue(const TableWriter& t) {
+        catalog.push_back({std::int32_t(t.definitionPage()), TablesContainerId, t.spec().name, objtype::Table,
+                           t.spec().flags, {}, {}, {}});
+    }
+
+    Options options;
+    PageFile file;
+    MapRowPages maps;
+    std::vector<std::unique_ptr<TableWriter>> tables;
+    std::vector<CatalogRow> catalog;  // in the order MSysObjects lists them
+    std::int32_t nextObjectId = 0;
+    bool finished = false;
+};
+
+namespace {
+// Ids of catalogue objects that have no table definition point beyond the
+// end of any file, so that no reader takes them for a table definition page.
+std::int32_t objectId(std::int32_t sequence) { return std::int32_t(0x80000000u | (0x00FFFFFEu - std::uint32_t(sequence))); }
+}  // namespace
+
+namespace {
+Options checked(Options options) {
+    if (options.password.size() > 20) throw std::invalid_argument("a database password has at most 20 characters");
+    return options;
+}
+}  // namespace
+
+DatabaseWriter::DatabaseWriter(const std::string& path, Options options)
+    : impl_(std::make_unique<Impl>(path, checked(std::move(options)))) {
+    PageFile& f = impl_->file;
+    f.allocate();  // 0: header
+    f.allocate();  // 1: the database's own usage map
+    f.allocate();  // 2: the catalogue's definition
+    if (impl_->options.standardObjects) {
+        for (const CatalogRow& row : leadingSystemObjects()) impl_->catalog.push_back(row);
+        impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), TablesContainerId, u"MSysObjects",
+                                  objtype::Table, flags::System, {}, {}, {}});
+        for (TableSpec& spec : standardSystemTables()) addTable(std::move(spec));
+        for (const CatalogRow& row : trailingSystemObjects()) impl_->catalog.push_back(row);
+    } else {
+        impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), 0, u"MSysObjects", objtype::Table,
+                                  flags::System, {}, {}, {}});
+    }
+}
+
+DatabaseWriter::~DatabaseWriter() {
+    if (impl_ && !impl_->finished) {
+        try {
+            finish();
+        } catch (...) {
+        }
+    }
+}
+
+TableWriter& DatabaseWriter::addTable(TableSpec spec) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    TableLayout::of(spec);  // checks the spec before a page is taken
+    const std::uint32_t page = impl_->file.allocate();
+    impl_->tables.push_back(
+        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(spec), page)));
+    impl_->catalogue(*impl_->tables.back());
+    return *impl_->tables.back();
+}
+
+void DatabaseWriter::addCatalogEntry(CatalogEntry e) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    if (e.name.empty() || e.name.size() > 64) throw std::invalid_argument("catalogue name must have 1 to 64 characters");
+    CatalogRow row;
+    row.id = e.id ? *e.id : objectId(impl_->nextObjectId++);
+    row.parentId = e.parentId ? *e.parentId : (impl_->options.standardObjects ? TablesContainerId : 0);
+    row.name = std::move(e.name);
+    row.type = e.type;
+    row.flags = e.flags;
+    row.database = std::move(e.database);
+    row.connect = std::move(e.connect);
+    row.foreignName = std::move(e.foreignName);
+    impl_->catalog.push_back(std::move(row));
+}
+
+void DatabaseWriter::finish() {
+    Impl& d = *impl_;
+    if (d.finished) return;
+    d.finished = true;
+    for (auto& t : d.tables) t->close();
+
+    TableWriter catalog(d.file, d.maps, d.options, catalogTableSpec(), CatalogDefinitionPage);
+    for (const CatalogRow& row : d.catalog) {
+        const auto record = catalogRecord(row, d.options.createdDate);
+        catalog.addRow(record);
+    }
+    catalog.close();
+    d.maps.flush();
+
+    RowPage databaseMap(0);
+    d.file.write(1, databaseMap.bytes());
+    const auto header = headerPage(d.options.createdDate, d.options.password);
+    d.file.write(0, header.data());
+    d.file.close();
+}
+
+}  // namespace mkmdb
