@@ -14,6 +14,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
 }
 
 TEST_F(MainWindowTest, ShortcutsActWhicheverControlHasTheFocus) {
+    testsupport::ScriptedDialogs dialogs;  // the commands' dialogs are cancelled
     QSignalSpy open(form->O1, &QAction::triggered);
     QSignalSpy save(form->SVP1, &QAction::triggered);
     const QList<QWidget*> controls = {form->edtFileName, form->btnFileSet, form->LboxTableName, form->sgTableView};
@@ -99,6 +101,7 @@ TEST_F(MainWindowTest, ShortcutsActWhicheverControlHasTheFocus) {
     }
     EXPECT_EQ(open.count(), controls.size());
     EXPECT_EQ(save.count(), controls.size());
+    EXPECT_EQ(dialogs.fileDialogs.size(), static_cast<std::size_t>(controls.size()));
 }
 
 TEST_F(MainWindowTest, ShortcutsAreInertWhileAModalWindowIsOpen) {

@@ -135,7 +135,7 @@ TEST_F(PutTsvTest, FullDiskGivesTheWriteErrorAndNoCompletion) {
     dialogs.messageAnswers = {mrYes};
     exportTo("/dev/full");
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_EQ(dialogs.errors[0].text, "ストリームへの書き込みエラー");
+    EXPECT_EQ(dialogs.errors[0].text, "ストリームへの書き込みエラー.");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Confirmation);
 }
