@@ -1,0 +1,52 @@
+#include "jet/Database.h"
+
+#include "jet/AutomationObject.h"
+#include "jet/DatabaseState.h"
+#include "jet/Recordset.h"
+#include "jet/TableDef.h"
+
+namespace jet {
+
+namespace {
+
+using platform::Variant;
+
+class Database : public AutomationObject {
+public:
+    explicit Database(std::shared_ptr<DatabaseState> state) : AutomationObject(kMembers), state_(std::move(state)) {}
+
+protected:
+    Variant call(platform::DISPID id, const Arguments& args) override {
+        switch (id) {
+        case kTableDefs:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return tableDefCollection(state_);
+            return tableDefItem(state_, args[0]);
+        case kOpenRecordset:
+            // OpenRecordset(Name, [Type], [Options], [LockEdit])
+            args.expectCount(1, 4);
+            if (args.given(1)) args.integer(1);
+            return openRecordset(state_, args.text(0));
+        default:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            state_->reader.reset();
+            return {};
+        }
+    }
+
+private:
+    enum : platform::DISPID { kTableDefs = 1, kOpenRecordset = 2, kClose = 3 };
+    static constexpr Member kMembers[] = {
+        {"TableDefs", kTableDefs}, {"OpenRecordset", kOpenRecordset}, {"Close", kClose}};
+
+    std::shared_ptr<DatabaseState> state_;
+};
+
+}  // namespace
+
+Variant openDatabase(const std::u16string& path) {
+    return Variant::fromDispatch(std::make_shared<Database>(openDatabaseState(path)));
+}
+
+}  // namespace jet

@@ -1,0 +1,13 @@
+#pragma once
+// A database of the engine: its TableDefs, OpenRecordset and Close.
+
+#include <string>
+
+#include "platform/Variant.h"
+
+namespace jet {
+
+// Opens the database file at `path` read-only. Throws EngineFailure.
+platform::Variant openDatabase(const std::u16string& path);
+
+}  // namespace jet

@@ -1,0 +1,36 @@
+#pragma once
+// What the objects of one open database share: its reader and its tables.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/Messages.h"
+#include "jet/Reader.h"
+
+namespace jet {
+
+struct DatabaseState {
+    std::u16string path;             // as the caller gave it, for messages
+    std::shared_ptr<Reader> reader;  // null once the database is closed
+    // The catalogue's tables (raw types 1, 4 and 6) ordered by name without
+    // regard to case.
+    std::vector<CatalogEntry> tables;
+
+    // Throws the engine's failure when the database was closed.
+    void ensureOpen() const;
+    // The table of that name (without regard to case), or null.
+    const CatalogEntry* findTable(std::u16string_view name) const;
+};
+
+// Opens the file at `path` (UTF-16, converted to the system code page for
+// the file system). Throws EngineFailure.
+std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path);
+
+// The engine's failure for a read failure of the database at `path`.
+EngineFailure readFailure(const ReadError& error, std::u16string_view path);
+
+bool isLinkedTable(const CatalogEntry& entry);
+
+}  // namespace jet

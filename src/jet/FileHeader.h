@@ -1,0 +1,31 @@
+#pragma once
+// The database file's header page: what kind of file it is. Checked before
+// libmdb sees the file, so that libmdb only ever opens a readable database
+// file of a format it knows.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace jet {
+
+struct FileHeader {
+    bool jet3 = false;           // Access 97 format (2 KB pages); otherwise 4 KB pages
+    std::uint32_t pageSize = 0;
+    std::uint32_t pageCount = 0;
+};
+
+// Checks that `path` names a readable regular file holding a database of a
+// known format without a database password. Fails with ReadError.
+FileHeader probeDatabaseFile(const std::string& path);
+
+// Where the header page's masked area lies and how long it is.
+constexpr std::size_t kHeaderMaskOffset = 0x18;
+std::size_t headerMaskLength(bool jet3);
+// Masks or unmasks (the same operation) the header page in place; `page`
+// holds at least the page's first kHeaderMaskOffset + headerMaskLength bytes.
+void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3);
+// Whether an unmasked header page carries a database password.
+bool hasDatabasePassword(std::span<const std::uint8_t> unmaskedPage, bool jet3);
+
+}  // namespace jet

@@ -1,0 +1,49 @@
+#pragma once
+// An open database file in libmdb, and page access with the checks that keep
+// libmdb within the file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet/FileHeader.h"
+#include "jet/Libmdb.h"
+#include "jet/Reader.h"
+
+namespace jet {
+
+class MdbSession {
+public:
+    MdbSession(const std::string& path, const FileHeader& header);
+    ~MdbSession();
+    MdbSession(const MdbSession&) = delete;
+    MdbSession& operator=(const MdbSession&) = delete;
+
+    MdbHandle* handle() const { return mdb_; }
+    const std::string& path() const { return path_; }
+    bool jet3() const { return header_.jet3; }
+    std::uint32_t pageSize() const { return header_.pageSize; }
+    std::uint32_t pageCount() const { return header_.pageCount; }
+    std::uint16_t rowCountOffset() const { return mdb_->fmt->row_count_offset; }
+    // How the file stores text: UTF-16, or (Access 97) its code page.
+    const TextFormat& textFormat() const { return textFormat_; }
+
+    // Makes `page` libmdb's current page (the one mdb_crack_row works on) and
+    // returns its bytes. Throws ReadError (Damaged) for a page outside the file.
+    const std::uint8_t* loadPage(std::uint32_t page);
+    // Copies `page` into `out`, leaving libmdb's current page as it is.
+    void copyPage(std::uint32_t page, std::vector<std::uint8_t>& out);
+
+    [[noreturn]] void damaged(const char* what) const;
+
+private:
+    void checkPage(std::uint32_t page) const;
+
+    std::string path_;
+    FileHeader header_;
+    TextFormat textFormat_;
+    MdbHandle* mdb_ = nullptr;
+};
+
+}  // namespace jet

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's failures, with the descriptions (in Japanese, as the database
+// engine gives them) and error numbers the caller sees.
+
+#include <string>
+#include <string_view>
+
+#include "platform/HResult.h"
+
+namespace jet {
+
+enum class EngineError {
+    FileNotFound,        // 3024
+    InvalidPath,         // 3044: a folder
+    NoAccess,            // 3051: a file the user may not read
+    NotADatabase,        // 3343: not a database, or damaged
+    BadPassword,         // 3031: protected by a database password
+    ItemNotFound,        // 3265: no such table, field or position
+    InputTableNotFound,  // 3078: no table of that name to open
+    InvalidOperation,    // 3219
+    NoCurrentRecord,     // 3021
+    ObjectClosed,        // 3420: the object was closed
+};
+
+// What a failing member reports: DISP_E_EXCEPTION with this description and
+// the engine's own code.
+struct EngineFailure {
+    std::u16string description;
+    platform::HRESULT scode = 0;
+};
+
+// The failure for `error`; `subject` (a path or a name) goes where the
+// description names it.
+EngineFailure engineFailure(EngineError error, std::u16string_view subject = {});
+
+}  // namespace jet

@@ -1,0 +1,204 @@
+#include "jet/Recordset.h"
+
+#include <unordered_map>
+
+#include "jet/AutomationObject.h"
+#include "jet/CaseFold.h"
+#include "jet/Collection.h"
+#include "jet/ValueDecoder.h"
+
+namespace jet {
+
+namespace {
+
+using platform::Variant;
+
+// The state a record set shares with its fields: the current record's values.
+class RecordsetState {
+public:
+    RecordsetState(std::shared_ptr<DatabaseState> db, const CatalogEntry& entry)
+        : db_(std::move(db)), reader_(db_->reader), decoder_(*reader_) {
+        try {
+            info_ = reader_->table(entry);
+            cursor_ = reader_->records(entry);
+        } catch (const ReadError& error) {
+            throw readFailure(error, db_->path);
+        }
+        values_.resize(info_.columns.size());
+        for (std::size_t i = 0; i < info_.columns.size(); ++i)
+            byFoldedName_.emplace(foldCase(info_.columns[i].name), i);
+        advance();
+    }
+
+    void ensureOpen() const {
+        db_->ensureOpen();
+        if (!cursor_) throw engineFailure(EngineError::ObjectClosed);
+    }
+
+    void ensureCurrent() const {
+        ensureOpen();
+        if (eof_) throw engineFailure(EngineError::NoCurrentRecord);
+    }
+
+    bool eof() const { return eof_; }
+    std::uint32_t recordCount() const { return info_.recordCount; }
+    const std::vector<Column>& columns() const { return info_.columns; }
+    const Variant& value(std::size_t column) const { return values_[column]; }
+
+    void moveNext() {
+        ensureCurrent();
+        advance();
+    }
+
+    // Lets go of the cursor (and the file, once nothing else holds it).
+    void close() {
+        cursor_.reset();
+        eof_ = true;
+    }
+
+    // The column of that name (without regard to case). Callers mostly ask
+    // for the columns in order, so the one after the last found is tried first.
+    std::optional<std::size_t> find(std::u16string_view name) {
+        const std::size_t count = info_.columns.size();
+        if (count == 0) return std::nullopt;
+        const std::size_t guess = (lastFound_ + 1) % count;
+        if (equalsIgnoringCase(info_.columns[guess].name, name)) return lastFound_ = guess;
+        auto it = byFoldedName_.find(foldCase(name));
+        if (it == byFoldedName_.end()) return std::nullopt;
+        return lastFound_ = it->second;
+    }
+
+private:
+    void advance() {
+        try {
+            if (!cursor_->next(record_)) {
+                eof_ = true;
+                return;
+            }
+            for (std::size_t i = 0; i < values_.size(); ++i)
+                decoder_.decode(info_.columns[i], record_, record_.fields[i], values_[i]);
+            eof_ = false;
+        } catch (const ReadError& error) {
+            eof_ = true;
+            throw readFailure(error, db_->path);
+        }
+    }
+
+    std::shared_ptr<DatabaseState> db_;
+    std::shared_ptr<Reader> reader_;
+    ValueDecoder decoder_;
+    TableInfo info_;
+    std::unique_ptr<Cursor> cursor_;
+    Record record_;
+    std::vector<Variant> values_;
+    std::unordered_map<std::u16string, std::size_t> byFoldedName_;
+    std::size_t lastFound_ = static_cast<std::size_t>(-1);
+    bool eof_ = true;
+};
+
+// A field of a record set: its Value is that of the current record.
+class RecordField : public AutomationObject {
+public:
+    RecordField(std::shared_ptr<RecordsetState> state, std::size_t column)
+        : AutomationObject(kMembers), state_(std::move(state)), column_(column) {}
+
+protected:
+    Variant call(platform::DISPID id, const Arguments& args) override {
+        args.expectCount(0, 0);
+        if (id == kName) {
+            state_->ensureOpen();
+            return Variant::fromString(state_->columns()[column_].name);
+        }
+        state_->ensureCurrent();
+        return state_->value(column_);
+    }
+
+private:
+    enum : platform::DISPID { kName = 1, kValue = 2 };
+    static constexpr Member kMembers[] = {{"Name", kName}, {"Value", kValue}};
+
+    std::shared_ptr<RecordsetState> state_;
+    std::size_t column_;
+};
+
+class Recordset : public AutomationObject {
+public:
+    explicit Recordset(std::shared_ptr<RecordsetState> state) : AutomationObject(kMembers), state_(std::move(state)) {
+        for (std::size_t i = 0; i < state_->columns().size(); ++i)
+            fields_.push_back(Variant::fromDispatch(std::make_shared<RecordField>(state_, i)));
+    }
+
+protected:
+    Variant call(platform::DISPID id, const Arguments& args) override {
+        switch (id) {
+        case kRecordCount:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            return Variant::fromI4(static_cast<std::int32_t>(state_->recordCount()));
+        case kEof:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            return Variant::fromBool(state_->eof());
+        case kMoveNext:
+            args.expectCount(0, 0);
+            state_->moveNext();
+            return {};
+        case kClose:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            state_->close();
+            return {};
+        default:
+            args.expectCount(0, 1);
+            state_->ensureOpen();
+            if (args.size() == 0) return fieldCollection();
+            state_->ensureCurrent();
+            return field(args[0]);
+        }
+    }
+
+private:
+    enum : platform::DISPID { kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5 };
+    static constexpr Member kMembers[] = {
+        {"RecordCount", kRecordCount}, {"EOF", kEof}, {"Fields", kFields}, {"MoveNext", kMoveNext}, {"Close", kClose}};
+
+    Variant field(const Variant& index) {
+        if (auto position = positionArgument(index, fields_.size())) return fields_[*position];
+        if (auto column = state_->find(index.bstr)) return fields_[*column];
+        throw engineFailure(EngineError::ItemNotFound);
+    }
+
+    Variant fieldCollection() {
+        // The collection holds the fields themselves, not the record set.
+        auto fields = std::make_shared<std::vector<Variant>>(fields_);
+        auto state = state_;
+        return Variant::fromDispatch(std::make_shared<Collection>(
+            [state, fields] {
+                state->ensureOpen();
+                return fields->size();
+            },
+            [state, fields](const Variant& index) -> Variant {
+                state->ensureOpen();
+                if (auto position = positionArgument(index, fields->size())) return (*fields)[*position];
+                if (auto column = state->find(index.bstr)) return (*fields)[*column];
+                throw engineFailure(EngineError::ItemNotFound);
+            }));
+    }
+
+    std::shared_ptr<RecordsetState> state_;
+    std::vector<Variant> fields_;
+};
+
+}  // namespace
+
+Variant openRecordset(const std::shared_ptr<DatabaseState>& db, std::u16string_view name) {
+    db->ensureOpen();
+    const CatalogEntry* entry = db->findTable(name);
+    if (entry == nullptr) throw engineFailure(EngineError::InputTableNotFound, name);
+    // A linked table's records are in the database it links to, which the
+    // engine does not open; no record set can be opened on it.
+    if (isLinkedTable(*entry)) throw engineFailure(EngineError::InvalidOperation);
+    return Variant::fromDispatch(std::make_shared<Recordset>(std::make_shared<RecordsetState>(db, *entry)));
+}
+
+}  // namespace jet

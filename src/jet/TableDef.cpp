@@ -1,0 +1,135 @@
+#include "jet/TableDef.h"
+
+#include <optional>
+
+#include "jet/AutomationObject.h"
+#include "jet/CaseFold.h"
+#include "jet/Collection.h"
+
+namespace jet {
+
+namespace {
+
+using platform::Variant;
+
+// A column of a table definition. It has no value: only a record set's
+// fields do.
+class ColumnField : public AutomationObject {
+public:
+    ColumnField(std::shared_ptr<DatabaseState> db, std::u16string name)
+        : AutomationObject(kMembers), db_(std::move(db)), name_(std::move(name)) {}
+
+protected:
+    Variant call(platform::DISPID id, const Arguments& args) override {
+        db_->ensureOpen();
+        args.expectCount(0, 0);
+        if (id == kName) return Variant::fromString(name_);
+        throw engineFailure(EngineError::InvalidOperation);
+    }
+
+private:
+    enum : platform::DISPID { kName = 1, kValue = 2 };
+    static constexpr Member kMembers[] = {{"Name", kName}, {"Value", kValue}};
+
+    std::shared_ptr<DatabaseState> db_;
+    std::u16string name_;
+};
+
+class TableDef : public AutomationObject, public std::enable_shared_from_this<TableDef> {
+public:
+    TableDef(std::shared_ptr<DatabaseState> db, CatalogEntry entry)
+        : AutomationObject(kMembers), db_(std::move(db)), entry_(std::move(entry)) {}
+
+protected:
+    Variant call(platform::DISPID id, const Arguments& args) override {
+        db_->ensureOpen();
+        switch (id) {
+        case kName:
+            args.expectCount(0, 0);
+            return Variant::fromString(entry_.name);
+        case kAttributes:
+            args.expectCount(0, 0);
+            return Variant::fromI4(static_cast<std::int32_t>(entry_.flags));
+        default:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return fieldCollection();
+            return field(args[0]);
+        }
+    }
+
+private:
+    enum : platform::DISPID { kName = 1, kAttributes = 2, kFields = 3 };
+    static constexpr Member kMembers[] = {{"Name", kName}, {"Attributes", kAttributes}, {"Fields", kFields}};
+
+    // A linked table's columns are in the database it links to, which the
+    // engine does not open: it lists none.
+    const std::vector<Column>& columns() {
+        if (!columns_) {
+            if (isLinkedTable(entry_)) {
+                columns_.emplace();
+            } else {
+                try {
+                    columns_ = db_->reader->table(entry_).columns;
+                } catch (const ReadError& error) {
+                    throw readFailure(error, db_->path);
+                }
+            }
+        }
+        return *columns_;
+    }
+
+    Variant field(const Variant& index) {
+        const std::vector<Column>& all = columns();
+        std::size_t position = 0;
+        if (auto at = positionArgument(index, all.size())) {
+            position = *at;
+        } else {
+            while (position < all.size() && !equalsIgnoringCase(all[position].name, index.bstr)) ++position;
+            if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
+        }
+        return Variant::fromDispatch(std::make_shared<ColumnField>(db_, all[position].name));
+    }
+
+    Variant fieldCollection() {
+        auto self = shared_from_this();
+        return Variant::fromDispatch(std::make_shared<Collection>(
+            [self] {
+                self->db_->ensureOpen();
+                return self->columns().size();
+            },
+            [self](const Variant& index) {
+                self->db_->ensureOpen();
+                return self->field(index);
+            }));
+    }
+
+    std::shared_ptr<DatabaseState> db_;
+    CatalogEntry entry_;
+    std::optional<std::vector<Column>> columns_;
+};
+
+}  // namespace
+
+Variant tableDefItem(const std::shared_ptr<DatabaseState>& db, const Variant& index) {
+    db->ensureOpen();
+    const CatalogEntry* entry = nullptr;
+    if (auto position = positionArgument(index, db->tables.size())) {
+        entry = &db->tables[*position];
+    } else {
+        entry = db->findTable(index.bstr);
+        if (entry == nullptr) throw engineFailure(EngineError::ItemNotFound);
+    }
+    return Variant::fromDispatch(std::make_shared<TableDef>(db, *entry));
+}
+
+Variant tableDefCollection(const std::shared_ptr<DatabaseState>& db) {
+    db->ensureOpen();
+    return Variant::fromDispatch(std::make_shared<Collection>(
+        [db] {
+            db->ensureOpen();
+            return db->tables.size();
+        },
+        [db](const Variant& index) { return tableDefItem(db, index); }));
+}
+
+}  // namespace jet

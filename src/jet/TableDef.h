@@ -1,0 +1,17 @@
+#pragma once
+// Table definitions of an open database: Name, Attributes (the catalogue's
+// flag word) and Fields (its columns in column order, each with its Name).
+
+#include <memory>
+
+#include "jet/DatabaseState.h"
+#include "platform/Variant.h"
+
+namespace jet {
+
+// The database's TableDefs collection.
+platform::Variant tableDefCollection(const std::shared_ptr<DatabaseState>& db);
+// One table definition by position or name (without regard to case).
+platform::Variant tableDefItem(const std::shared_ptr<DatabaseState>& db, const platform::Variant& index);
+
+}  // namespace jet
