@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "jet/Engine.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/ConversionEntryPoints.h"
@@ -17,6 +18,7 @@ int main(int, char** argv) {
     platform::initCodePage();
     platform::initConversions();
     platform::readDecimalSeparator();
+    jet::registerEngine();
     return platform::runApplication([]() -> std::unique_ptr<QWidget> {
         auto form = std::make_unique<TForm1>();
         Form1 = form.get();

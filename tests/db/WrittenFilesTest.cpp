@@ -1,0 +1,94 @@
+// Databases written for the test: every column kind, names in other
+// scripts, the catalogue flags, long memos, empty values.
+
+#include <gtest/gtest.h>
+
+#include "mkmdb/Database.h"
+#include "support/FormDriver.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace mkmdb;
+using Rows = std::vector<std::vector<std::string>>;
+
+class WrittenFilesTest : public ::testing::Test {
+protected:
+    std::string write(const Database& db, const std::string& name = "db.mdb") {
+        const std::string path = dir.file(name);
+        mkmdb::write(path, db);
+        return path;
+    }
+    testsupport::TempDir dir;
+    testsupport::FormDriver app;
+};
+
+TEST_F(WrittenFilesTest, EveryColumnKindShowsItsText) {
+    Table t{{u"kinds",
+             {Column::of(u"yes", Kind::YesNo), Column::of(u"byte", Kind::Byte), Column::of(u"int", Kind::Integer),
+              Column::of(u"long", Kind::LongInteger), Column::of(u"money", Kind::Currency),
+              Column::of(u"single", Kind::Single), Column::of(u"double", Kind::Double),
+              Column::of(u"when", Kind::DateTime), Column::text(u"text", 50), Column::text(u"packed", 50, true),
+              Column::memo(u"memo"), Column::of(u"ole", Kind::Ole), Column::of(u"guid", Kind::ReplicationId),
+              Column::decimal(u"dec", 18, 4)}},
+            {}};
+    t.rows.push_back({true, std::int64_t{255}, std::int64_t{-32768}, std::int64_t{-2147483648LL}, Currency{-12345678},
+                      0.1, 1.0 / 3.0, Date{-1.25}, u"tab\there", u"déjà vu", u"line1\r\nline2",
+                      Bytes{'A', 0, 'B', 0}, Guid::parse("{01234567-89AB-CDEF-0123-456789ABCDEF}"),
+                      Decimal::parse("-12.5000")});
+    t.rows.push_back({false, null, null, null, null, null, null, null, u"", null, null, null, null, null});
+    app.open(write(Database{{t}, {}, {}}));
+    app.select("kinds");
+    EXPECT_EQ(app.grid(),
+              (Rows{{"yes", "byte", "int", "long", "money", "single", "double", "when", "text", "packed", "memo", "ole",
+                     "guid", "dec"},
+                    {"True", "255", "-32768", "-2147483648", "-1234.5678", "0.100000001490116", "0.333333333333333",
+                     "1899/12/29 6:00:00", "tab\there", "déjà vu", "line1\r\nline2", "AB",
+                     "{guid {01234567-89AB-CDEF-0123-456789ABCDEF}}", "-12.5"},
+                    {"False", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+                    {"[EOF]", "", "", "", "", "", "", "", "", "", "", "", "", ""}}));
+    EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+TEST_F(WrittenFilesTest, NamesInOtherScriptsAndMemosOverSeveralPages) {
+    std::u16string longMemo;
+    for (int i = 0; i < 3000; ++i) longMemo += u"長いメモ" + std::u16string(1, char16_t(u'0' + i % 10));
+    Table t{{u"社員名簿", {Column::of(u"番号", Kind::LongInteger), Column::memo(u"Примечание")}}, {}};
+    t.rows.push_back({std::int64_t{1}, longMemo});
+    app.open(write(Database{{t}, {}, {}}));
+    EXPECT_EQ(app.tables(), std::vector<std::string>{"社員名簿"});
+    app.select("社員名簿");
+    const Rows rows = app.grid();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"番号", "Примечание"}));
+    EXPECT_EQ(rows[1][1], mkmdb::utf8(longMemo));
+}
+
+TEST_F(WrittenFilesTest, CatalogueFlagsDecideWhatIsListed) {
+    auto table = [](std::u16string name, std::uint32_t flagWord) {
+        return Table{{std::move(name), {Column::of(u"id", Kind::LongInteger)}, flagWord}, {}};
+    };
+    Database db{{table(u"plain", 0), table(u"hidden", flags::Hidden), table(u"sys31", flags::System),
+                 table(u"sys1", flags::SystemAlt), table(u"all", 0xFFFFFFFFu), table(u"bit30", flags::Linked)},
+                {CatalogEntry::linked(u"linkedAway", u"C:\\other.mdb", u"Orders"), CatalogEntry::container(u"Forms")},
+                {}};
+    app.open(write(db));
+    EXPECT_EQ(app.tables(), (std::vector<std::string>{"bit30", "hidden", "linkedAway", "plain"}));
+    app.select("hidden");
+    EXPECT_EQ(app.grid(), (Rows{{"id"}, {"[EOF]"}}));
+    app.select("linkedAway");
+    ASSERT_EQ(app.dialogs.errors.size(), 1u);
+    EXPECT_EQ(app.dialogs.errors[0].text, "無効な操作です。.");
+}
+
+TEST_F(WrittenFilesTest, PasswordProtectedDatabaseIsRefused) {
+    Table t{{u"t", {Column::of(u"id", Kind::LongInteger)}}, {}};
+    Database db{{t}, {}, {}};
+    db.options.password = u"secret";
+    app.open(write(db));
+    ASSERT_EQ(app.dialogs.errors.size(), 1u);
+    EXPECT_EQ(app.dialogs.errors[0].text, "パスワードが不正です。.");
+    EXPECT_TRUE(app.tables().empty());
+}
+
+}  // namespace

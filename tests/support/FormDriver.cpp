@@ -1,0 +1,56 @@
+#include "support/FormDriver.h"
+
+#include "jet/Engine.h"
+#include "platform/Dispatch.h"
+#include "support/TestSupport.h"
+
+namespace testsupport {
+
+FormDriver::FormDriver() {
+    platform::coInitialize();
+    jet::registerEngine();
+}
+
+FormDriver::~FormDriver() { platform::coUninitialize(); }
+
+void FormDriver::open(const std::string& path) {
+    dialogs.fileAnswers.push_back(path);
+    form.O1->trigger();
+}
+
+std::vector<std::string> FormDriver::tables() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < form.LboxTableName->count(); ++i) out.push_back(form.LboxTableName->item(i));
+    return out;
+}
+
+void FormDriver::select(const std::string& table) {
+    for (int i = 0; i < form.LboxTableName->count(); ++i) {
+        if (form.LboxTableName->item(i) == table) {
+            form.LboxTableName->setItemIndex(i);
+            emit form.LboxTableName->clicked();
+            return;
+        }
+    }
+    form.LboxTableName->setItemIndex(-1);
+}
+
+std::vector<std::vector<std::string>> FormDriver::grid() const {
+    std::vector<std::vector<std::string>> out;
+    for (int r = 0; r < form.sgTableView->rowCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < form.sgTableView->colCount(); ++c) row.emplace_back(form.sgTableView->cell(c, r));
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::string FormDriver::exportTo(const std::string& path) {
+    dialogs.fileAnswers.push_back(path);
+    dialogs.messageAnswers.push_back(platform::mrYes);
+    form.SVP1->trigger();
+    dialogs.messageAnswers.clear();
+    return readFile(path);
+}
+
+}  // namespace testsupport

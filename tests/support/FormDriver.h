@@ -1,0 +1,34 @@
+#pragma once
+// Drives the main window as a user would, with the dialogs answered by the
+// test: open a database, select a table, export the grid.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "support/ScriptedDialogs.h"
+
+namespace testsupport {
+
+class FormDriver {
+public:
+    FormDriver();  // registers the real engine
+    ~FormDriver();
+
+    // File > Open with the path chosen in the dialog.
+    void open(const std::string& path);
+    std::vector<std::string> tables() const;
+    // Selects the table of that name in the list (the selection command runs).
+    void select(const std::string& table);
+    // The grid as rows of cell texts.
+    std::vector<std::vector<std::string>> grid() const;
+    // File > Export to that path (answering Yes to an overwrite question);
+    // returns the file's bytes.
+    std::string exportTo(const std::string& path);
+
+    TForm1 form;
+    ScriptedDialogs dialogs;
+};
+
+}  // namespace testsupport
