@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABULON_TESTS=OFF >/dev/null
 cmake --build build --parallel "$(nproc)"
+# Tabulon speaks Japanese: without a locale of the user's, use a Japanese one.
+case "${LC_ALL:-${LANG:-C}}" in
+  C|POSIX) export LANG=ja_JP.UTF-8; unset LC_ALL ;;
+esac
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/src/tabulon
 else

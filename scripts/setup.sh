@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth imagemagick x11-utils
   locales time
+  qt6-translations-l10n
 )
 
 missing=()

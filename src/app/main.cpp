@@ -1,6 +1,9 @@
 // Tabulon: start-up and shut-down.
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 #include "app/Unit1.h"
@@ -16,6 +19,11 @@ int main(int, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // also sets the C locale from the environment
     platform::initCodePage();
+    // The widget library's own texts (file dialogs) in the user's language.
+    QTranslator widgetTexts;
+    if (widgetTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&widgetTexts);
     platform::initConversions();
     platform::readDecimalSeparator();
     jet::registerEngine();
