@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +14,8 @@
 
 #include "about/About.h"
 #include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFile.h"
 #include "platform/VersionBlock.h"
@@ -44,6 +47,7 @@ VersionInfo variantOfTheProgramsBlock(std::u16string table, bool withFileVersion
 
 class AboutBoxTest : public ::testing::Test {
 protected:
+    void SetUp() override { platform::setApplicationTitle(platform::T("Tabulon")); }
     void TearDown() override { platform::setProgramFileNameForTesting(""); }
 
     // A copy of the program made by objcopy with `options`.
@@ -136,9 +140,12 @@ TEST_F(AboutBoxTest, DesignedWindowAndControls) {
 
     EXPECT_EQ(box.font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
     EXPECT_EQ(box.font().pixelSize(), 12);
-    // That font is not on Linux systems: the Japanese proportional Gothic
+    // That font is not on Linux systems: a Japanese proportional Gothic
     // stands in for it.
-    EXPECT_EQ(QFontInfo(box.Label10->font()).family(), QStringLiteral("IPAPGothic"));
+    const QFontInfo shown(box.Label10->font());
+    EXPECT_FALSE(shown.fixedPitch()) << shown.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::writingSystems(shown.family()).contains(QFontDatabase::Japanese))
+        << shown.family().toStdString();
 
     EXPECT_EQ(box.ProgramIcon->geometry(), QRect(24, 10, 32, 32));
     EXPECT_EQ(box.ProgramIcon->pixmap().size(), QSize(32, 32));
@@ -161,7 +168,9 @@ TEST_F(AboutBoxTest, DesignedWindowAndControls) {
         EXPECT_EQ(l.label->pos(), l.at);
         EXPECT_EQ(l.label->font().bold(), l.bold);
         EXPECT_EQ(l.label->font().pixelSize(), 12);
-        if (!l.text.isEmpty()) EXPECT_EQ(l.label->text(), l.text);
+        if (!l.text.isEmpty()) {
+            EXPECT_EQ(l.label->text(), l.text);
+        }
         EXPECT_FALSE(l.label->text().isEmpty());
         EXPECT_EQ(l.label->size(), l.label->sizeHint());
         EXPECT_LE(l.label->geometry().right(), box.width());
@@ -172,7 +181,9 @@ TEST_F(AboutBoxTest, DesignedWindowAndControls) {
     EXPECT_TRUE(box.OKButton->isDefault());
     EXPECT_EQ(QApplication::focusWidget(), box.OKButton);
     for (QWidget* w : box.findChildren<QWidget*>()) {
-        if (w != box.OKButton) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+        if (w != box.OKButton) {
+            EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+        }
     }
     QTest::keyClick(box.OKButton, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), box.OKButton);
@@ -209,18 +220,20 @@ TEST_F(AboutBoxTest, EnterSpaceTheCloseBoxAndAltF4CloseItEscapeDoesNot) {
 
 TEST_F(AboutBoxTest, CentredOverTheOwnerWithIntegerDivisionButNotOffTheDesktop) {
     platform::setProgramFileNameForTesting(kProgram);
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const QPoint d = desktop.topLeft();
+    const QPoint d = QGuiApplication::primaryScreen()->virtualGeometry().topLeft();
+    // Outer frames: the owner's is the box's grown by `grow`; the box goes to
+    // the owner's top left moved by `moved`, or to the desktop's edge.
     struct Case {
-        QRect owner;   // outer frame
-        QPoint box;    // outer frame's top left
+        QPoint owner;
+        QSize grow;
+        QPoint box;
     } cases[] = {
-        {QRect(d + QPoint(100, 80), QSize(501, 301)), d + QPoint(100 + 111, 80 + 77)},
-        // Smaller than the box: the division rounds towards zero.
-        {QRect(d + QPoint(300, 200), QSize(100, 51)), d + QPoint(300 - 89, 200 - 47)},
+        {d + QPoint(100, 80), QSize(222, 155), d + QPoint(100 + 111, 80 + 77)},
+        // A smaller owner: the division rounds towards zero.
+        {d + QPoint(300, 200), QSize(-179, -95), d + QPoint(300 - 89, 200 - 47)},
         // Near the desktop's left and top edges: kept on it.
-        {QRect(d + QPoint(20, 10), QSize(100, 60)), d},
-        {QRect(d + QPoint(20, 300), QSize(100, 60)), d + QPoint(0, 300 - 43)},
+        {d + QPoint(20, 10), QSize(-179, -95), d},
+        {d + QPoint(20, 300), QSize(-179, -95), d + QPoint(0, 300 - 47)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.owner.x() << "," << c.owner.y());
@@ -231,11 +244,13 @@ TEST_F(AboutBoxTest, CentredOverTheOwnerWithIntegerDivisionButNotOffTheDesktop) 
                              owner.geometry().top() - owner.frameGeometry().top(),
                              owner.frameGeometry().right() - owner.geometry().right(),
                              owner.frameGeometry().bottom() - owner.geometry().bottom());
-        ASSERT_EQ(frame, QMargins()) << "the cases are for windows without frames";
-        owner.setGeometry(c.owner);
+        const QSize boxFrame = QRect(QPoint(), QSize(279, 146)).marginsAdded(frame).size();
+        owner.setGeometry(QRect(c.owner, boxFrame + c.grow).marginsRemoved(frame));
+        ASSERT_EQ(owner.frameGeometry().topLeft(), c.owner);
         TAboutBox box(&owner);
         box.show();
-        EXPECT_EQ(box.frameGeometry().topLeft(), c.box);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.frameGeometry(), QRect(c.box, boxFrame));
     }
 }
 

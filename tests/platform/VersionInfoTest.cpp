@@ -187,16 +187,17 @@ TEST(VersionInfoQuery, TextsComeInTheCodePageWithoutTouchingTheirNeighbours) {
     CodePageGuard guard;
     testsupport::TempDir dir;
     VersionInfo info = programLikeInfo();
-    // Texts that grow in the code page: three bytes a character in UTF-8.
-    info.strings[0].second = std::u16string(40, u'表');
+    // Texts that grow in the code page, three bytes a character in UTF-8, by
+    // more than the room between two values in the block.
+    info.strings[0].second = std::u16string(100, u'表');
     info.strings[1].second = u"日本";
     const std::string file = elfFile(dir, "texts", version::buildVersionBlock(info));
     struct Case {
         const char* codePage;
         std::string company, description;
     } cases[] = {
-        {"UTF-8", repeat("表", 40), "日本"},
-        {"EUC-JP", repeat("\xC9\xBD", 40), "\xC6\xFC\xCB\xDC"},
+        {"UTF-8", repeat("表", 100), "日本"},
+        {"EUC-JP", repeat("\xC9\xBD", 100), "\xC6\xFC\xCB\xDC"},
     };
     for (const Case& c : cases) {
         setCodePageForTesting(c.codePage);
