@@ -119,6 +119,7 @@ void TForm1::connectCommands() {
     bind(SVP1, &TForm1::SVP1Click);
     bind(mnuExit, &TForm1::mnuExitClick);
     bind(mnuAutoSizeCol, &TForm1::mnuAutoSizeColClick);
+    bind(mnuAbout, &TForm1::mnuAboutClick);
     // The check mark stays whatever the click does.
     connect(mnuAutoSizeCol, &QAction::toggled, this, [this] { mnuAutoSizeCol->setChecked(true); });
 }
