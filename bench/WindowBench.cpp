@@ -1,7 +1,9 @@
 // Drives the main window offscreen as a user would: open a database, select
 // a table, export it. Prints the time of each command and the peak memory.
 //
-//   tabulon-window-bench DATABASE TABLE OUTPUT.tsv
+//   tabulon-window-bench DATABASE [TABLE OUTPUT.tsv]
+//
+// Without a table only the database is opened (the table list is filled).
 
 #include <sys/resource.h>
 
@@ -56,8 +58,8 @@ long peakKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATABASE TABLE OUTPUT.tsv\n", argv[0]);
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s DATABASE [TABLE OUTPUT.tsv]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
 
     dialogs.file = argv[1];
     const double open = seconds([&] { form.btnFileSetClick(); });
+    if (argc == 2) {
+        std::printf("open %.3f s\ntables %d\n", open, form.LboxTableName->count());
+        return 0;
+    }
     int index = -1;
     for (int i = 0; i < form.LboxTableName->count(); ++i)
         if (form.LboxTableName->item(i) == argv[2]) index = i;

@@ -9,6 +9,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/MessageFormat.h"
 #include "platform/SysMessage.h"
 
 namespace platform {
@@ -16,19 +17,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void cannotCreate(const std::string& path, int error) {
-    const std::string format = T("ファイル \"%s\" を作成できません。%s");
-    std::string message;
-    const std::string inserts[] = {path, systemErrorText(error)};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next < 2) {
-            message += inserts[next++];
-            ++i;
-        } else {
-            message += format[i];
-        }
-    }
-    throw EFCreateError(message);
+    throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, systemErrorText(error)}));
 }
 
 [[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
