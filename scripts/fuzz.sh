@@ -68,8 +68,13 @@ replay() {
   for t in "${all_targets[@]}"; do
     [ -d "fuzz/regressions/$t" ] || continue
     [ -n "$(ls -A "fuzz/regressions/$t")" ] || continue
-    "$build/fuzz/fuzz_$t" $(options_of "$t") -runs=0 "fuzz/regressions/$t" >"$build/replay-$t.log" 2>&1 || status=1
-    echo "replay $t: $([ $status -eq 0 ] && echo ok || echo FAILED)"
+    # shellcheck disable=SC2046
+    if "$build/fuzz/fuzz_$t" $(options_of "$t") -runs=0 "fuzz/regressions/$t" >"$build/replay-$t.log" 2>&1; then
+      echo "replay $t: ok"
+    else
+      echo "replay $t: FAILED (see $build/replay-$t.log)"
+      status=1
+    fi
   done
   return $status
 }
