@@ -331,13 +331,16 @@ TableInfo IsolatedReader::table(const CatalogEntry& entry) {
     try {
         wire::Reader in(answer);
         if (in.kind() != kTableInfo) throw wire::WireError("not a table");
-        return getTableInfo(in);
+        TableInfo info = getTableInfo(in);
+        columnCounts_[entry.definitionPage] = info.columns.size();
+        return info;
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
     }
 }
 
 std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
+    if (!columnCounts_.contains(entry.definitionPage)) table(entry);
     wire::Writer request(kOpenCursor);
     request.u32(entry.definitionPage);
     const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
@@ -347,6 +350,7 @@ std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
         if (in.kind() != kCursor) throw wire::WireError("not a cursor");
         id = in.u32();
         columns = in.u32();
+        if (columns != columnCounts_[entry.definitionPage]) throw wire::WireError("another number of columns");
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
     }

@@ -12,6 +12,7 @@
 // opened later, are not affected.
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -54,6 +55,9 @@ private:
     std::shared_ptr<ReaderProcess> process_;
     std::vector<CatalogEntry> catalog_;
     TextFormat textFormat_;
+    // Column counts of the tables asked for, by definition page: a cursor's
+    // records must have as many fields as its table has columns.
+    std::map<std::uint32_t, std::size_t> columnCounts_;
 };
 
 }  // namespace jet

@@ -1,5 +1,6 @@
 #include "jet/Wire.h"
 
+#include <bit>
 #include <cstring>
 
 namespace jet::wire {
@@ -12,11 +13,17 @@ void Writer::clear(std::uint8_t kind) {
 }
 
 void Writer::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 4);
+    patchU32(at, v);
 }
 
 void Writer::patchU32(std::size_t at, std::uint32_t v) {
-    for (std::size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes_.data() + at, &v, 4);
+    } else {
+        for (std::size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
 }
 
 void Writer::bytes(std::span<const std::uint8_t> b) {
@@ -42,21 +49,6 @@ const std::vector<std::uint8_t>& Writer::finish() {
     const auto length = static_cast<std::uint32_t>(bytes_.size() - 4);
     for (int i = 0; i < 4; ++i) bytes_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     return bytes_;
-}
-
-std::span<const std::uint8_t> Reader::take(std::size_t n) {
-    if (n > left()) throw WireError("a message shorter than its contents");
-    auto out = bytes_.subspan(at_, n);
-    at_ += n;
-    return out;
-}
-
-std::uint8_t Reader::u8() { return take(1)[0]; }
-
-std::uint32_t Reader::u32() {
-    auto b = take(4);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
 std::span<const std::uint8_t> Reader::bytes() { return take(u32()); }

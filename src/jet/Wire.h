@@ -4,7 +4,9 @@
 // start with the message's kind. Numbers are little-endian; byte strings and
 // texts carry their length first.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -44,8 +46,17 @@ public:
     // `message` without its length.
     explicit Reader(std::span<const std::uint8_t> message) : bytes_(message) {}
     std::uint8_t kind() { return u8(); }
-    std::uint8_t u8();
-    std::uint32_t u32();
+    std::uint8_t u8() { return take(1)[0]; }
+    std::uint32_t u32() {
+        auto b = take(4);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint32_t v;
+            std::memcpy(&v, b.data(), 4);
+            return v;
+        }
+        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     std::span<const std::uint8_t> bytes();
     std::u16string text16();
@@ -54,7 +65,12 @@ public:
     std::size_t left() const { return bytes_.size() - at_; }
 
 private:
-    std::span<const std::uint8_t> take(std::size_t n);
+    std::span<const std::uint8_t> take(std::size_t n) {
+        if (n > left()) throw WireError("a message shorter than its contents");
+        auto out = bytes_.subspan(at_, n);
+        at_ += n;
+        return out;
+    }
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
