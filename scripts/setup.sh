@@ -13,6 +13,8 @@ packages=(
   xvfb xauth imagemagick x11-utils
   locales time
   qt6-translations-l10n
+  libseccomp-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -13,3 +13,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 120
+# The fuzz targets (built by clang, apart from the tests): the regression
+# corpus, then about a minute of fuzzing each, all three at once.
+fuzz_seconds="${TABULON_FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  JOBS="$(nproc)" bash scripts/fuzz.sh build >/dev/null
+  bash scripts/fuzz.sh replay
+  bash scripts/fuzz.sh run "$fuzz_seconds"
+fi

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jet/CaseFold.h"
+#include "jet/ReaderChoice.h"
 #include "platform/CodePage.h"
 
 namespace jet {
@@ -43,7 +44,7 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path) {
     auto state = std::make_shared<DatabaseState>();
     state->path = path;
     try {
-        state->reader = openReader(platform::wideToAnsi(path));
+        state->reader = openReaderAsConfigured(platform::wideToAnsi(path));
     } catch (const ReadError& error) {
         throw readFailure(error, path);
     }

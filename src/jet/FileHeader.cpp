@@ -20,6 +20,9 @@ constexpr std::size_t kVersionOffset = 0x14;
 constexpr std::size_t kPasswordOffset = 0x42;
 constexpr std::size_t kCreationDateOffset = 0x72;
 constexpr std::uint8_t kMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
+// Page types: data, table definition, index pages, page usage map, ...
+constexpr std::uint8_t kFirstPageType = 0x01;
+constexpr std::uint8_t kLastPageType = 0x08;
 
 bool hasKnownSignature(const std::vector<std::uint8_t>& page) {
     static const char jet[] = "\x00\x01\x00\x00Standard Jet DB";
@@ -111,6 +114,13 @@ FileHeader probeDatabaseFile(const std::string& path) {
     if (size % header.pageSize != 0 || size / header.pageSize < 3 || size / header.pageSize > 0xFFFFFF)
         fail(ReadFailure::NotADatabase, path, "not whole pages");
     header.pageCount = static_cast<std::uint32_t>(size / header.pageSize);
+    // The second page starts with a page type. This tells a file whose
+    // version byte names the other page size (a damaged header) from a
+    // database, before its header is read for a password.
+    std::uint8_t secondPageType = 0;
+    if (pread(file.get(), &secondPageType, 1, header.pageSize) != 1 || secondPageType < kFirstPageType ||
+        secondPageType > kLastPageType)
+        fail(ReadFailure::NotADatabase, path, "no page where the version puts the second page");
 
     toggleHeaderMask(page, header.jet3);
     if (hasDatabasePassword(page, header.jet3)) fail(ReadFailure::PasswordProtected, path, "database password");

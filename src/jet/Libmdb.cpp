@@ -36,11 +36,12 @@ void fixTextConversion(MdbHandle* mdb, const std::string& storedCharset) {
 }
 
 QuietStderr::QuietStderr() {
+    // Opened once, and kept: the reader process may open nothing for
+    // writing once it has started reading.
+    static const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
-    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
-    if (devNull >= 0) close(devNull);
 }
 
 QuietStderr::~QuietStderr() {

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "jet/ReaderProcess.h"
 #include "platform/CodePage.h"
 
 int main(int argc, char** argv) {
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // sets the C locale from LC_ALL
     platform::initCodePage();
+    // The engine reads through the reader program of this build.
+    jet::setReaderProgram(TABULON_READER_PROGRAM);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,151 @@
+// Writes the seed corpora of the fuzz targets into OUT/database,
+// OUT/value_text and OUT/tsv_line:
+//  - small databases written with mkmdb (every column kind, empty fields, long
+//    values inline, on one page and over a chain of pages, an empty table,
+//    no table at all), cut at several places and with bits flipped;
+//  - values of every kind code with a few payloads each;
+//  - a few grids.
+//
+//   fuzz_seeds OUT
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mkmdb/Sample.h"
+#include "mkmdb/Writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mkmdb::Column;
+using mkmdb::Kind;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+mkmdb::Options small() {
+    mkmdb::Options options;
+    options.standardObjects = false;
+    return options;
+}
+
+void allKinds(const fs::path& path) {
+    mkmdb::DatabaseWriter db(path.string(), small());
+    auto& t = db.addTable({u"kinds",
+                           {Column::of(u"yes", Kind::YesNo), Column::of(u"byte", Kind::Byte),
+                            Column::of(u"int", Kind::Integer), Column::of(u"long", Kind::LongInteger),
+                            Column::of(u"cur", Kind::Currency), Column::of(u"single", Kind::Single),
+                            Column::of(u"double", Kind::Double), Column::of(u"date", Kind::DateTime),
+                            Column::of(u"bin", Kind::Binary), Column::text(u"text", 50),
+                            Column::text(u"packed", 50, true), Column::of(u"ole", Kind::Ole), Column::memo(u"memo"),
+                            Column::of(u"guid", Kind::ReplicationId), Column::decimal(u"dec", 18, 4)}});
+    t.addRow({true, std::int64_t{255}, std::int64_t{-32768}, std::int64_t{2147483647}, mkmdb::Currency{123456789},
+              1.5, -2.25e300, mkmdb::Date{45292.75}, mkmdb::Bytes{1, 2, 3}, std::u16string(u"\u65e5\u672c"),
+              std::u16string(u"abc"), mkmdb::Bytes(40, 7), std::u16string(u"memo"),
+              mkmdb::Guid::parse("{01234567-89AB-CDEF-0123-456789ABCDEF}"), mkmdb::Decimal::parse("-12.3456")});
+    t.addRow({false, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null,
+              mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null});
+    db.addTable({u"empty", {Column::text(u"a", 10)}});
+    db.finish();
+}
+
+void longValues(const fs::path& path) {
+    mkmdb::DatabaseWriter db(path.string(), small());
+    auto& t = db.addTable({u"long", {Column::of(u"id", Kind::LongInteger), Column::memo(u"m"), Column::of(u"o", Kind::Ole)}});
+    t.addRow({std::int64_t{1}, std::u16string(100, u'x'), mkmdb::Bytes(10, 1)});
+    t.addRow({std::int64_t{2}, std::u16string(1500, u'y'), mkmdb::Bytes(3000, 2)});
+    t.addRow({std::int64_t{3}, std::u16string(9000, u'z'), mkmdb::Bytes(12000, 3)});
+    db.finish();
+}
+
+void sample(const fs::path& path) {
+    mkmdb::DatabaseWriter db(path.string(), small());
+    mkmdb::sample::writeBigTable(db, 60);
+    mkmdb::sample::writeSmallTables(db, 3);
+    db.finish();
+}
+
+void noTables(const fs::path& path) {
+    mkmdb::DatabaseWriter db(path.string(), small());
+    db.finish();
+}
+
+void databases(const fs::path& dir) {
+    const std::vector<std::pair<std::string, void (*)(const fs::path&)>> makers = {
+        {"kinds", allKinds}, {"long", longValues}, {"sample", sample}, {"none", noTables}};
+    std::mt19937 random(11);
+    for (const auto& [name, make] : makers) {
+        const fs::path whole = dir / (name + ".mdb");
+        make(whole);
+        const std::string bytes = readAll(whole);
+        // Cut inside the header, at page ends and inside a page.
+        for (std::size_t cut : {std::size_t{100}, std::size_t{4096}, std::size_t{2 * 4096}, bytes.size() / 2,
+                                bytes.size() - 4096, bytes.size() - 1000})
+            if (cut < bytes.size()) writeAll(dir / (name + "-cut" + std::to_string(cut)), bytes.substr(0, cut));
+        // A few flipped bits, away from the header page and in it.
+        for (int copy = 0; copy < 8; ++copy) {
+            std::string flipped = bytes;
+            for (int flip = 0; flip < 1 + copy; ++flip) {
+                const std::size_t at = random() % flipped.size();
+                flipped[at] = static_cast<char>(flipped[at] ^ (1 << (random() % 8)));
+            }
+            writeAll(dir / (name + "-flip" + std::to_string(copy)), flipped);
+        }
+    }
+}
+
+void values(const fs::path& dir) {
+    const std::vector<std::uint16_t> kinds = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 0x0FFF};
+    const std::vector<std::string> payloads = {
+        std::string(), std::string(8, '\0'), std::string(16, '\xFF'), std::string("\x01\x00\x00\x00\x00\x00\xF0\x3F", 8),
+        std::string("\x1c\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 16),
+        std::string("a\0b\0\0\0c\0", 8)};
+    int n = 0;
+    for (std::uint16_t kind : kinds) {
+        for (std::uint16_t flags : {0, 0x2000, 0x4000}) {
+            const std::uint16_t vt = kind | flags;
+            for (const std::string& payload : payloads) {
+                std::string input{static_cast<char>(vt & 0xFF), static_cast<char>(vt >> 8)};
+                // A reference to a value by reference: its own kind first.
+                if (kind == 12 && flags == 0x4000) input += std::string("\x05\x00", 2);
+                writeAll(dir / ("value" + std::to_string(n++)), input + payload);
+            }
+        }
+    }
+}
+
+void grids(const fs::path& dir) {
+    const std::vector<std::string> inputs = {
+        std::string("\x02\x03" "abc" "\x01" "d" "\x03" " e " "\x00", 13),
+        std::string("\x00\x05" "\t\r\n \x01", 7),
+        std::string("\x03\x02" "\xe6\x97" "\x00" "\x04" "x\t\ty" "\x01" " ", 12),
+    };
+    for (std::size_t i = 0; i < inputs.size(); ++i) writeAll(dir / ("grid" + std::to_string(i)), inputs[i]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    for (const char* name : {"database", "value_text", "tsv_line"}) fs::create_directories(out / name);
+    databases(out / "database");
+    values(out / "value_text");
+    grids(out / "tsv_line");
+    return 0;
+}

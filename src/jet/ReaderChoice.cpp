@@ -1,0 +1,22 @@
+#include "jet/ReaderChoice.h"
+
+#include <atomic>
+
+#include "jet/Engine.h"
+#include "jet/ReaderProcess.h"
+
+namespace jet {
+
+namespace {
+std::atomic<Reading> g_reading{Reading::Isolated};
+}
+
+void setReading(Reading reading) { g_reading = reading; }
+Reading reading() { return g_reading; }
+
+std::unique_ptr<Reader> openReaderAsConfigured(const std::string& path) {
+    if (g_reading == Reading::InProcess) return openReader(path);
+    return std::make_unique<IsolatedReader>(path);
+}
+
+}  // namespace jet

@@ -1,0 +1,63 @@
+#pragma once
+// Reading in a separate process: a reader that hands every request to the
+// reader program (tabulon-reader, beside the running program), which opens
+// the file with the in-process reader and may then read it and change
+// nothing (see FileRestriction.h). The two talk over a socket pair (see
+// ReaderProtocol.h); records come in batches, the next batch asked for while
+// the engine works through the last.
+//
+// When the reader process dies, or gives no sign of progress for the
+// timeout (30 seconds), it is ended and the call fails, as does every later
+// call on that reader, with ReadError (Damaged). Other readers, and readers
+// opened later, are not affected.
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+#include "jet/Reader.h"
+#include "jet/ReaderProtocol.h"
+
+namespace jet {
+
+// The reader program to start; empty (the default) means tabulon-reader in
+// the folder of the running program.
+void setReaderProgram(const std::string& path);
+std::string readerProgram();
+// How long the reader process may go without a sign of progress.
+void setReaderTimeout(std::chrono::milliseconds timeout);
+
+class ReaderProcess;
+
+class IsolatedReader : public Reader {
+public:
+    // Starts the reader process on the file. Fails with ReadError.
+    explicit IsolatedReader(const std::string& path);
+    ~IsolatedReader() override;
+
+    const std::vector<CatalogEntry>& catalog() const override { return catalog_; }
+    TextFormat textFormat() const override { return textFormat_; }
+    TableInfo table(const CatalogEntry& entry) override;
+    std::unique_ptr<Cursor> records(const CatalogEntry& entry) override;
+    std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
+
+    // For tests: has the reader process try a change of the file system and
+    // returns the error number it got (0 for success).
+    int probeFileChange(protocol::FileChange change, const std::string& path, const std::string& other = {});
+    // For tests: makes the reader process die, or stop answering.
+    void probeCrash();
+    void probeStall();
+    pid_t processId() const;
+
+private:
+    std::shared_ptr<ReaderProcess> process_;
+    std::vector<CatalogEntry> catalog_;
+    TextFormat textFormat_;
+    // Column counts of the tables asked for, by definition page: a cursor's
+    // records must have as many fields as its table has columns.
+    std::map<std::uint32_t, std::size_t> columnCounts_;
+};
+
+}  // namespace jet

@@ -1,0 +1,174 @@
+// The reader process: it reads what the reader in this process reads, it
+// cannot change files, and its failures end the current call with the
+// engine's error while the program goes on.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "jet/FileRestriction.h"
+#include "jet/ReaderProcess.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using jet::IsolatedReader;
+using jet::ReadError;
+using jet::ReadFailure;
+using jet::protocol::FileChange;
+
+std::vector<std::vector<std::uint8_t>> allRecords(jet::Reader& reader, const jet::CatalogEntry& entry) {
+    std::vector<std::vector<std::uint8_t>> out;
+    auto cursor = reader.records(entry);
+    jet::Record record;
+    while (cursor->next(record)) out.push_back(record.bytes);
+    return out;
+}
+
+TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReads) {
+    SKIP_WITHOUT_FIXTURES();
+    for (const char* name : {"types.mdb", "three-tables.mdb", "overflow-rows.mdb", "unicode-compressed.mdb"}) {
+        SCOPED_TRACE(name);
+        const std::string path = testsupport::fixture(name);
+        auto local = jet::openReader(path);
+        IsolatedReader isolated(path);
+        ASSERT_EQ(isolated.catalog().size(), local->catalog().size());
+        for (std::size_t i = 0; i < local->catalog().size(); ++i) {
+            const jet::CatalogEntry& entry = local->catalog()[i];
+            EXPECT_EQ(isolated.catalog()[i].name, entry.name);
+            EXPECT_EQ(isolated.catalog()[i].flags, entry.flags);
+            if (entry.type != 1) continue;
+            const jet::TableInfo a = local->table(entry), b = isolated.table(entry);
+            EXPECT_EQ(a.recordCount, b.recordCount);
+            ASSERT_EQ(a.columns.size(), b.columns.size());
+            for (std::size_t c = 0; c < a.columns.size(); ++c) EXPECT_EQ(a.columns[c].name, b.columns[c].name);
+            EXPECT_EQ(allRecords(isolated, entry), allRecords(*local, entry));
+        }
+    }
+}
+
+class JetRestrictionTest : public ::testing::Test {};
+
+// The reader process tries each change of the file system on a copy of a
+// database and a folder beside it; each is refused and nothing changes.
+TEST_F(JetRestrictionTest, TheReaderProcessCannotChangeAnyFile) {
+    SKIP_WITHOUT_FIXTURES();
+    testsupport::TempDir dir;
+    const std::string db = dir.file("copy.mdb");
+    testsupport::writeFile(db, testsupport::readFile(testsupport::fixture("empty.mdb")));
+    IsolatedReader reader(db);
+    const struct {
+        FileChange change;
+        std::string path, other;
+    } cases[] = {
+        {FileChange::Create, dir.file("new.txt"), ""},
+        {FileChange::Create, "/tmp/tabulon-reader-probe-" + std::to_string(getpid()), ""},
+        {FileChange::OpenForWrite, db, ""},
+        {FileChange::Remove, db, ""},
+        {FileChange::Rename, db, dir.file("moved.mdb")},
+        {FileChange::MakeFolder, dir.file("folder"), ""},
+        {FileChange::Truncate, db, ""},
+        {FileChange::ChangeMode, db, ""},
+        {FileChange::Link, db, dir.file("link.mdb")},
+    };
+    const std::string before = testsupport::readFile(db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        EXPECT_EQ(reader.probeFileChange(c.change, c.path, c.other), EPERM);
+    }
+    EXPECT_EQ(testsupport::readFile(db), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"copy.mdb"});
+    EXPECT_FALSE(std::filesystem::exists("/tmp/tabulon-reader-probe-" + std::to_string(getpid())));
+    // Reading still works.
+    EXPECT_FALSE(reader.catalog().empty());
+}
+
+// The same restriction, installed directly in a child of the test: a file
+// opened for reading before stays readable, nothing can be written.
+TEST_F(JetRestrictionTest, TheRestrictionRefusesWritesAndAllowsReads) {
+    testsupport::TempDir dir;
+    const std::string existing = dir.file("existing.txt");
+    testsupport::writeFile(existing, "abc");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!jet::forbidFileChanges()) _exit(10);
+        const int readable = open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+        char byte = 0;
+        if (readable < 0 || read(readable, &byte, 1) != 1 || byte != 'a') _exit(11);
+        if (open(dir.file("new").c_str(), O_WRONLY | O_CREAT, 0644) >= 0 || errno != EPERM) _exit(12);
+        if (openat(AT_FDCWD, existing.c_str(), O_RDWR) >= 0 || errno != EPERM) _exit(13);
+        if (open(existing.c_str(), O_RDONLY | O_TRUNC) >= 0 || errno != EPERM) _exit(14);
+        if (unlink(existing.c_str()) == 0 || errno != EPERM) _exit(15);
+        if (mkdir(dir.file("d").c_str(), 0755) == 0 || errno != EPERM) _exit(16);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testsupport::readFile(existing), "abc");
+}
+
+class JetReaderFailureTest : public ::testing::Test {
+protected:
+    void TearDown() override { jet::setReaderTimeout(std::chrono::seconds(30)); }
+};
+
+void expectDamaged(const std::function<void()>& call) {
+    try {
+        call();
+        ADD_FAILURE() << "no error";
+    } catch (const ReadError& error) {
+        EXPECT_EQ(error.failure(), ReadFailure::Damaged) << error.what();
+    }
+}
+
+TEST_F(JetReaderFailureTest, AReaderThatDiesEndsTheCallAndLaterOnesButNotOtherReaders) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string path = testsupport::fixture("types.mdb");
+    IsolatedReader doomed(path);
+    IsolatedReader other(path);
+    const jet::CatalogEntry table = *std::find_if(doomed.catalog().begin(), doomed.catalog().end(),
+                                                  [](const jet::CatalogEntry& e) { return e.name == u"Table1"; });
+    EXPECT_EQ(allRecords(doomed, table).size(), 2u);
+    doomed.probeCrash();
+    expectDamaged([&] { doomed.records(table); });
+    expectDamaged([&] { doomed.table(table); });
+    EXPECT_EQ(allRecords(other, table).size(), 2u);
+    EXPECT_EQ(allRecords(*jet::openReader(path), table).size(), 2u);
+}
+
+TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
+    SKIP_WITHOUT_FIXTURES();
+    jet::setReaderTimeout(std::chrono::milliseconds(300));
+    const std::string path = testsupport::fixture("types.mdb");
+    IsolatedReader reader(path);
+    const pid_t pid = reader.processId();
+    reader.probeStall();
+    expectDamaged([&] { reader.table(reader.catalog().front()); });
+    // The stalled process is gone, not left behind.
+    EXPECT_NE(kill(pid, 0), 0);
+    IsolatedReader again(path);
+    EXPECT_EQ(again.catalog().size(), reader.catalog().size());
+}
+
+TEST_F(JetReaderFailureTest, AMissingReaderProgramIsAnError) {
+    const std::string program = jet::readerProgram();
+    jet::setReaderProgram("/nonexistent/tabulon-reader");
+    expectDamaged([] { IsolatedReader reader("/nonexistent.mdb"); });
+    jet::setReaderProgram(program);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Every input the fuzz targets once crashed on (fuzz/regressions/TARGET/),
+// replayed through the same code as the fuzz target, built like the rest of
+// the tests. Database inputs are read both in this process (the guards
+// before libmdb must hold) and through the reader process.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "inputs/FuzzInputs.h"
+#include "jet/Engine.h"
+#include "platform/ConversionEntryPoints.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Dispatch.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> inputsOf(const char* target) {
+    std::vector<fs::path> out;
+    const fs::path dir = fs::path(TABULON_FUZZ_REGRESSIONS) / target;
+    if (!fs::is_directory(dir)) return out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::uint8_t> bytesOf(const fs::path& path) {
+    const std::string text = testsupport::readFile(path.string());
+    return {text.begin(), text.end()};
+}
+
+class FuzzRegressionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::initConversions();
+        platform::readDecimalSeparator();
+        platform::coInitialize();
+        jet::registerEngine();
+    }
+    void TearDown() override {
+        jet::setReading(jet::Reading::Isolated);
+        platform::coUninitialize();
+    }
+};
+
+TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess) {
+    const auto inputs = inputsOf("database");
+    if (inputs.empty()) GTEST_SKIP() << "no database inputs in the regression corpus";
+    for (jet::Reading reading : {jet::Reading::InProcess, jet::Reading::Isolated}) {
+        jet::setReading(reading);
+        for (const fs::path& input : inputs) {
+            SCOPED_TRACE(input.string());
+            fuzzing::readDatabaseBytes(bytesOf(input));
+        }
+    }
+}
+
+TEST_F(FuzzRegressionTest, ValueTextInputs) {
+    const auto inputs = inputsOf("value_text");
+    if (inputs.empty()) GTEST_SKIP() << "no value text inputs in the regression corpus";
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        fuzzing::valueTextOfBytes(bytesOf(input));
+    }
+}
+
+TEST_F(FuzzRegressionTest, ExportLineInputs) {
+    const auto inputs = inputsOf("tsv_line");
+    if (inputs.empty()) GTEST_SKIP() << "no export line inputs in the regression corpus";
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        fuzzing::tsvLinesOfBytes(bytesOf(input));
+    }
+}
+
+}  // namespace
