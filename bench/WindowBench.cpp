@@ -14,6 +14,7 @@
 
 #include "app/Unit1.h"
 #include "jet/Engine.h"
+#include "jet/ReaderProcess.h"
 #include "platform/CodePage.h"
 #include "platform/ConversionEntryPoints.h"
 #include "platform/DecimalSeparator.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     platform::readDecimalSeparator();
     platform::coInitialize();
     jet::registerEngine();
+    // The benchmark is built apart from the program: the reader program of
+    // this build.
+    jet::setReaderProgram(TABULON_READER_PROGRAM);
     BenchDialogs dialogs;
     platform::setDialogSeam(&dialogs);
     TForm1 form;

@@ -1,7 +1,5 @@
 #include "jet/MdbTable.h"
 
-#include <QString>
-
 #include "jet/DataPage.h"
 
 namespace jet {
@@ -10,7 +8,35 @@ namespace {
 
 constexpr std::uint8_t kPageTypeTableDefinition = 0x02;
 
-std::u16string fromUtf8(const char* text) { return QString::fromUtf8(text).toStdU16String(); }
+// libmdb gives column names in UTF-8. The reader process converts them
+// itself: it is kept free of the widget library and its start-up cost. A
+// malformed sequence becomes U+FFFD.
+std::u16string fromUtf8(const char* text) {
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char32_t c = *p;
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0) {
+            out += u'\uFFFD';
+            ++p;
+            continue;
+        }
+        c &= more == 0 ? 0x7F : (0x3F >> more);
+        ++p;
+        int i = 0;
+        for (; i < more && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+        if (i < more || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += u'\uFFFD';
+        } else if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
