@@ -110,15 +110,17 @@ void TForm1::createMenu() {
 }
 
 void TForm1::connectCommands() {
-    auto bind = [this](QAction* action, void (TForm1::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { platform::guard([&] { (this->*command)(); }); });
+    // Every command runs inside the guard: its error ends it and is shown.
+    auto command = [this](void (TForm1::*handler)()) {
+        return [this, handler] { platform::guard([this, handler] { (this->*handler)(); }); };
     };
-    bind(O1, &TForm1::btnFileSetClick);
-    connect(btnFileSet, &QPushButton::clicked, this, [this] { platform::guard([this] { btnFileSetClick(); }); });
-    connect(LboxTableName, &TListBox::clicked, this, [this] { platform::guard([this] { LboxTableNameClick(); }); });
-    bind(SVP1, &TForm1::SVP1Click);
-    bind(mnuExit, &TForm1::mnuExitClick);
-    bind(mnuAutoSizeCol, &TForm1::mnuAutoSizeColClick);
+    connect(O1, &QAction::triggered, this, command(&TForm1::btnFileSetClick));
+    connect(btnFileSet, &QPushButton::clicked, this, command(&TForm1::btnFileSetClick));
+    connect(LboxTableName, &TListBox::clicked, this, command(&TForm1::LboxTableNameClick));
+    connect(SVP1, &QAction::triggered, this, command(&TForm1::SVP1Click));
+    connect(mnuExit, &QAction::triggered, this, command(&TForm1::mnuExitClick));
+    connect(mnuAutoSizeCol, &QAction::triggered, this, command(&TForm1::mnuAutoSizeColClick));
+    connect(mnuAbout, &QAction::triggered, this, command(&TForm1::mnuAboutClick));
     // The check mark stays whatever the click does.
     connect(mnuAutoSizeCol, &QAction::toggled, this, [this] { mnuAutoSizeCol->setChecked(true); });
 }

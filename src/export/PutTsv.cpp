@@ -10,9 +10,16 @@ namespace {
 
 // The header row and every data row; the end marker row is not written.
 std::string gridText(const grid::TStringGrid& grid) {
-    std::string out;
-    std::string line;
     const int rows = grid.rowCount();
+    // Room for the whole text at once: trimming only takes bytes away.
+    std::size_t room = 0;
+    for (int r = 0; r <= rows - 2; ++r) {
+        for (int c = 0; c < grid.colCount(); ++c) room += grid.cell(c, r).size() + 1;
+        room += tsv::kLineEnd.size();
+    }
+    std::string out;
+    out.reserve(room);
+    std::string line;
     for (int r = 0; r <= rows - 2; ++r) {
         line.clear();
         for (int c = 0; c < grid.colCount(); ++c) tsv::appendCell(line, grid.cell(c, r));

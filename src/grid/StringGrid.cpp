@@ -1,5 +1,6 @@
 #include "grid/StringGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -152,8 +153,8 @@ void TStringGrid::setColWidth(int col, int width) {
 
 int TStringGrid::textWidth(std::string_view text) const {
     if (measurer_) return measurer_(text);
-    if (text.empty()) return 0;
-    return fontMetrics().horizontalAdvance(displayText(text));
+    if (!textWidths_) textWidths_ = std::make_unique<TextWidths>(font());
+    return textWidths_->width(text);
 }
 
 void TStringGrid::scheduleRepaint() {
@@ -168,6 +169,11 @@ void TStringGrid::scheduleRepaint() {
             horizontalHeader()->viewport()->update();
         },
         Qt::QueuedConnection);
+}
+
+void TStringGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) textWidths_.reset();
+    QTableView::changeEvent(event);
 }
 
 }  // namespace grid

@@ -6,10 +6,12 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "grid/CellStore.h"
+#include "grid/TextWidths.h"
 
 namespace grid {
 
@@ -58,6 +60,9 @@ public:
     // A cell text as the grid draws it: one line.
     static QString displayText(std::string_view text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void applySize(int cols, int rows);
     void scheduleRepaint();
@@ -65,6 +70,7 @@ private:
     GridModel* model_;
     std::vector<int> widths_;
     TextMeasurer measurer_;
+    mutable std::unique_ptr<TextWidths> textWidths_;
     bool repaintPending_ = false;
 };
 

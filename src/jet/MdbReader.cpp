@@ -3,6 +3,7 @@
 // and long values by following their pages directly.
 
 #include <algorithm>
+#include <set>
 
 #include "jet/DataPage.h"
 #include "jet/FileHeader.h"
@@ -30,17 +31,18 @@ class MdbReader : public Reader {
 public:
     explicit MdbReader(std::shared_ptr<MdbSession> session) : session_(std::move(session)) {
         readCatalog();
-        checkTables();
     }
 
     const std::vector<CatalogEntry>& catalog() const override { return catalog_; }
     TextFormat textFormat() const override { return session_->textFormat(); }
 
     TableInfo table(const CatalogEntry& entry) override {
+        checkTable(entry);
         return MdbTable(*session_, entry.definitionPage).info();
     }
 
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override {
+        checkTable(entry);
         return std::make_unique<MdbCursor>(session_, std::make_unique<MdbTable>(*session_, entry.definitionPage));
     }
 
@@ -48,12 +50,13 @@ public:
 
 private:
     void readCatalog();
-    void checkTables();
+    void checkTable(const CatalogEntry& entry);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
     std::vector<CatalogEntry> catalog_;
     std::vector<std::uint8_t> longValuePage_;
+    std::set<std::uint32_t> checked_;  // definition pages of the tables checked
 };
 
 void MdbReader::readCatalog() {
@@ -86,16 +89,16 @@ void MdbReader::readCatalog() {
 }
 
 // A file cut short still has its catalogue, but its tables own pages beyond
-// its end: every table's definition and page usage are checked at open.
-void MdbReader::checkTables() {
-    for (const CatalogEntry& entry : catalog_) {
-        if (entry.type != MDB_TABLE) continue;
-        MdbTable table(*session_, entry.definitionPage);
-        UsageMap pages(table.usageMap(), session_->pageSize(),
-                       [this](std::uint32_t page, std::vector<std::uint8_t>& out) { session_->copyPage(page, out); });
-        while (auto page = pages.next())
-            if (*page >= session_->pageCount()) session_->damaged("a table owning pages beyond the end of the file");
-    }
+// its end: a table's definition and page usage are checked before the table
+// is first read. (Listing the tables reads the catalogue alone, so that a
+// database of thousands of tables opens quickly.)
+void MdbReader::checkTable(const CatalogEntry& entry) {
+    if (!checked_.insert(entry.definitionPage).second) return;
+    MdbTable table(*session_, entry.definitionPage);
+    UsageMap pages(table.usageMap(), session_->pageSize(),
+                   [this](std::uint32_t page, std::vector<std::uint8_t>& out) { session_->copyPage(page, out); });
+    while (auto page = pages.next())
+        if (*page >= session_->pageCount()) session_->damaged("a table owning pages beyond the end of the file");
 }
 
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
 #include "platform/Exception.h"
+#include "platform/MessageFormat.h"
 
 namespace platform {
 
@@ -71,23 +72,12 @@ void guard(const std::function<void()>& command) noexcept {
 
 std::string startupErrorText(const std::exception& error, const std::string& moduleName, const void* address) {
     const std::string message = messageOf(error);
-    std::string format = T("%s がモジュール %s の %p で発生しました。\r\n%s%s\r\n");
+    const std::string& format = T("%s がモジュール %s の %p で発生しました。\r\n%s%s\r\n");
     // %p: the address as eight upper-case hexadecimal digits.
     char addressText[32];
     std::snprintf(addressText, sizeof addressText, "%08lX", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(address)));
     const std::string period = (!message.empty() && message.back() == '.') ? "" : ".";
-    std::string text;
-    const std::string inserts[] = {kindOf(error), moduleName, addressText, message, period};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'p') && next < 5) {
-            text += inserts[next++];
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
-    return text;
+    return formatMessage(format, {kindOf(error), moduleName, addressText, message, period});
 }
 
 int runApplication(const std::function<std::unique_ptr<QWidget>()>& createMainWindow) {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/MessageFormat.h"
 #include "platform/SysMessage.h"
 
 namespace platform {
@@ -17,19 +17,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void cannotCreate(const std::string& path, int error) {
-    const std::string format = T("ファイル \"%s\" を作成できません。%s");
-    std::string message;
-    const std::string inserts[] = {path, systemErrorText(error)};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next < 2) {
-            message += inserts[next++];
-            ++i;
-        } else {
-            message += format[i];
-        }
-    }
-    throw EFCreateError(message);
+    throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, systemErrorText(error)}));
 }
 
 [[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
@@ -48,27 +36,58 @@ std::string systemErrorText(int error) {
     return trimSystemText(text != nullptr ? std::string(text) : std::string());
 }
 
-void writeWholeFile(const std::string& path, std::string_view text) {
+OutputFile OutputFile::create(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         cannotCreate(path, EACCES);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) cannotCreate(path, errno);
-    // The whole text goes in one write where the system takes it at once;
-    // a write that takes less is continued, one that takes nothing fails.
+    return OutputFile(fd, path, true);
+}
+
+OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, std::string(), false); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), owned_(other.owned_) {
+    other.fd_ = -1;
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+    // A write that takes only part of the bytes is continued; one that takes
+    // nothing, or fails, is the write error.
     std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
+        if (n <= 0) writeFailed();
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) writeFailed();
+}
+
+void OutputFile::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (owned_ && fd >= 0 && ::close(fd) != 0) writeFailed();
+}
+
+void OutputFile::discard() {
+    if (fd_ < 0 || !owned_) return;
+    // Only a regular file is removed: never a device such as /dev/full.
+    struct stat st {};
+    const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd_);
+    fd_ = -1;
+    if (regular) ::unlink(path_.c_str());
+}
+
+void writeWholeFile(const std::string& path, std::string_view text) {
+    // On a failure the file stays with whatever was written, closed.
+    OutputFile file = OutputFile::create(path);
+    file.write(text);
+    file.close();
 }
 
 }  // namespace platform

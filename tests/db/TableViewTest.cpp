@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "support/FakeEngine.h"
+#include "support/FormDriver.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -33,16 +34,7 @@ protected:
         // Texts measure one pixel per byte.
         form.sgTableView->setTextMeasurer([](std::string_view t) { return static_cast<int>(t.size()); });
     }
-    // The grid as rows of cell texts.
-    std::vector<std::vector<std::string>> grid() {
-        std::vector<std::vector<std::string>> out;
-        for (int r = 0; r < form.sgTableView->rowCount(); ++r) {
-            std::vector<std::string> row;
-            for (int c = 0; c < form.sgTableView->colCount(); ++c) row.emplace_back(form.sgTableView->cell(c, r));
-            out.push_back(row);
-        }
-        return out;
-    }
+    std::vector<std::vector<std::string>> grid() { return testsupport::gridRows(*form.sgTableView); }
     void select(int index) {
         form.LboxTableName->setItemIndex(index);
         form.LboxTableNameClick();

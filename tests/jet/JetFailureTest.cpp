@@ -57,6 +57,9 @@ struct OpenFailure {
     std::function<std::string(const testsupport::TempDir& dir)> make;
     // The message for that path.
     std::function<std::string(const std::string& path)> message;
+    // Whether the failure shows only when the tables are read: the catalogue
+    // of a file cut short can still be whole.
+    bool whenTablesAreRead = false;
 };
 
 void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
@@ -69,7 +72,17 @@ TEST_P(JetOpenFailureTest, FailsWithTheEnginesMessageAndNoNoise) {
     const std::string path = GetParam().make(dir);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const std::string message = messageOf([&] { openDatabase(path); });
+    const std::string message = messageOf([&] {
+        const Variant db = openDatabase(path);
+        if (!GetParam().whenTablesAreRead) return;
+        const Variant defs = platform::oleGet(db, "TableDefs");
+        const std::int32_t count = platform::oleGet(defs, "Count").i4;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const Variant def = platform::oleGet(db, "TableDefs", OleArgs().int32(i));
+            const Variant name = platform::oleGet(def, "Name");
+            platform::oleCall(db, "OpenRecordset", OleArgs().value(name).int32(1));
+        }
+    });
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(message, GetParam().message(path));
@@ -105,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"OnePage", file(truncated("types.mdb", 4096)), notADatabase},
         OpenFailure{"PartOfAPage", file(truncated("types.mdb", 10 * 4096 + 1000)), notADatabase},
         OpenFailure{"CatalogueCut", file(truncated("three-tables.mdb", 12 * 4096)), notADatabase},
-        OpenFailure{"TablesCut", file(truncated("types.mdb", 371 * 4096)), notADatabase},
-        OpenFailure{"LastPagesCut", file(truncated("three-tables.mdb", 60 * 4096)), notADatabase},
+        OpenFailure{"TablesCut", file(truncated("types.mdb", 371 * 4096)), notADatabase, true},
+        OpenFailure{"LastPagesCut", file(truncated("three-tables.mdb", 60 * 4096)), notADatabase, true},
         OpenFailure{"DatabasePassword", file([] { return withDatabasePassword(fixtureBytes("types.mdb"), u"secret"); }),
                     [](const std::string&) { return std::string("パスワードが不正です。"); }},
         OpenFailure{"OneCharacterPassword",

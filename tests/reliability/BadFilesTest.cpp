@@ -78,6 +78,9 @@ struct BadFile {
     const char* name;
     std::function<std::string(const testsupport::TempDir&)> make;  // returns the path
     std::function<std::string(const std::string&)> message;
+    // A table whose pages are damaged shows the message when it is selected:
+    // the catalogue that lists it is whole.
+    const char* failingTable = nullptr;
 };
 
 void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
@@ -120,9 +123,14 @@ TEST_P(BadFilesTest, OpenShowsTheMessageAndTheWindowGoesOn) {
     const std::string path = GetParam().make(dir);
     testsupport::FormDriver app;
     app.open(path);
+    if (const char* table = GetParam().failingTable) {
+        EXPECT_TRUE(app.dialogs.errors.empty());
+        app.select(table);
+    } else {
+        EXPECT_TRUE(app.tables().empty());
+    }
     ASSERT_EQ(app.dialogs.errors.size(), 1u);
     EXPECT_EQ(app.dialogs.errors[0].text, GetParam().message(path));
-    EXPECT_TRUE(app.tables().empty());
 
     const std::string good = dir.file("good.mdb");
     smallDatabase(good);
@@ -157,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"UnknownVersion", bytes(version(0xFF)), notADatabase},
         BadFile{"PagesOutsideTheFile",
                 bytes([](const std::string& scratch) { return withPagesOutsideTheFile(scratch); }),
-                notADatabase},
+                notADatabase, "people"},
         BadFile{"DatabasePassword",
                 bytes([](const std::string& scratch) {
                     Options options;

@@ -35,15 +35,17 @@ void FormDriver::select(const std::string& table) {
     form.LboxTableName->setItemIndex(-1);
 }
 
-std::vector<std::vector<std::string>> FormDriver::grid() const {
+std::vector<std::vector<std::string>> gridRows(const grid::TStringGrid& grid) {
     std::vector<std::vector<std::string>> out;
-    for (int r = 0; r < form.sgTableView->rowCount(); ++r) {
+    for (int r = 0; r < grid.rowCount(); ++r) {
         std::vector<std::string> row;
-        for (int c = 0; c < form.sgTableView->colCount(); ++c) row.emplace_back(form.sgTableView->cell(c, r));
+        for (int c = 0; c < grid.colCount(); ++c) row.emplace_back(grid.cell(c, r));
         out.push_back(row);
     }
     return out;
 }
+
+std::vector<std::vector<std::string>> FormDriver::grid() const { return gridRows(*form.sgTableView); }
 
 std::string FormDriver::exportTo(const std::string& path) {
     dialogs.fileAnswers.push_back(path);

@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// A grid's cell texts as rows.
+std::vector<std::vector<std::string>> gridRows(const grid::TStringGrid& grid);
+
 class FormDriver {
 public:
     FormDriver();  // registers the real engine

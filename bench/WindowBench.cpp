@@ -1,0 +1,106 @@
+// Drives the main window offscreen as a user would: open a database, select
+// a table, export it. Prints the time of each command and the peak memory.
+//
+//   tabulon-window-bench DATABASE [TABLE OUTPUT.tsv]
+//
+// Without a table only the database is opened (the table list is filled).
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Unit1.h"
+#include "jet/Engine.h"
+#include "platform/CodePage.h"
+#include "platform/ConversionEntryPoints.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Dialogs.h"
+#include "platform/Dispatch.h"
+
+namespace {
+
+// Answers the dialogs: the file chosen is the one given on the command line,
+// every question is answered Yes, messages are recorded.
+class BenchDialogs : public platform::DialogSeam {
+public:
+    std::string file;
+    bool executeFileDialog(platform::FileDialogSettings& settings, QWidget*) override {
+        settings.fileName = file;
+        return true;
+    }
+    int messageDlg(const std::string& text, platform::MsgDlgType, const std::vector<platform::MsgDlgBtn>&,
+                   QWidget*) override {
+        last = text;
+        return platform::mrYes;
+    }
+    void errorBox(const std::string&, const std::string& text, QWidget*) override {
+        std::fprintf(stderr, "error: %s\n", text.c_str());
+        std::exit(1);
+    }
+    std::string last;
+};
+
+double seconds(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s DATABASE [TABLE OUTPUT.tsv]\n", argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    platform::initCodePage();
+    platform::initConversions();
+    platform::readDecimalSeparator();
+    platform::coInitialize();
+    jet::registerEngine();
+    BenchDialogs dialogs;
+    platform::setDialogSeam(&dialogs);
+    TForm1 form;
+    form.show();
+
+    dialogs.file = argv[1];
+    const double open = seconds([&] { form.btnFileSetClick(); });
+    if (argc == 2) {
+        std::printf("open %.3f s\ntables %d\n", open, form.LboxTableName->count());
+        return 0;
+    }
+    int index = -1;
+    for (int i = 0; i < form.LboxTableName->count(); ++i)
+        if (form.LboxTableName->item(i) == argv[2]) index = i;
+    if (index < 0) {
+        std::fprintf(stderr, "no table %s\n", argv[2]);
+        return 1;
+    }
+    form.LboxTableName->setItemIndex(index);
+    double view = 0, fit = 0;
+    const double select = seconds([&] {
+        view = seconds([&] { form.TableView(); });
+        fit = seconds([&] { form.setColSize(); });
+    });
+    const long afterLoadKb = peakKb();
+    dialogs.file = argv[3];
+    const double exportTime = seconds([&] { form.putTSV(); });
+    QApplication::processEvents();
+    std::printf("open %.3f s\nselect %.3f s (TableView %.3f s, setColSize %.3f s)\nexport %.3f s\n", open, select,
+                view, fit, exportTime);
+    std::printf("peak after load %ld KB\npeak %ld KB\nrows %d\n", afterLoadKb, peakKb(), form.sgTableView->rowCount());
+    platform::setDialogSeam(nullptr);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Benchmarks of Tabulon against mdb-export and mdb-tables on the same files.
+# Makes (once, and keeps outside the repository) a database with a table of
+# 1,000,000 records and one with 2,000 small tables, then runs each pair of
+# commands in turn, A B A B, and prints the medians of wall time and peak
+# memory of each side and the median of the ratios A/B.
+#
+#   bash bench/run.sh [RUNS]        (RUNS: pairs per comparison, default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+data=${TABULON_BENCH_DIR:-$HOME/.cache/tabulon-bench}
+mkdir -p "$data"
+
+bash scripts/setup.sh >/dev/null
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABULON_TESTS=OFF >/dev/null
+cmake --build build-rel --parallel "$(nproc)" --target tabulon-export tabulon-window-bench mkmdb >/dev/null
+
+big=$data/big.mdb
+many=$data/tables.mdb
+[ -f "$big" ] || ./build-rel/tools/mkmdb/mkmdb "$big" --rows 1000000
+[ -f "$many" ] || ./build-rel/tools/mkmdb/mkmdb "$many" --tables 2000
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export LANG=${LANG:-C.UTF-8}
+
+results=$(mktemp)
+trap 'rm -f "$results" "$data"/out-*.tsv' EXIT
+
+# timed NAME COMMAND...: one run; records "NAME seconds peak-KB" (and the
+# window benchmark's own figures).
+timed() {
+  local name=$1; shift
+  local log; log=$(mktemp)
+  /usr/bin/time -f "%e %M" -o "$log.time" "$@" >"$log" 2>/dev/null
+  read -r secs kb <"$log.time"
+  echo "$name $secs $kb" >>"$results"
+  if grep -q '^select' "$log"; then
+    awk -v kb="$kb" '/^select/ {print "window-select", $2, kb}
+         /^export/ {print "window-export", $2, kb}
+         /^peak after load/ {print "window-loaded", 0, $4}' "$log" >>"$results"
+  fi
+  if grep -q '^open' "$log" && ! grep -q '^select' "$log"; then
+    awk '/^open/ {print "window-open", $2, 0}' "$log" >>"$results"
+  fi
+  rm -f "$log" "$log.time"
+}
+
+for i in $(seq "$runs"); do
+  timed tabulon-export ./build-rel/src/tabulon-export "$big" big "$data/out-tabulon.tsv" --force
+  timed mdb-export sh -c "mdb-export -d '\t' '$big' big > '$data/out-mdb.tsv'"
+  timed window ./build-rel/bench/tabulon-window-bench "$big" big "$data/out-window.tsv"
+  timed mdb-export-2 sh -c "mdb-export -d '\t' '$big' big > '$data/out-mdb.tsv'"
+  timed window-tables ./build-rel/bench/tabulon-window-bench "$many"
+  timed mdb-tables sh -c "mdb-tables -1 '$many' > /dev/null"
+done
+tsv_size=$(stat -c %s "$data/out-tabulon.tsv")
+cmp -s "$data/out-tabulon.tsv" "$data/out-window.tsv" || echo "WARNING: tabulon-export and the window export differ"
+
+python3 - "$results" "$runs" "$tsv_size" <<'PY'
+import sys, statistics as st
+rows = [l.split() for l in open(sys.argv[1])]
+runs, tsv = int(sys.argv[2]), int(sys.argv[3])
+def series(name, col):
+    return [float(r[col]) for r in rows if r[0] == name]
+def med(name, col): return st.median(series(name, col))
+def ratio(a, b):
+    xs, ys = series(a, 1), series(b, 1)
+    return st.median([x / y for x, y in zip(xs, ys)])
+mb = lambda kb: kb / 1024
+print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
+print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
+def line(label, a, b, goal):
+    print(f"{label:44} {med(a,1):9.3f}s {med(b,1):9.3f}s {ratio(a,b):6.2f}  {goal}")
+line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 1.0")
+line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 2.0")
+line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.5")
+line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 1.0")
+print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 64 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
+loaded = med('window-loaded', 2)
+print(f"peak memory of the window with the big table loaded {mb(loaded):.1f} MB; "
+      f"limit 1.5 x TSV + 150 MB = {1.5*tsv/1048576+150:.1f} MB; "
+      f"peak including the export {mb(med('window',2)):.1f} MB")
+PY

@@ -1,0 +1,25 @@
+#pragma once
+// tabulon-export: the window's table list and TSV export without a window.
+//
+//   tabulon-export DATABASE                  the table names, one per line
+//   tabulon-export DATABASE TABLE [OUTPUT]   the table as tab-separated text
+//
+// Exit status: 0 on success, 1 after an error (its message on standard
+// error), 2 for a usage error.
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+// Runs the command with its arguments (without the program name). The engine
+// and the conversions must have been set up.
+int runExportCommand(const std::vector<std::string>& args);
+
+const char* usageText();
+
+}  // namespace cli

@@ -1,0 +1,24 @@
+// tabulon-export: start-up of the command.
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "cli/ExportCommand.h"
+#include "jet/Engine.h"
+#include "platform/CodePage.h"
+#include "platform/ConversionEntryPoints.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Dispatch.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    platform::initCodePage();
+    platform::initConversions();
+    platform::readDecimalSeparator();
+    platform::coInitialize();
+    jet::registerEngine();
+    const int status = cli::runExportCommand(std::vector<std::string>(argv + 1, argv + argc));
+    platform::coUninitialize();
+    return status;
+}

@@ -1,0 +1,70 @@
+#include "db/TableLoad.h"
+
+#include <vector>
+
+#include "db/Engine.h"
+#include "db/EngineValue.h"
+#include "db/ValueText.h"
+#include "platform/OleAuto.h"
+
+namespace db {
+
+using namespace platform;
+
+namespace {
+// The engine's system-object flags (bits 31 and 1 of Attributes).
+constexpr std::uint32_t kSystemObjectMask = 0x80000002u;
+
+Variant openDatabase(const Variant& engine, const std::string& path) {
+    // Shared and read-only.
+    return oleCall(engine, "OpenDatabase", OleArgs().str(path).boolean(false).boolean(true));
+}
+}  // namespace
+
+void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context) {
+    const Variant engine = createOleObject(kEngineProgId);
+    const Variant database = openDatabase(engine, path);
+    const Variant tableDefs = oleGet(database, "TableDefs");
+    const std::int64_t n = engineInteger(oleGet(tableDefs, "Count")) - 1;
+    for (std::int64_t i = 0; i <= n; ++i) {
+        const Variant tableDef = oleGet(database, "TableDefs", OleArgs().int32(static_cast<std::int32_t>(i)));
+        const auto attributes = static_cast<std::uint32_t>(engineInteger(oleGet(tableDef, "Attributes")));
+        if ((attributes & kSystemObjectMask) != 0) continue;
+        add(context, valueToText(oleGet(tableDef, "Name")));
+    }
+    oleProc(database, "Close");
+}
+
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink) {
+    const Variant engine = createOleObject(kEngineProgId);
+    const Variant database = openDatabase(engine, path);
+    const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
+    const int fieldCount = static_cast<int>(engineInteger(oleGet(oleGet(tableDef, "Fields"), "Count")));
+    sink.setColumnCount(fieldCount);
+
+    // The field names, read once: each record's fields are found by them.
+    std::vector<Variant> names;
+    for (int c = 0; c < fieldCount; ++c) {
+        names.push_back(oleGet(oleGet(tableDef, "Fields", OleArgs().int32(c)), "Name"));
+        sink.setHeader(c, valueToText(names.back()));
+    }
+
+    const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset));
+    sink.setRecordCount(engineInteger(oleGet(recordset, "RecordCount")));
+
+    std::vector<Variant> byName(1);
+    for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row) {
+        for (int c = 0; c < fieldCount; ++c) {
+            byName[0] = names[static_cast<std::size_t>(c)];
+            sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
+        }
+        sink.recordDone(row);
+        oleProc(recordset, "MoveNext");
+    }
+    sink.finish();
+
+    oleProc(recordset, "Close");
+    oleProc(database, "Close");
+}
+
+}  // namespace db

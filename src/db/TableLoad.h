@@ -1,0 +1,46 @@
+#pragma once
+// Reading a table through the engine: the field names, the record count and
+// every field of every record, handed to a sink as texts in the order the
+// engine gives them. The window's grid and the command-line export are the
+// two sinks.
+
+#include <string>
+
+namespace db {
+
+class TableSink {
+public:
+    virtual ~TableSink() = default;
+    // The number of fields, before anything else.
+    virtual void setColumnCount(int fields) = 0;
+    // The header text of field c (its name).
+    virtual void setHeader(int c, const std::string& text) = 0;
+    // The record count announced by the record set, before the first record.
+    virtual void setRecordCount(long long records) = 0;
+    // Field c of the record at `row` (1 for the first record).
+    virtual void setCell(int c, int row, std::string&& text) = 0;
+    // Every field of the record at `row` has been given.
+    virtual void recordDone(int row) = 0;
+    // Every record has been read; the record set and database are still open.
+    virtual void finish() = 0;
+};
+
+// Lists the user tables of the database at `path` (the names without the
+// engine's system-object flags), calling `add` with each name in the
+// engine's order; the database is closed afterwards.
+template <typename Add>
+void forEachUserTable(const std::string& path, Add&& add);
+void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context);
+
+// Reads the table `tableName` of the database at `path` into the sink, then
+// closes the record set and the database. Every engine object is released
+// also when a step fails.
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink);
+
+template <typename Add>
+void forEachUserTable(const std::string& path, Add&& add) {
+    forEachUserTable(
+        path, [](void* context, std::string&& name) { (*static_cast<Add*>(context))(std::move(name)); }, &add);
+}
+
+}  // namespace db
