@@ -1,6 +1,7 @@
 // Files that are no good database, opened through the window's open command
-// (File > Open): each gives the engine's message in the error box, nothing
-// crashes, and the window goes on to open a good file afterwards.
+// (File > Open) and through tabulon-export: each gives the engine's message
+// (in the error box, or on standard error), nothing crashes, and the window
+// goes on to open a good file afterwards.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -137,6 +139,23 @@ TEST_P(BadFilesTest, OpenShowsTheMessageAndTheWindowGoesOn) {
     app.open(good);
     EXPECT_EQ(app.dialogs.errors.size(), 1u);
     EXPECT_EQ(app.tables(), (std::vector<std::string>{"nothing", "people"}));
+}
+
+// The same file through tabulon-export: listing its tables (or exporting
+// the damaged table) ends with status 1 and the same message on standard
+// error, and nothing on standard output.
+TEST_P(BadFilesTest, ExportCommandGivesTheSameMessage) {
+    testsupport::TempDir dir;
+    const std::string path = GetParam().make(dir);
+    QStringList args{QString::fromStdString(path)};
+    if (const char* table = GetParam().failingTable) args << QString::fromUtf8(table);
+    QProcess command;
+    command.start(QStringLiteral(TABULON_EXPORT_EXE), args);
+    ASSERT_TRUE(command.waitForFinished(120000));
+    EXPECT_EQ(command.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(command.exitCode(), 1);
+    EXPECT_EQ(command.readAllStandardError().toStdString(), GetParam().message(path) + "\n");
+    EXPECT_EQ(command.readAllStandardOutput().toStdString(), "");
 }
 
 constexpr std::size_t kPage = 4096;
