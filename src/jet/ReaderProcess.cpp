@@ -123,6 +123,9 @@ ReaderProcess::ReaderProcess(const std::string& program, const std::string& path
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    // libmdb warns on standard error about damaged rows; the reader's answers
+    // carry everything the user is to see, so its warnings go nowhere.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, childEnd, kReaderSocket);
     posix_spawn_file_actions_addclosefrom_np(&actions, kReaderSocket + 1);
     posix_spawnattr_t attributes;
