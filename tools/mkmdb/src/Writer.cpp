@@ -145,7 +145,7 @@ DatabaseWriter::~DatabaseWriter() {
 
 TableWriter& DatabaseWriter::addTable(TableSpec spec) {
     if (impl_->finished) throw std::logic_error("database already finished");
-    TableLayout::of(spec);  // checks the spec before a page is taken
+    TableLayout::of(spec);  // checks the table description before a page is taken
     const std::uint32_t page = impl_->file.allocate();
     impl_->tables.push_back(
         std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(spec), page)));
