@@ -1,8 +1,10 @@
 #include "jet/ReaderProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,29 @@ std::string besideThisProgram() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "tabulon-reader";
     return (self.parent_path() / "tabulon-reader").string();
+}
+
+// Whether the child process ends within the time; it is not reaped.
+bool finishes(pid_t pid, int ms) {
+    // Called directly: the C library's declaration of pidfd_open lacks C
+    // linkage in some versions.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        int ready;
+        while ((ready = poll(&ended, 1, ms)) < 0 && errno == EINTR) {
+        }
+        close(pidfd);
+        return ready > 0;
+    }
+    // Without process descriptors (kernels before 5.3): look now and then.
+    for (int waited = 0; waited < ms; waited += 1) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return true;
+        usleep(1000);
+    }
+    return false;
 }
 
 std::string describeStatus(int status) {
@@ -159,15 +184,13 @@ void ReaderProcess::end(bool force) noexcept {
     }
     if (pid_ <= 0) return;
     int status = 0;
-    if (!force) {
-        // Hung up on, it finishes by itself.
-        for (int waited = 0; waited < kFinishMs; waited += 5) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            usleep(5000);
+    // Hung up on, it finishes by itself; one that does not finish in time
+    // is ended.
+    if (!force && finishes(pid_, kFinishMs)) {
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
+        pid_ = -1;
+        return;
     }
     kill(pid_, SIGKILL);
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
