@@ -59,6 +59,15 @@ void TListBox::addItem(const std::string& text) {
     QListWidget::addItem(platform::toQString(text));
 }
 
+void TListBox::addItems(std::vector<std::string>&& texts) {
+    if (texts.empty()) return;
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) shown.push_back(platform::toQString(text));
+    QListWidget::addItems(shown);
+    items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+}
+
 void TListBox::setItemIndex(int index) {
     if (index < 0 || index >= count()) {
         clearSelection();

@@ -23,6 +23,7 @@ public:
     const std::string& item(int index) const;
     void clearItems();
     void addItem(const std::string& text);
+    void addItems(std::vector<std::string>&& texts);
     int itemIndex() const { return currentRow(); }
     void setItemIndex(int index);
 

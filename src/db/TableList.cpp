@@ -6,5 +6,14 @@
 void TForm1::TableListSet() {
     const std::string path = edtFileName->text();
     LboxTableName->clearItems();
-    db::forEachUserTable(path, [this](std::string&& name) { LboxTableName->addItem(name); });
+    // The names go into the list at once (one insertion for the view, not
+    // one for each name); those read before a failure are shown as well.
+    std::vector<std::string> names;
+    try {
+        db::forEachUserTable(path, [&names](std::string&& name) { names.push_back(std::move(name)); });
+    } catch (...) {
+        LboxTableName->addItems(std::move(names));
+        throw;
+    }
+    LboxTableName->addItems(std::move(names));
 }
