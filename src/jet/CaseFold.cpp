@@ -35,11 +35,4 @@ bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return foldCase(a) == foldCase(b);
 }
 
-bool lessIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    const std::u16string fa = foldCase(a);
-    const std::u16string fb = foldCase(b);
-    if (fa != fb) return fa < fb;
-    return a < b;
-}
-
 }  // namespace jet

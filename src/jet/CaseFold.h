@@ -10,8 +10,5 @@ namespace jet {
 // The name with case folded (Unicode simple case folding).
 std::u16string foldCase(std::u16string_view name);
 bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b);
-// Orders names by their folded form; names equal but for case by the names
-// themselves.
-bool lessIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 }  // namespace jet

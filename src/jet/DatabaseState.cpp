@@ -48,10 +48,16 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path) {
     } catch (const ReadError& error) {
         throw readFailure(error, path);
     }
+    // Sorted by name ignoring case, then by name; each name is folded once.
+    std::vector<std::pair<std::u16string, const CatalogEntry*>> byName;
     for (const CatalogEntry& entry : state->reader->catalog())
-        if (entry.type == kLocalTable || isLinkedTable(entry)) state->tables.push_back(entry);
-    std::stable_sort(state->tables.begin(), state->tables.end(),
-                     [](const CatalogEntry& a, const CatalogEntry& b) { return lessIgnoringCase(a.name, b.name); });
+        if (entry.type == kLocalTable || isLinkedTable(entry)) byName.emplace_back(foldCase(entry.name), &entry);
+    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->name < b.second->name;
+    });
+    state->tables.reserve(byName.size());
+    for (const auto& [folded, entry] : byName) state->tables.push_back(*entry);
     return state;
 }
 

@@ -81,6 +81,15 @@ TEST_F(WrittenFilesTest, CatalogueFlagsDecideWhatIsListed) {
     EXPECT_EQ(app.dialogs.errors[0].text, "無効な操作です。.");
 }
 
+TEST_F(WrittenFilesTest, TablesAreListedByNameIgnoringCase) {
+    Database db;
+    for (const char16_t* name : {u"b", u"Zeta", u"B", u"a", u"\u00C4rger", u"\u00E4pfel"})
+        db.tables.push_back(Table{{name, {Column::of(u"id", Kind::LongInteger)}}, {}});
+    app.open(write(db));
+    // Names equal but for case keep the order of their code units.
+    EXPECT_EQ(app.tables(), (std::vector<std::string>{"a", "B", "b", "Zeta", "äpfel", "Ärger"}));
+}
+
 TEST_F(WrittenFilesTest, PasswordProtectedDatabaseIsRefused) {
     Table t{{u"t", {Column::of(u"id", Kind::LongInteger)}}, {}};
     Database db{{t}, {}, {}};
