@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     // The benchmark is built apart from the program: the reader program of
     // this build.
     jet::setReaderProgram(TABULON_READER_PROGRAM);
+    // As the program does at start.
+    jet::keepReaderReady(true);
     BenchDialogs dialogs;
     platform::setDialogSeam(&dialogs);
     TForm1 form;
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no table %s\n", argv[2]);
         return 1;
     }
+    // Between two commands the program's event loop runs.
+    QApplication::processEvents();
     form.LboxTableName->setItemIndex(index);
     double view = 0, fit = 0;
     const double select = seconds([&] {

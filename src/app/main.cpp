@@ -8,6 +8,7 @@
 
 #include "app/Unit1.h"
 #include "jet/Engine.h"
+#include "jet/ReaderProcess.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
 #include "platform/ConversionEntryPoints.h"
@@ -27,6 +28,8 @@ int main(int, char** argv) {
     platform::initConversions();
     platform::readDecimalSeparator();
     jet::registerEngine();
+    // A reader process started ahead: the open command need not wait for one.
+    jet::keepReaderReady(true);
     return platform::runApplication([]() -> std::unique_ptr<QWidget> {
         auto form = std::make_unique<TForm1>();
         Form1 = form.get();

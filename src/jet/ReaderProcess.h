@@ -28,8 +28,15 @@ void setReaderProgram(const std::string& path);
 std::string readerProgram();
 // How long the reader process may go without a sign of progress.
 void setReaderTimeout(std::chrono::milliseconds timeout);
+// Whether one reader process is kept started ahead, so that opening a file
+// does not wait for a process to start: the first is started here, and each
+// open starts the next while its own process opens the file. Off by
+// default; false ends the one kept.
+void keepReaderReady(bool keep);
+// For tests: the process kept ready, or -1.
+pid_t readyReaderProcessId();
 
-class ReaderProcess;
+class ReaderConnection;
 
 class IsolatedReader : public Reader {
 public:
@@ -52,7 +59,7 @@ public:
     pid_t processId() const;
 
 private:
-    std::shared_ptr<ReaderProcess> process_;
+    std::shared_ptr<ReaderConnection> process_;
     std::vector<CatalogEntry> catalog_;
     TextFormat textFormat_;
     // Column counts of the tables asked for, by definition page: a cursor's

@@ -4,8 +4,8 @@
 // request that has an answer, in the order the requests came, with the
 // answer's kind or kError.
 //
-// At start the reader opens the file and sends kOpened (the text format and
-// the catalogue) or kError.
+// The first request is kOpenFile, and only the first: the reader opens the
+// file and answers kOpened (the text format and the catalogue) or kError.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,7 @@ enum Kind : std::uint8_t {
     kNext = 3,         // u32 cursor, u32 most records -> kRecords
     kCloseCursor = 4,  // u32 cursor; no answer
     kLongValue = 5,    // bytes of the field -> kBytes
+    kOpenFile = 6,     // path -> kOpened
     // Requests that show the reader's restriction and the engine's handling
     // of a reader that fails; the program itself never sends them.
     kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "jet/FileRestriction.h"
 #include "jet/FrameChannel.h"
@@ -183,8 +185,21 @@ private:
 
 }  // namespace
 
-int serveReader(int fd, const std::string& path) {
+int serveReader(int fd) {
     FrameChannel channel(fd);
+    std::string path;
+    {
+        std::vector<std::uint8_t> request;
+        // A process started ahead waits here until it is needed.
+        if (channel.receive(request, -1, kLongestRequest) != FrameChannel::Result::Done) return 0;
+        try {
+            wire::Reader in(request);
+            if (in.kind() != kOpenFile) return 1;
+            path = in.text8();
+        } catch (const wire::WireError&) {
+            return 1;
+        }
+    }
     wire::Writer out(kOpened);
     std::unique_ptr<Reader> reader;
     try {

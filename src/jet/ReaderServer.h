@@ -1,13 +1,12 @@
 #pragma once
-// The reader process's side: opens the file with the in-process reader,
-// forbids itself to change files, then answers the engine's requests (see
-// ReaderProtocol.h) on the socket `fd` until the engine hangs up.
-
-#include <string>
+// The reader process's side: waits for the path of the file to open, opens
+// it with the in-process reader, forbids itself to change files, then
+// answers the engine's requests (see ReaderProtocol.h) on the socket `fd`
+// until the engine hangs up.
 
 namespace jet {
 
 // Returns the process's exit status.
-int serveReader(int fd, const std::string& path);
+int serveReader(int fd);
 
 }  // namespace jet

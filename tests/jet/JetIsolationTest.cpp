@@ -1,6 +1,6 @@
 // The reader process: it reads what the reader in this process reads, it
-// cannot change files, and its failures end the current call with the
-// engine's error while the program goes on.
+// cannot change files, its failures end the current call with the engine's
+// error while the program goes on, and one is kept started ahead.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "EngineTestSupport.h"
 #include "jet/FileRestriction.h"
+#include "jet/ReaderConnection.h"
 #include "jet/ReaderProcess.h"
+#include "jet/ReaderProtocol.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -165,10 +169,125 @@ TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
 }
 
 TEST_F(JetReaderFailureTest, AMissingReaderProgramIsAnError) {
+    // The process kept ready was started from the other program.
+    jet::keepReaderReady(true);
+    ASSERT_GT(jet::readyReaderProcessId(), 0);
     const std::string program = jet::readerProgram();
     jet::setReaderProgram("/nonexistent/tabulon-reader");
     expectDamaged([] { IsolatedReader reader("/nonexistent.mdb"); });
     jet::setReaderProgram(program);
+}
+
+TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
+    jet::ReaderConnection connection(jet::readerProgram());
+    jet::wire::Writer request(jet::protocol::kTable);
+    request.u32(1);
+    expectDamaged([&] { connection.answer(connection.send(request, true)); });
+}
+
+// Like the program, the tests keep one reader process started ahead.
+class JetReadyReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { jet::keepReaderReady(true); }
+    static std::vector<std::u16string> names(const jet::Reader& reader) {
+        std::vector<std::u16string> out;
+        for (const jet::CatalogEntry& entry : reader.catalog()) out.push_back(entry.name);
+        return out;
+    }
+    static std::vector<std::u16string> namesReadHere(const std::string& path) { return names(*jet::openReader(path)); }
+};
+
+// Waits until the killed child has ended (it stays a zombie until reaped).
+void waitUntilEnded(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z") return;
+        usleep(10000);
+    }
+    FAIL() << "process " << pid << " still runs";
+}
+
+TEST_F(JetReadyReaderTest, TheProcessKeptReadyOpensTheNextFileAndTheNextIsStartedAfterTheCommand) {
+    SKIP_WITHOUT_FIXTURES();
+    const pid_t ready = jet::readyReaderProcessId();
+    ASSERT_GT(ready, 0);
+    const std::string path = testsupport::fixture("three-tables.mdb");
+    IsolatedReader first(path);
+    EXPECT_EQ(first.processId(), ready);
+    EXPECT_EQ(names(first), namesReadHere(path));
+    EXPECT_EQ(jet::readyReaderProcessId(), -1);
+    QCoreApplication::processEvents();
+    const pid_t next = jet::readyReaderProcessId();
+    EXPECT_GT(next, 0);
+    EXPECT_NE(next, ready);
+    const std::string other = testsupport::fixture("types.mdb");
+    IsolatedReader second(other);
+    EXPECT_EQ(second.processId(), next);
+    EXPECT_EQ(names(second), namesReadHere(other));
+}
+
+TEST_F(JetReadyReaderTest, ARelativePathMeansTheFolderOfTheOpenNotOfTheStart) {
+    SKIP_WITHOUT_FIXTURES();
+    ASSERT_GT(jet::readyReaderProcessId(), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path fixture = testsupport::fixture("types.mdb");
+    std::filesystem::current_path(fixture.parent_path());
+    std::vector<std::u16string> got;
+    try {
+        got = names(IsolatedReader("types.mdb"));
+    } catch (const ReadError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(got, namesReadHere(fixture));
+}
+
+TEST_F(JetReadyReaderTest, AProcessKeptReadyThatDiedIsNotUsed) {
+    SKIP_WITHOUT_FIXTURES();
+    const pid_t ready = jet::readyReaderProcessId();
+    ASSERT_GT(ready, 0);
+    kill(ready, SIGKILL);
+    waitUntilEnded(ready);
+    const std::string path = testsupport::fixture("types.mdb");
+    IsolatedReader reader(path);
+    EXPECT_NE(reader.processId(), ready);
+    EXPECT_EQ(names(reader), namesReadHere(path));
+}
+
+TEST_F(JetReadyReaderTest, AForkedCopyOfTheProgramLeavesTheProcessKeptReadyAlone) {
+    SKIP_WITHOUT_FIXTURES();
+    const pid_t ready = jet::readyReaderProcessId();
+    ASSERT_GT(ready, 0);
+    const std::string path = testsupport::fixture("types.mdb");
+    const std::size_t tables = namesReadHere(path).size();
+    const pid_t child = fork();
+    if (child == 0) {
+        int status = 1;
+        try {
+            IsolatedReader reader(path);
+            if (reader.processId() != ready && reader.catalog().size() == tables) status = 0;
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    IsolatedReader reader(path);
+    EXPECT_EQ(reader.processId(), ready);
+    EXPECT_EQ(reader.catalog().size(), tables);
+}
+
+TEST_F(JetReadyReaderTest, NoneIsKeptWhenTheProgramAsksForNone) {
+    SKIP_WITHOUT_FIXTURES();
+    jet::keepReaderReady(false);
+    EXPECT_EQ(jet::readyReaderProcessId(), -1);
+    const std::string path = testsupport::fixture("types.mdb");
+    EXPECT_EQ(names(IsolatedReader(path)), namesReadHere(path));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(jet::readyReaderProcessId(), -1);
 }
 
 }  // namespace

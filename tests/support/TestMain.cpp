@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // sets the C locale from LC_ALL
     platform::initCodePage();
-    // The engine reads through the reader program of this build.
+    // The engine reads through the reader program of this build, with one
+    // process kept ready, as in the program.
     jet::setReaderProgram(TABULON_READER_PROGRAM);
+    jet::keepReaderReady(true);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 // tabulon-reader: the engine's reader process (see jet/ReaderProcess.h).
 //
-//   tabulon-reader PATH    with the engine's socket as descriptor 3
+//   tabulon-reader    with the engine's socket as descriptor 3
 //
 // It ends with its parent.
 
@@ -9,8 +9,8 @@
 
 #include "jet/ReaderServer.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+int main(int argc, char**) {
+    if (argc != 1) return 2;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    return jet::serveReader(3, argv[1]);
+    return jet::serveReader(3);
 }

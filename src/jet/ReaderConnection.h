@@ -1,0 +1,88 @@
+#pragma once
+// One reader process (tabulon-reader) and the answers to the requests sent
+// to it. Each request that has an answer gets a ticket; answers come in the
+// order of the tickets, and one that arrives before it is wanted is kept.
+//
+// A process is started without a file and opens the one it is sent, so one
+// can be started before it is needed: the program may keep one ready (see
+// keepReaderReady in ReaderProcess.h).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jet/Wire.h"
+
+namespace jet {
+
+class ReaderConnection {
+public:
+    // Starts the program. Fails with ReadError (Damaged).
+    explicit ReaderConnection(const std::string& program);
+    ~ReaderConnection();
+    ReaderConnection(const ReaderConnection&) = delete;
+    ReaderConnection& operator=(const ReaderConnection&) = delete;
+
+    // A started process, ready for open(): the one kept ready when it was
+    // started from `program` and still runs, else a new one.
+    static std::shared_ptr<ReaderConnection> start(const std::string& program);
+
+    // Has the process open the file; returns the ticket of the opening's
+    // answer. Later failures name the path.
+    std::uint64_t open(const std::string& path);
+    // Sends a request; its ticket when it has an answer.
+    std::uint64_t send(wire::Writer& request, bool answered);
+    // Sends a request that needs no answer, if the process still runs;
+    // never fails.
+    void sendQuietly(wire::Writer& request) noexcept;
+    // The answer to a ticket (whose kind is not yet read). An error answer
+    // is thrown as its ReadError.
+    std::vector<std::uint8_t> answer(std::uint64_t ticket);
+    // The answer to a ticket will not be wanted.
+    void forget(std::uint64_t ticket) noexcept;
+    [[noreturn]] void fail(const std::string& why);
+    pid_t pid() const { return pid_; }
+    const std::string& program() const { return program_; }
+    // Whether the process still runs, is this program's own and was started
+    // as the user the program is now (one that ended is reaped; in a forked
+    // copy of the program it is not its own).
+    bool running();
+
+private:
+    // The users and groups the process was started as.
+    struct Identity {
+        uid_t user, effectiveUser;
+        gid_t group, effectiveGroup;
+        static Identity now();
+        bool operator==(const Identity&) const = default;
+    };
+    int timeoutMs() const;
+    void end(bool force) noexcept;
+
+    std::string program_;
+    std::string path_;
+    pid_t owner_;
+    Identity identity_;
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool broken_ = false;
+    std::string brokenWhy_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t nextAnswer_ = 0;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> kept_;
+    std::set<std::uint64_t> forgotten_;
+};
+
+// Starts a process to keep ready, if the program keeps one and has none.
+// Never fails: without one, the next open starts its own.
+void startSpareReader(const std::string& program) noexcept;
+// The same, once the application's event loop next runs (at once in a
+// program without one).
+void startSpareReaderLater(const std::string& program);
+
+}  // namespace jet
