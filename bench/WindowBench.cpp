@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     dialogs.file = argv[1];
     const double open = seconds([&] { form.btnFileSetClick(); });
     if (argc == 2) {
-        std::printf("open %.3f s\ntables %d\n", open, form.LboxTableName->count());
+        std::printf("open %.4f s\ntables %d\n", open, form.LboxTableName->count());
         return 0;
     }
     int index = -1;

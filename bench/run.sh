@@ -25,34 +25,33 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export LANG=${LANG:-C.UTF-8}
 
 results=$(mktemp)
-trap 'rm -f "$results" "$data"/out-*.tsv' EXIT
+log=$(mktemp)  # the window benchmark's own figures
+trap 'rm -f "$results" "$log" "$data"/out-*.tsv' EXIT
 
-# timed NAME COMMAND...: one run; records "NAME seconds peak-KB" (and the
-# window benchmark's own figures).
+# timed NAME OUTPUT COMMAND...: one run, its standard output to OUTPUT;
+# records "NAME seconds peak-KB" (and the window benchmark's own figures).
 timed() {
-  local name=$1; shift
-  local log; log=$(mktemp)
-  /usr/bin/time -f "%e %M" -o "$log.time" "$@" >"$log" 2>/dev/null
-  read -r secs kb <"$log.time"
+  local name=$1 out=$2; shift 2
+  local secs kb
+  read -r secs kb < <(python3 bench/timed.py "$out" "$@") || true
+  [ -n "${kb:-}" ] || { echo "$name failed" >&2; exit 1; }
   echo "$name $secs $kb" >>"$results"
-  if grep -q '^select' "$log"; then
+  if grep -q '^select' "$out"; then
     awk -v kb="$kb" '/^select/ {print "window-select", $2, kb}
          /^export/ {print "window-export", $2, kb}
-         /^peak after load/ {print "window-loaded", 0, $4}' "$log" >>"$results"
+         /^peak after load/ {print "window-loaded", 0, $4}' "$out" >>"$results"
+  elif grep -q '^open' "$out"; then
+    awk '/^open/ {print "window-open", $2, 0}' "$out" >>"$results"
   fi
-  if grep -q '^open' "$log" && ! grep -q '^select' "$log"; then
-    awk '/^open/ {print "window-open", $2, 0}' "$log" >>"$results"
-  fi
-  rm -f "$log" "$log.time"
 }
 
 for i in $(seq "$runs"); do
-  timed tabulon-export ./build-rel/src/tabulon-export "$big" big "$data/out-tabulon.tsv" --force
-  timed mdb-export sh -c "mdb-export -d '\t' '$big' big > '$data/out-mdb.tsv'"
-  timed window ./build-rel/bench/tabulon-window-bench "$big" big "$data/out-window.tsv"
-  timed mdb-export-2 sh -c "mdb-export -d '\t' '$big' big > '$data/out-mdb.tsv'"
-  timed window-tables ./build-rel/bench/tabulon-window-bench "$many"
-  timed mdb-tables sh -c "mdb-tables -1 '$many' > /dev/null"
+  timed tabulon-export /dev/null ./build-rel/src/tabulon-export "$big" big "$data/out-tabulon.tsv" --force
+  timed mdb-export "$data/out-mdb.tsv" mdb-export -d '\t' "$big" big
+  timed window "$log" ./build-rel/bench/tabulon-window-bench "$big" big "$data/out-window.tsv"
+  timed mdb-export-2 "$data/out-mdb.tsv" mdb-export -d '\t' "$big" big
+  timed window-tables "$log" ./build-rel/bench/tabulon-window-bench "$many"
+  timed mdb-tables /dev/null mdb-tables -1 "$many"
 done
 tsv_size=$(stat -c %s "$data/out-tabulon.tsv")
 cmp -s "$data/out-tabulon.tsv" "$data/out-window.tsv" || echo "WARNING: tabulon-export and the window export differ"
@@ -71,7 +70,7 @@ mb = lambda kb: kb / 1024
 print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
 print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
 def line(label, a, b, goal):
-    print(f"{label:44} {med(a,1):9.3f}s {med(b,1):9.3f}s {ratio(a,b):6.2f}  {goal}")
+    print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.2f}  {goal}")
 line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 1.0")
 line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 2.0")
 line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.5")
