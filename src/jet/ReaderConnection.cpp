@@ -271,10 +271,14 @@ std::uint64_t ReaderConnection::open(const std::string& path) {
     path_ = path;
     // The process may have been started long before: a relative path is
     // made whole here, where it was given.
-    std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    std::string sent = path;
+    if (!path.empty() && path.front() != '/') {
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(path, error);
+        if (!error) sent = whole.string();
+    }
     wire::Writer request(kOpenFile);
-    request.text(error ? path : whole.string());
+    request.text(sent);
     return send(request, true);
 }
 
