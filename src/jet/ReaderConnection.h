@@ -29,7 +29,7 @@ public:
     ReaderConnection& operator=(const ReaderConnection&) = delete;
 
     // A started process, ready for open(): the one kept ready when it was
-    // started from `program` and still runs, else a new one.
+    // started from `program` and is running(), else a new one.
     static std::shared_ptr<ReaderConnection> start(const std::string& program);
 
     // Has the process open the file; returns the ticket of the opening's

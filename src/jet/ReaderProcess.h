@@ -29,9 +29,9 @@ std::string readerProgram();
 // How long the reader process may go without a sign of progress.
 void setReaderTimeout(std::chrono::milliseconds timeout);
 // Whether one reader process is kept started ahead, so that opening a file
-// does not wait for a process to start: the first is started here, and each
-// open starts the next while its own process opens the file. Off by
-// default; false ends the one kept.
+// does not wait for a process to start: the first is started here, and the
+// next after each open, once the application's event loop runs again. Off
+// by default; false ends the one kept.
 void keepReaderReady(bool keep);
 // For tests: the process kept ready, or -1.
 pid_t readyReaderProcessId();
