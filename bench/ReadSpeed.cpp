@@ -16,11 +16,9 @@
 #include "db/ValueText.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/Dispatch.h"
 #include "platform/OleAuto.h"
+#include "platform/StartUp.h"
 
 namespace {
 
@@ -69,9 +67,7 @@ int main(int argc, char** argv) {
     const std::string path = argv[1], table = argv[2];
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     if (std::setlocale(LC_ALL, "ja_JP.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
-    platform::initCodePage();
-    platform::initConversions();
-    platform::readDecimalSeparator();
+    platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
     jet::setReaderProgram(TABULON_READER_PROGRAM);

@@ -15,11 +15,9 @@
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
+#include "platform/StartUp.h"
 
 namespace {
 
@@ -66,9 +64,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    platform::initCodePage();
-    platform::initConversions();
-    platform::readDecimalSeparator();
+    platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
     // The benchmark is built apart from the program: the reader program of

@@ -3,18 +3,14 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/Dispatch.h"
+#include "platform/StartUp.h"
 
 namespace fuzzing {
 
 void initProgram() {
     if (std::setlocale(LC_ALL, "ja_JP.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
-    platform::initCodePage();
-    platform::initConversions();
-    platform::readDecimalSeparator();
+    platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
     jet::setReading(jet::Reading::InProcess);

@@ -10,23 +10,19 @@
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
 #include "platform/Application.h"
-#include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
-#include "platform/DecimalSeparator.h"
+#include "platform/StartUp.h"
 
 int main(int, char** argv) {
     // The program takes no command-line arguments and hands none on.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);  // also sets the C locale from the environment
-    platform::initCodePage();
+    platform::startUp();
     // The widget library's own texts (file dialogs) in the user's language.
     QTranslator widgetTexts;
     if (widgetTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&widgetTexts);
-    platform::initConversions();
-    platform::readDecimalSeparator();
     jet::registerEngine();
     // A reader process started ahead: the open command need not wait for one.
     jet::keepReaderReady(true);

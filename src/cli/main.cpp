@@ -6,16 +6,12 @@
 
 #include "cli/ExportCommand.h"
 #include "jet/Engine.h"
-#include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/Dispatch.h"
+#include "platform/StartUp.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    platform::initCodePage();
-    platform::initConversions();
-    platform::readDecimalSeparator();
+    platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
     const int status = cli::runExportCommand(std::vector<std::string>(argv + 1, argv + argc));
