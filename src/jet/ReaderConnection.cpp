@@ -126,14 +126,14 @@ ReaderConnection::ReaderConnection(const std::string& program)
     reapFinished();
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        throw ReadError(ReadFailure::Damaged, "no socket for the reader process " + program);
+        throw ReadError(ReadFailure::ReaderLost, "no socket for the reader process " + program);
     fd_ = pair[0];
     // Kept away from the numbers the spawn sets up.
     const int childEnd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
     close(pair[1]);
     if (childEnd < 0) {
         close(fd_);
-        throw ReadError(ReadFailure::Damaged, "no socket for the reader process " + program);
+        throw ReadError(ReadFailure::ReaderLost, "no socket for the reader process " + program);
     }
 
     posix_spawn_file_actions_t actions;
@@ -161,7 +161,7 @@ ReaderConnection::ReaderConnection(const std::string& program)
     close(childEnd);
     if (spawned != 0) {
         close(fd_);
-        throw ReadError(ReadFailure::Damaged,
+        throw ReadError(ReadFailure::ReaderLost,
                         "the reader program " + program + " cannot be started: " + std::strerror(spawned));
     }
 }
@@ -204,7 +204,7 @@ void ReaderConnection::fail(const std::string& why) {
             pid_ = -1;
         }
     }
-    throw ReadError(ReadFailure::Damaged, (path_.empty() ? program_ : path_) + ": the reader process " + brokenWhy_);
+    throw ReadError(ReadFailure::ReaderLost, (path_.empty() ? program_ : path_) + ": the reader process " + brokenWhy_);
 }
 
 std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {
