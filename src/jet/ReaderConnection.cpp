@@ -46,9 +46,10 @@ std::mutex g_spareMutex;
 bool g_keepSpare = false;
 std::shared_ptr<ReaderConnection> g_spare;
 
-// The longest message the engine takes: a long value of up to 1 GB and its
-// framing.
-constexpr std::size_t kLongestAnswer = (std::size_t{1} << 30) + 64;
+// The longest message the engine takes: the longest value the reader sends
+// (kMostValueBytes) with room for its framing, or a catalogue or batch of
+// records, which are far smaller.
+constexpr std::size_t kLongestAnswer = std::size_t{kMostValueBytes} + (std::size_t{1} << 20);
 // How long a reader process that was hung up on may take to finish.
 constexpr std::chrono::seconds kFinishTime{5};
 // The socket's number in the reader process.

@@ -61,16 +61,20 @@ DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
     return out;
 }
 
-void loopLongValueChain(std::string& bytes, std::uint32_t itemsPage, std::uint32_t claimedLength) {
+std::size_t memoReference(const std::string& bytes, std::uint32_t itemsPage) {
     // The memo's reference in its record: the length (no flag: a chain of
     // rows), then the pointer to the first row.
     constexpr std::uint32_t kLength = 7000 * 2;
-    std::size_t reference = std::string::npos;
     for (std::uint32_t page : dataPagesOf(bytes, itemsPage)) {
         const std::size_t begin = std::size_t{page} * kPageSize, end = begin + kPageSize - 8;
-        for (std::size_t at = begin + 14; at < end && reference == std::string::npos; ++at)
-            if (u32At(bytes, at) == kLength) reference = at;
+        for (std::size_t at = begin + 14; at < end; ++at)
+            if (u32At(bytes, at) == kLength) return at;
     }
+    return std::string::npos;
+}
+
+void loopLongValueChain(std::string& bytes, std::uint32_t itemsPage, std::uint32_t claimedLength) {
+    const std::size_t reference = memoReference(bytes, itemsPage);
     ASSERT_NE(reference, std::string::npos) << "the memo's reference";
     const std::uint32_t first = u32At(bytes, reference + 4);
     const std::size_t firstRow = rowStart(bytes, first >> 8, first & 0xFF);

@@ -32,6 +32,9 @@ std::size_t rowStart(const std::string& bytes, std::uint32_t page, unsigned slot
 // The record count that the definition on `definitionPage` declares.
 constexpr std::size_t kRecordCountOffset = 16;
 
+// Where the reference of the long memo of "items" lies (npos when not found).
+std::size_t memoReference(const std::string& bytes, std::uint32_t itemsPage);
+
 // Makes the long value chain of "items" row `memoRow` come back to its
 // first row after its second; with `claimedLength`, the reference also
 // claims that many bytes.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -219,6 +220,25 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedTableTest, ::testing::ValuesIn(kDamages
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });
+
+// A value longer than the reader takes is refused before it is built, with
+// its own message: here a memo claiming 300 MB in a file that could hold it
+// (made long by a hole at its end).
+TEST(LargeValueLimitTest, AValueAboveTheLimitIsRefusedWithItsMessage) {
+    TempDir dir;
+    const std::string path = dir.file("large.mdb");
+    DamageBase base = writeDamageBase(path, 20, 10);
+    const std::size_t reference = memoReference(base.bytes, base.itemsPage);
+    ASSERT_NE(reference, std::string::npos);
+    putU32(base.bytes, reference, 300u << 20);
+    writeFile(path, base.bytes);
+    std::filesystem::resize_file(path, std::uintmax_t{320} << 20);
+    const ExportRun run = runExport({path, "items", dir.file("out.tsv")}, dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "フィールドの値が大きすぎます。256 MB を超える値は読み込みません。.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tsv")));
+    EXPECT_LT(run.peakKb, 100 * 1024);
+}
 
 // A whole table is not reported: its records equal its count.
 TEST(WholeTableTest, AWholeTableEndsWithStatusZeroAndNoMessage) {
