@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/FileWriter.h"
+#include "platform/MessageFormat.h"
 
 namespace cli {
 
@@ -69,6 +70,7 @@ int listTables(const std::string& database) {
 int exportTable(const std::string& database, const std::string& table, const std::optional<std::string>& output,
                 bool force) {
     using namespace platform;
+    if (output) refuseDatabaseAsOutput(*output, database);
     if (output && !force && fileExists(*output)) throw Exception(*output + "\r\n" + T("は存在します。上書きしますか"));
     std::optional<OutputFile> file;
     auto open = [&]() -> OutputFile& {
@@ -80,9 +82,14 @@ int exportTable(const std::string& database, const std::string& table, const std
         db::loadTable(database, table, stream);
         open().close();
     } catch (...) {
-        // A partial output file is not left looking complete.
+        // The output's earlier contents stay; nothing partial is left.
         if (file) file->discard();
         throw;
+    }
+    if (const auto& damage = stream.damage()) {
+        reportError(formatMessage(T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
+                                  {table, std::to_string(damage->second), std::to_string(damage->first)}));
+        return kExitDamaged;
     }
     return kExitOk;
 }

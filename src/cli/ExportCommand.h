@@ -5,7 +5,8 @@
 //   tabulon-export DATABASE TABLE [OUTPUT]   the table as tab-separated text
 //
 // Exit status: 0 on success, 1 after an error (its message on standard
-// error), 2 for a usage error.
+// error), 2 for a usage error, 3 when the table is damaged: the records that
+// could be read are written, and standard error says how many of how many.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace cli {
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitDamaged = 3;
 
 // Runs the command with its arguments (without the program name). The engine
 // and the conversions must have been set up.

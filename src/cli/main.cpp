@@ -7,11 +7,14 @@
 #include "cli/ExportCommand.h"
 #include "jet/Engine.h"
 #include "platform/Dispatch.h"
+#include "platform/PartialFile.h"
 #include "platform/StartUp.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     platform::startUp();
+    // Ctrl-C, a closed terminal or kill leave no partial output behind.
+    platform::removePartialFileOnSignals();
     platform::coInitialize();
     jet::registerEngine();
     const int status = cli::runExportCommand(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,5 +1,6 @@
 #include "db/TableLoad.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "db/Engine.h"
@@ -50,10 +51,12 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     }
 
     const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset));
-    sink.setRecordCount(engineInteger(oleGet(recordset, "RecordCount")));
+    const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
+    sink.setRecordCount(std::max(recordCount, 0LL));
 
     std::vector<Variant> byName(1);
-    for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row) {
+    long long read = 0;
+    for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             byName[0] = names[static_cast<std::size_t>(c)];
             sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
@@ -61,6 +64,10 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
         sink.recordDone(row);
         oleProc(recordset, "MoveNext");
     }
+    // Fewer records than announced means records that could not be read:
+    // in whole files the two are equal.
+    if (read < recordCount || recordCount < 0 || engineBoolean(oleGet(recordset, "Damaged")))
+        sink.tableDamaged(read, recordCount);
     sink.finish();
 
     oleProc(recordset, "Close");

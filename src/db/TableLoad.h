@@ -21,6 +21,11 @@ public:
     virtual void setCell(int c, int row, std::string&& text) = 0;
     // Every field of the record at `row` has been given.
     virtual void recordDone(int row) = 0;
+    // The table is damaged: it yielded `read` records where its record set
+    // announced `recordCount` (the count as given, before it was bounded),
+    // or the engine passed over a part it could not read. Called at most
+    // once, after the last record and before finish().
+    virtual void tableDamaged(long long read, long long recordCount) = 0;
     // Every record has been read; the record set and database are still open.
     virtual void finish() = 0;
 };
@@ -33,7 +38,8 @@ void forEachUserTable(const std::string& path, Add&& add);
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context);
 
 // Reads the table `tableName` of the database at `path` into the sink, then
-// closes the record set and the database. Every engine object is released
+// closes the record set and the database. A record count below 0 is
+// damage and sizes nothing (the sink is given 0). Every engine object is released
 // also when a step fails.
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink);
 

@@ -4,6 +4,11 @@
 #include "db/TableLoad.h"
 
 #include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/CodePage.h"
+#include "platform/MessageFormat.h"
 
 namespace {
 
@@ -30,15 +35,19 @@ public:
         if (row < grid_.rowCount()) grid_.setCell(c, row, text);
     }
     void recordDone(int) override {}
+    void tableDamaged(long long read, long long recordCount) override { damage_ = {read, recordCount}; }
     void finish() override {
         const int last = grid_.rowCount() - 1;
         grid_.setCell(0, last, kEndMarker);
         for (int c = 1; c < fields_; ++c) grid_.setCell(c, last, std::string_view());
     }
 
+    const std::optional<std::pair<long long, long long>>& damage() const { return damage_; }
+
 private:
     grid::TStringGrid& grid_;
     int fields_ = 0;
+    std::optional<std::pair<long long, long long>> damage_;
 };
 
 }  // namespace
@@ -49,4 +58,12 @@ void TForm1::TableView() {
     const std::string path = edtFileName->text();
     GridSink sink(*sgTableView);
     db::loadTable(path, tableName, sink);
+    // A damaged table is named so beside its name: the rows that could not
+    // be read stay empty above the end marker. The status bar, not a
+    // dialog, because selecting tables with the arrow keys loads each one
+    // and a dialog would stop the user at every step.
+    if (const auto& damage = sink.damage())
+        StatusBar1->setPanelText(
+            0, tableName + platform::formatMessage(platform::T("  (破損しています: %s 件中 %s 件を読み込みました)"),
+                                                   {std::to_string(damage->second), std::to_string(damage->first)}));
 }

@@ -39,6 +39,7 @@ void TForm1::putTSV() {
     SaveDialog1.fileName = LboxTableName->item(LboxTableName->itemIndex());
     if (!executeFileDialog(SaveDialog1, this)) return;
     const std::string path = SaveDialog1.fileName;
+    refuseDatabaseAsOutput(path, edtFileName->text());
     if (fileExists(path)) {
         const int answer = messageDlg(path + "\r\n" + T("は存在します。上書きしますか"), MsgDlgType::Confirmation,
                                       {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, this);

@@ -21,6 +21,8 @@ void TsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std
 
 void TsvStream::recordDone(int) { emitRow(); }
 
+void TsvStream::tableDamaged(long long read, long long recordCount) { damage_ = {read, recordCount}; }
+
 void TsvStream::finish() { flush(); }
 
 void TsvStream::emitRow() {

@@ -5,6 +5,8 @@
 // announces, the bytes equal those of the window's export.
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,11 @@ public:
     void setRecordCount(long long records) override;
     void setCell(int c, int row, std::string&& text) override;
     void recordDone(int row) override;
+    void tableDamaged(long long read, long long recordCount) override;
     void finish() override;
+
+    // Set when the table turned out damaged: records read, records announced.
+    const std::optional<std::pair<long long, long long>>& damage() const { return damage_; }
 
 private:
     void emitRow();
@@ -34,6 +40,7 @@ private:
     std::vector<std::string> cells_;
     std::string line_;
     std::string buffer_;
+    std::optional<std::pair<long long, long long>> damage_;
 };
 
 }  // namespace tsv

@@ -34,8 +34,10 @@ EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
     case ReadFailure::Folder: return engineFailure(EngineError::InvalidPath, path);
     case ReadFailure::NoPermission: return engineFailure(EngineError::NoAccess, path);
     case ReadFailure::PasswordProtected: return engineFailure(EngineError::BadPassword);
+    case ReadFailure::ValueTooLarge: return engineFailure(EngineError::ValueTooLarge);
     case ReadFailure::NotADatabase:
-    case ReadFailure::Damaged: break;
+    case ReadFailure::Damaged:
+    case ReadFailure::ReaderLost: break;
     }
     return engineFailure(EngineError::NotADatabase, path);
 }

@@ -1,9 +1,16 @@
 #include "jet/FileRestriction.h"
 
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 
 namespace jet {
@@ -14,42 +21,98 @@ struct FilterDeleter {
     void operator()(void* filter) const { seccomp_release(filter); }
 };
 
-// Calls that change the file system whatever their arguments, or that could
-// get around the restriction.
-constexpr int kForbidden[] = {
-    SCMP_SYS(creat),         SCMP_SYS(unlink),        SCMP_SYS(unlinkat),      SCMP_SYS(rename),
-    SCMP_SYS(renameat),      SCMP_SYS(renameat2),     SCMP_SYS(mkdir),         SCMP_SYS(mkdirat),
-    SCMP_SYS(rmdir),         SCMP_SYS(link),          SCMP_SYS(linkat),        SCMP_SYS(symlink),
-    SCMP_SYS(symlinkat),     SCMP_SYS(truncate),      SCMP_SYS(ftruncate),     SCMP_SYS(fallocate),
-    SCMP_SYS(chmod),         SCMP_SYS(fchmod),        SCMP_SYS(fchmodat),      SCMP_SYS(chown),
-    SCMP_SYS(fchown),        SCMP_SYS(lchown),        SCMP_SYS(fchownat),      SCMP_SYS(utime),
-    SCMP_SYS(utimes),        SCMP_SYS(utimensat),     SCMP_SYS(futimesat),     SCMP_SYS(mknod),
-    SCMP_SYS(mknodat),       SCMP_SYS(setxattr),      SCMP_SYS(lsetxattr),     SCMP_SYS(fsetxattr),
-    SCMP_SYS(removexattr),   SCMP_SYS(lremovexattr),  SCMP_SYS(fremovexattr),  SCMP_SYS(copy_file_range),
-    SCMP_SYS(open_by_handle_at), SCMP_SYS(name_to_handle_at), SCMP_SYS(openat2),
-    SCMP_SYS(io_uring_setup), SCMP_SYS(io_uring_enter), SCMP_SYS(io_uring_register),
-    SCMP_SYS(process_vm_writev), SCMP_SYS(socket),   SCMP_SYS(mount),         SCMP_SYS(umount2),
+// What the reader needs, whatever the arguments: reading and seeking on the
+// descriptors it has, its socket, memory without execution, waiting, time,
+// signals to itself (abort), ending.
+constexpr int kAllowed[] = {
+    SCMP_SYS(read),          SCMP_SYS(pread64),       SCMP_SYS(readv),         SCMP_SYS(preadv),
+    SCMP_SYS(preadv2),       SCMP_SYS(lseek),         SCMP_SYS(fstat),         SCMP_SYS(write),
+    SCMP_SYS(writev),        SCMP_SYS(sendto),        SCMP_SYS(sendmsg),       SCMP_SYS(recvfrom),
+    SCMP_SYS(recvmsg),       SCMP_SYS(poll),          SCMP_SYS(ppoll),         SCMP_SYS(close),
+    SCMP_SYS(dup),           SCMP_SYS(dup2),          SCMP_SYS(dup3),          SCMP_SYS(fcntl),
+    SCMP_SYS(munmap),        SCMP_SYS(mremap),        SCMP_SYS(brk),           SCMP_SYS(madvise),
+    SCMP_SYS(futex),         SCMP_SYS(sched_yield),   SCMP_SYS(nanosleep),     SCMP_SYS(clock_nanosleep),
+    SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),  SCMP_SYS(pause),         SCMP_SYS(restart_syscall),
+    SCMP_SYS(rt_sigreturn),  SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(getpid),
+    SCMP_SYS(gettid),        SCMP_SYS(getppid),       SCMP_SYS(getrandom),     SCMP_SYS(exit),
+    SCMP_SYS(exit_group),
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers of the test build check whether memory is readable by
+    // writing it to a pipe (the undefined-behaviour checks of virtual calls
+    // do so in normal operation), and look at the signal stack before an
+    // exception is thrown.
+    SCMP_SYS(pipe2), SCMP_SYS(sigaltstack),
+#endif
 };
 
-// Open flags that write or create.
-constexpr unsigned kWritingFlags[] = {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND};
+void setLimit(int resource, rlim_t value, bool& ok) {
+    const struct rlimit limit {value, value};
+    if (setrlimit(resource, &limit) != 0) ok = false;
+}
+
+// The highest descriptor open now.
+int highestDescriptor() {
+    int highest = -1;
+    for (int fd = 0; fd < 1024; ++fd)
+        if (fcntl(fd, F_GETFD) >= 0) highest = fd;
+    return highest;
+}
+
+// A Landlock domain that handles every file access it knows and grants
+// none. Fails soft: a kernel without Landlock leaves it out.
+void forbidFileAccessWithLandlock() {
+#ifdef SYS_landlock_create_ruleset
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return;
+    struct landlock_ruleset_attr attr {};
+    attr.handled_access_fs = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;  // the rights of the first version
+    if (abi >= 2) attr.handled_access_fs |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3) attr.handled_access_fs |= 1ULL << 14;  // truncating
+    const long ruleset = syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0);
+    if (ruleset < 0) return;
+    syscall(SYS_landlock_restrict_self, ruleset, 0);
+    close(static_cast<int>(ruleset));
+#endif
+}
 
 }  // namespace
 
-bool forbidFileChanges() {
-    std::unique_ptr<void, FilterDeleter> filter(seccomp_init(SCMP_ACT_ALLOW));
+bool enterReaderSandbox() {
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+    bool ok = true;
+#ifndef __SANITIZE_ADDRESS__
+    setLimit(RLIMIT_AS, kReaderAddressSpace, ok);
+#endif
+    setLimit(RLIMIT_FSIZE, 0, ok);
+    setLimit(RLIMIT_CORE, 0, ok);
+    // Room for a few more descriptors: libmdb's warnings are silenced by a
+    // duplicate of standard error while it reads a table (and the test
+    // build's sanitizers make a pipe).
+    setLimit(RLIMIT_NOFILE, static_cast<rlim_t>(highestDescriptor() + 4), ok);
+    if (!ok) return false;
+    forbidFileAccessWithLandlock();
+
+    std::unique_ptr<void, FilterDeleter> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
     if (!filter) return false;
-    const auto refuse = SCMP_ACT_ERRNO(EPERM);
-    for (int call : kForbidden) {
-        // A call this system does not have is simply not there to forbid.
+    // A call made through another architecture's numbering (x32, i386) ends
+    // the process: the allow list is written for this one.
+    if (seccomp_attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) != 0) return false;
+    for (int call : kAllowed) {
         if (call < 0) continue;
-        if (seccomp_rule_add(filter.get(), refuse, call, 0) != 0) return false;
+        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return false;
     }
-    for (unsigned flag : kWritingFlags) {
-        if (seccomp_rule_add(filter.get(), refuse, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)) != 0 ||
-            seccomp_rule_add(filter.get(), refuse, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)) != 0)
-            return false;
-    }
+    const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
+    const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
+                                       SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)) |
+                      // Memory that is never executable.
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
+                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
+                      // Signals to itself only (abort raises SIGABRT).
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) |
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self));
+    if (rules != 0) return false;
     return seccomp_load(filter.get()) == 0;
 }
 

@@ -36,25 +36,38 @@ bool MdbCursor::next(Record& record) {
         }
         const std::uint8_t* bytes = loadTablePage(*page_);
         if (bytes == nullptr) {
+            damaged_ = true;
             page_.reset();
             continue;
         }
         DataPage page({bytes, session_->pageSize()}, session_->rowCountOffset());
+        if (slot_ == 0 && !page.slotTableFits()) {
+            damaged_ = true;
+            page_.reset();
+            continue;
+        }
         if (slot_ >= page.slotCount()) {
             page_.reset();
             continue;
         }
         RowSlot slot = page.slot(slot_++);
         if (slot.deleted) continue;
-        for (int moves = 0; slot.valid && slot.moved; ++moves) {
-            if (moves == kMaxMoves || slot.end - slot.start < 4) session_->damaged("a moved record that cannot be found");
-            const RowPointer to = rowPointer(readU32({bytes, session_->pageSize()}, slot.start));
-            bytes = loadTablePage(to.page);
-            if (bytes == nullptr) session_->damaged("a moved record on a page of another table");
-            slot = DataPage({bytes, session_->pageSize()}, session_->rowCountOffset()).slot(to.slot);
+        try {
+            for (int moves = 0; slot.valid && slot.moved; ++moves) {
+                if (moves == kMaxMoves || slot.end - slot.start < 4)
+                    session_->damaged("a moved record that cannot be found");
+                const RowPointer to = rowPointer(readU32({bytes, session_->pageSize()}, slot.start));
+                bytes = loadTablePage(to.page);
+                if (bytes == nullptr) session_->damaged("a moved record on a page of another table");
+                slot = DataPage({bytes, session_->pageSize()}, session_->rowCountOffset()).slot(to.slot);
+            }
+            if (!slot.valid) session_->damaged("a record outside its page");
+            readRecord(bytes, slot.start, slot.end, record);
+        } catch (const ReadError& error) {
+            if (error.failure() != ReadFailure::Damaged) throw;
+            damaged_ = true;
+            continue;
         }
-        if (!slot.valid) session_->damaged("a record outside its page");
-        readRecord(bytes, slot.start, slot.end, record);
         return true;
     }
 }

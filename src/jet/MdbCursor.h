@@ -2,6 +2,9 @@
 // Records of a table in the order of its row slots, page by page: a record
 // whose bytes were moved to another page is read where its slot stands;
 // deleted slots, and the moved bytes at their new place, are passed over.
+// A page listed for the table that is no data page of it, and a record that
+// cannot be found or does not hold together, are passed over too, and the
+// cursor is then damaged().
 
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@ class MdbCursor : public Cursor {
 public:
     MdbCursor(std::shared_ptr<MdbSession> session, std::unique_ptr<MdbTable> table);
     bool next(Record& record) override;
+    bool damaged() const override { return damaged_; }
 
 private:
     const std::uint8_t* loadTablePage(std::uint32_t page);
@@ -31,6 +35,7 @@ private:
     std::optional<std::uint32_t> page_;
     unsigned slot_ = 0;
     std::vector<MdbField> fields_;
+    bool damaged_ = false;
 };
 
 }  // namespace jet

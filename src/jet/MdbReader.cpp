@@ -12,6 +12,7 @@
 #include "jet/MdbTable.h"
 #include "jet/Reader.h"
 #include "jet/TextDecoder.h"
+#include "jet/UsageMap.h"
 
 namespace jet {
 
@@ -38,7 +39,10 @@ public:
 
     TableInfo table(const CatalogEntry& entry) override {
         checkTable(entry);
-        return MdbTable(*session_, entry.definitionPage).info();
+        MdbTable table(*session_, entry.definitionPage);
+        TableInfo info = table.info();
+        boundRecordCount(table, info);
+        return info;
     }
 
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override {
@@ -51,6 +55,7 @@ public:
 private:
     void readCatalog();
     void checkTable(const CatalogEntry& entry);
+    void boundRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
@@ -101,6 +106,31 @@ void MdbReader::checkTable(const CatalogEntry& entry) {
         if (*page >= session_->pageCount()) session_->damaged("a table owning pages beyond the end of the file");
 }
 
+// The definition's record count sizes the window's grid, so it is checked
+// against the table's pages first: each can hold a bounded number of rows.
+// A count above that is damage; the table's records are then counted in
+// its row slots (the records a cursor visits), which bounds the count by
+// the file.
+void MdbReader::boundRecordCount(const MdbTable& table, TableInfo& info) {
+    const auto readPage = [this](std::uint32_t page, std::vector<std::uint8_t>& out) { session_->copyPage(page, out); };
+    std::uint64_t pages = 0;
+    for (UsageMap map(table.usageMap(), session_->pageSize(), readPage); map.next();) ++pages;
+    const std::uint64_t most = pages * DataPage::mostRecords(session_->pageSize(), session_->rowCountOffset());
+    constexpr std::uint64_t kMostCount = 0x7FFFFFFF;
+    if (info.recordCount <= std::min(most, kMostCount)) return;
+    info.damaged = true;
+    std::uint64_t records = 0;
+    std::vector<std::uint8_t> bytes;
+    for (UsageMap map(table.usageMap(), session_->pageSize(), readPage); auto page = map.next();) {
+        session_->copyPage(*page, bytes);
+        const DataPage data(bytes, session_->rowCountOffset());
+        if (!data.isData() || data.owner() != table.definitionPage() || !data.slotTableFits()) continue;
+        for (unsigned i = 0; i < data.slotCount(); ++i)
+            if (!data.slot(i).deleted) ++records;
+    }
+    info.recordCount = static_cast<std::uint32_t>(std::min(records, kMostCount));
+}
+
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {
     const RowPointer at = rowPointer(pointer);
     session_->copyPage(at.page, longValuePage_);
@@ -117,6 +147,13 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
     if (field.size() < kLongValueHeader) session_->damaged("a long value without its reference");
     const std::uint32_t word = readU32(field, 0);
     const std::uint32_t length = word & kLongValueLength;
+    // A value is never longer than the file could hold; a long one is
+    // refused before anything is built.
+    if (!(word & kLongValueInline) &&
+        length > std::uint64_t{session_->pageSize()} * session_->pageCount())
+        session_->damaged("a long value longer than the file");
+    if (length > kMostValueBytes)
+        throw ReadError(ReadFailure::ValueTooLarge, session_->path() + ": a value of " + std::to_string(length) + " bytes");
     if (word & kLongValueInline) {
         if (length > field.size() - kLongValueHeader) session_->damaged("a long value longer than its field");
         return std::vector<std::uint8_t>(field.begin() + kLongValueHeader, field.begin() + kLongValueHeader + length);
@@ -128,8 +165,11 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
         return std::vector<std::uint8_t>(row.begin(), row.begin() + length);
     }
     std::vector<std::uint8_t> value;
-    value.reserve(std::min<std::size_t>(length, std::size_t{session_->pageSize()} * session_->pageCount()));
+    value.reserve(length);
+    // A chain that comes back to a row it has visited would never end.
+    std::set<std::uint32_t> visited;
     while (value.size() < length) {
+        if (!visited.insert(pointer).second) session_->damaged("a long value whose rows run in a loop");
         std::span<const std::uint8_t> row = longValueRow(pointer);
         const std::size_t take = row.size() < 4 ? 0 : std::min<std::size_t>(row.size() - 4, length - value.size());
         if (take == 0) session_->damaged("a long value row without bytes");

@@ -25,6 +25,8 @@ Text textOf(EngineError error) {
     case EngineError::InvalidOperation: return {3219, u"無効な操作です。"};
     case EngineError::NoCurrentRecord: return {3021, u"現在のレコードがありません。"};
     case EngineError::ObjectClosed: return {3420, u"オブジェクトが無効か、設定されていません。"};
+    case EngineError::ValueTooLarge:
+        return {3035, u"フィールドの値が大きすぎます。256 MB を超える値は読み込みません。"};
     }
     return {3000, u"予約されたエラーです。"};
 }

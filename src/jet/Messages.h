@@ -20,6 +20,7 @@ enum class EngineError {
     InvalidOperation,    // 3219
     NoCurrentRecord,     // 3021
     ObjectClosed,        // 3420: the object was closed
+    ValueTooLarge,       // 3035: a value above the reader's limit
 };
 
 // What a failing member reports: DISP_E_EXCEPTION with this description and

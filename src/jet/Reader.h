@@ -21,7 +21,13 @@ enum class ReadFailure {
     NotADatabase,       // not a database file of a format we read
     PasswordProtected,  // protected by a database password
     Damaged,            // a database file whose contents do not hold together
+    ReaderLost,         // the reader process ended or broke its protocol
+    ValueTooLarge,      // a single value above kMostValueBytes
 };
+
+// The most bytes a single long value may have: a larger one is refused
+// (ReadFailure::ValueTooLarge) before it is built.
+constexpr std::uint32_t kMostValueBytes = std::uint32_t{256} << 20;
 
 class ReadError : public std::runtime_error {
 public:
@@ -67,10 +73,13 @@ struct Column {
 };
 
 // A table's columns in column order (deleted columns left out), and its
-// record count.
+// record count. The count is never more than the table's pages can hold:
+// a definition that claims more is damaged, and the count is then that of
+// the records in the table's row slots.
 struct TableInfo {
     std::vector<Column> columns;
     std::uint32_t recordCount = 0;
+    bool damaged = false;  // the definition's record count did not hold
 };
 
 // Where one column's value lies in a record's bytes.
@@ -103,6 +112,10 @@ public:
     // The next record in the order of the table's row slots; false after the
     // last. `record` keeps its buffers between calls.
     virtual bool next(Record& record) = 0;
+    // Whether a part of the table could not be read so far (a page listed
+    // for it that is no data page of it, a row table or a record that does
+    // not hold together): such parts are passed over, their records missing.
+    virtual bool damaged() const = 0;
 };
 
 class Reader {

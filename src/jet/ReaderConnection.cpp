@@ -46,9 +46,10 @@ std::mutex g_spareMutex;
 bool g_keepSpare = false;
 std::shared_ptr<ReaderConnection> g_spare;
 
-// The longest message the engine takes: a long value of up to 1 GB and its
-// framing.
-constexpr std::size_t kLongestAnswer = (std::size_t{1} << 30) + 64;
+// The longest message the engine takes: the longest value the reader sends
+// (kMostValueBytes) with room for its framing, or a catalogue or batch of
+// records, which are far smaller.
+constexpr std::size_t kLongestAnswer = std::size_t{kMostValueBytes} + (std::size_t{1} << 20);
 // How long a reader process that was hung up on may take to finish.
 constexpr std::chrono::seconds kFinishTime{5};
 // The socket's number in the reader process.
@@ -126,14 +127,14 @@ ReaderConnection::ReaderConnection(const std::string& program)
     reapFinished();
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        throw ReadError(ReadFailure::Damaged, "no socket for the reader process " + program);
+        throw ReadError(ReadFailure::ReaderLost, "no socket for the reader process " + program);
     fd_ = pair[0];
     // Kept away from the numbers the spawn sets up.
     const int childEnd = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
     close(pair[1]);
     if (childEnd < 0) {
         close(fd_);
-        throw ReadError(ReadFailure::Damaged, "no socket for the reader process " + program);
+        throw ReadError(ReadFailure::ReaderLost, "no socket for the reader process " + program);
     }
 
     posix_spawn_file_actions_t actions;
@@ -161,7 +162,7 @@ ReaderConnection::ReaderConnection(const std::string& program)
     close(childEnd);
     if (spawned != 0) {
         close(fd_);
-        throw ReadError(ReadFailure::Damaged,
+        throw ReadError(ReadFailure::ReaderLost,
                         "the reader program " + program + " cannot be started: " + std::strerror(spawned));
     }
 }
@@ -204,7 +205,7 @@ void ReaderConnection::fail(const std::string& why) {
             pid_ = -1;
         }
     }
-    throw ReadError(ReadFailure::Damaged, (path_.empty() ? program_ : path_) + ": the reader process " + brokenWhy_);
+    throw ReadError(ReadFailure::ReaderLost, (path_.empty() ? program_ : path_) + ": the reader process " + brokenWhy_);
 }
 
 std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {

@@ -34,6 +34,8 @@ public:
         process_->sendQuietly(close);
     }
 
+    bool damaged() const override { return damaged_; }
+
     bool next(Record& record) override {
         while (left_ == 0) {
             if (end_) return false;
@@ -45,7 +47,10 @@ public:
                 in_ = wire::Reader(batch_);
                 if (in_.kind() != kRecords || batch_.size() < 6) throw wire::WireError("not records");
                 left_ = in_.u32();
-                end_ = batch_.back() == 1;
+                const std::uint8_t flags = batch_.back();
+                if ((flags & ~(kRecordsEnd | kRecordsDamaged)) != 0) throw wire::WireError("unknown flags");
+                end_ = (flags & kRecordsEnd) != 0;
+                damaged_ = damaged_ || (flags & kRecordsDamaged) != 0;
             } catch (const wire::WireError&) {
                 process_->fail("sent a message that does not hold together");
             }
@@ -76,6 +81,7 @@ private:
     wire::Reader in_{{}};
     std::uint32_t left_ = 0;
     bool end_ = false;
+    bool damaged_ = false;
 };
 
 constexpr std::size_t kLongValueHeader = 12;
@@ -164,6 +170,20 @@ int IsolatedReader::probeFileChange(protocol::FileChange change, const std::stri
     request.u8(static_cast<std::uint8_t>(change));
     request.text(path);
     request.text(other);
+    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
+    try {
+        wire::Reader in(answer);
+        if (in.kind() != kStatus) throw wire::WireError("not a status");
+        return in.i32();
+    } catch (const wire::WireError&) {
+        process_->fail("sent a message that does not hold together");
+    }
+}
+
+int IsolatedReader::probeCall(protocol::ForbiddenCall call, const std::string& path) {
+    wire::Writer request(kProbeCall);
+    request.u8(static_cast<std::uint8_t>(call));
+    request.text(path);
     const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
     try {
         wire::Reader in(answer);

@@ -53,6 +53,9 @@ public:
     // For tests: has the reader process try a change of the file system and
     // returns the error number it got (0 for success).
     int probeFileChange(protocol::FileChange change, const std::string& path, const std::string& other = {});
+    // For tests: has the reader process try a call its sandbox refuses and
+    // returns the error number it got (0 for success).
+    int probeCall(protocol::ForbiddenCall call, const std::string& path = {});
     // For tests: makes the reader process die, or stop answering.
     void probeCrash();
     void probeStall();

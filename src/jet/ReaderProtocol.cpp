@@ -40,6 +40,7 @@ std::vector<CatalogEntry> getCatalog(wire::Reader& in) {
 
 void putTableInfo(wire::Writer& out, const TableInfo& info) {
     out.u32(info.recordCount);
+    out.u8(info.damaged ? 1 : 0);
     out.u32(static_cast<std::uint32_t>(info.columns.size()));
     for (const Column& column : info.columns) {
         out.text(column.name);
@@ -53,6 +54,7 @@ void putTableInfo(wire::Writer& out, const TableInfo& info) {
 TableInfo getTableInfo(wire::Reader& in) {
     TableInfo info;
     info.recordCount = in.u32();
+    info.damaged = in.u8() != 0;
     const std::uint32_t count = in.u32();
     if (count > in.left() / 11) throw wire::WireError("more columns than the message holds");
     info.columns.resize(count);
@@ -107,7 +109,7 @@ void putError(wire::Writer& out, ReadFailure failure, const std::string& detail)
 void throwError(wire::Reader& in) {
     const std::uint8_t failure = in.u8();
     std::string detail = in.text8();
-    if (failure > static_cast<std::uint8_t>(ReadFailure::Damaged)) throw wire::WireError("an unknown failure");
+    if (failure > static_cast<std::uint8_t>(ReadFailure::ValueTooLarge)) throw wire::WireError("an unknown failure");
     throw ReadError(static_cast<ReadFailure>(failure), detail);
 }
 

@@ -29,15 +29,21 @@ enum Kind : std::uint8_t {
     kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)
     kProbeCrash = 17,       // no answer: the reader dies
     kProbeStall = 18,       // no answer: the reader stops answering
+    kProbeCall = 19,        // u8 ForbiddenCall, path -> kStatus (0 or the error number)
     // Answers.
     kOpened = 64,     // text format, u32 count, catalogue entries
-    kTableInfo = 65,  // u32 record count, u32 count, columns
+    kTableInfo = 65,  // u32 record count, u8 1 when damaged, u32 count, columns
     kCursor = 66,     // u32 cursor, u32 column count
-    kRecords = 67,    // u32 count, records, u8 1 after the last record
+    kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
     kStatus = 69,     // i32
     kError = 70,      // u8 ReadFailure, detail
 };
+
+// The bits of a kRecords answer's last byte: the last record has been
+// sent; the cursor has passed over a part of the table it could not read.
+constexpr std::uint8_t kRecordsEnd = 1;
+constexpr std::uint8_t kRecordsDamaged = 2;
 
 // The changes kProbeFileChange tries.
 enum class FileChange : std::uint8_t {
@@ -49,6 +55,23 @@ enum class FileChange : std::uint8_t {
     Truncate,      // cut the first path to nothing
     ChangeMode,    // make the first path writable by all
     Link,          // make the second path a symbolic link to the first
+};
+
+// The calls kProbeCall tries, each one the reader's sandbox refuses.
+enum class ForbiddenCall : std::uint8_t {
+    OpenForReading,  // open the path for reading
+    OpenAtForReading,  // the same through openat
+    Execute,         // start the program at the path
+    TraceParent,     // attach to the parent process as a debugger
+    SignalParent,    // send signal 0 to the parent process
+    NewSocket,       // make a network socket
+    MemoryFile,      // make an anonymous memory file
+    NewMount,        // begin a new mount (fsopen)
+    Mount,           // mount a tmpfs on the path
+    NewProcess,      // start a new process (fork)
+    ExecutableMemory,  // map memory that may be executed
+    RaiseLimit,      // raise the address space limit again
+    Count
 };
 
 void putTextFormat(wire::Writer& out, const TextFormat& format);

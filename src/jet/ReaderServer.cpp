@@ -1,7 +1,15 @@
 #include "jet/ReaderServer.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +61,52 @@ int fileChange(FileChange change, const std::string& path, const std::string& ot
     return result < 0 ? errno : 0;
 }
 
+// Tries a call the sandbox refuses; the error number it got, or 0 when it
+// went through (which the tests take for a failure of the sandbox).
+int forbiddenCall(ForbiddenCall call, const std::string& path) {
+    long result = 0;
+    switch (call) {
+    case ForbiddenCall::OpenForReading: result = open(path.c_str(), O_RDONLY | O_CLOEXEC); break;
+    case ForbiddenCall::OpenAtForReading: result = openat(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC); break;
+    case ForbiddenCall::Execute: {
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        char* envp[] = {nullptr};
+        result = execve(path.c_str(), argv, envp);
+        break;
+    }
+    case ForbiddenCall::TraceParent: result = ptrace(PTRACE_ATTACH, getppid(), nullptr, nullptr); break;
+    case ForbiddenCall::SignalParent: result = kill(getppid(), 0); break;
+    case ForbiddenCall::NewSocket: result = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); break;
+    case ForbiddenCall::MemoryFile: result = memfd_create("probe", MFD_CLOEXEC); break;
+    case ForbiddenCall::NewMount: result = syscall(SYS_fsopen, "tmpfs", 0); break;
+    case ForbiddenCall::Mount: result = mount("none", path.c_str(), "tmpfs", 0, nullptr); break;
+    case ForbiddenCall::NewProcess: {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        if (child > 0) waitpid(child, nullptr, 0);
+        result = child;
+        break;
+    }
+    case ForbiddenCall::ExecutableMemory: {
+        void* p = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) munmap(p, 4096);
+        result = p == MAP_FAILED ? -1 : 0;
+        break;
+    }
+    case ForbiddenCall::RaiseLimit: {
+        const struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+        result = setrlimit(RLIMIT_AS, &unlimited);
+        break;
+    }
+    case ForbiddenCall::Count: break;
+    }
+    if (result >= 0 && (call == ForbiddenCall::OpenForReading || call == ForbiddenCall::OpenAtForReading ||
+                        call == ForbiddenCall::NewSocket || call == ForbiddenCall::MemoryFile ||
+                        call == ForbiddenCall::NewMount))
+        close(static_cast<int>(result));
+    return result < 0 ? errno : 0;
+}
+
 class Server {
 public:
     Server(int fd, Reader& reader) : channel_(fd), reader_(reader) {}
@@ -97,6 +151,14 @@ private:
                 const std::string other = in.text8();
                 out_.clear(kStatus);
                 out_.i32(fileChange(change, path, other));
+                break;
+            }
+            case kProbeCall: {
+                const auto call = static_cast<ForbiddenCall>(in.u8());
+                if (call >= ForbiddenCall::Count) throw wire::WireError("no such call");
+                const std::string path = in.text8();
+                out_.clear(kStatus);
+                out_.i32(forbiddenCall(call, path));
                 break;
             }
             case kProbeCrash: std::abort();
@@ -171,7 +233,7 @@ private:
             failures_.emplace(id, error);
         }
         out_.patchU32(countAt, count);
-        out_.u8(end ? 1 : 0);
+        out_.u8(static_cast<std::uint8_t>((end ? kRecordsEnd : 0) | (it->second->damaged() ? kRecordsDamaged : 0)));
     }
 
     FrameChannel channel_;
@@ -210,7 +272,7 @@ int serveReader(int fd) {
         channel.send(out.finish(), -1);
         return 0;
     }
-    if (!forbidFileChanges()) {
+    if (!enterReaderSandbox()) {
         out.clear(kError);
         putError(out, ReadFailure::Damaged, "the reader could not restrict itself");
         channel.send(out.finish(), -1);

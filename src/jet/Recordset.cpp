@@ -41,6 +41,9 @@ public:
     }
 
     bool eof() const { return eof_; }
+    // Whether a part of the table could not be read so far: a record count
+    // the pages cannot hold, pages or records passed over.
+    bool damaged() const { return info_.damaged || cursorDamaged_ || recordsPassedOver_; }
     std::uint32_t recordCount() const { return info_.recordCount; }
     const std::vector<Column>& columns() const { return info_.columns; }
     const Variant& value(std::size_t column) const { return values_[column]; }
@@ -69,15 +72,29 @@ public:
     }
 
 private:
+    // The next record whose values can all be read: one with a value that
+    // does not hold together (a long value running in a loop, say) is
+    // passed over, and the table is then damaged.
     void advance() {
         try {
-            if (!cursor_->next(record_)) {
-                eof_ = true;
+            for (;;) {
+                const bool more = cursor_->next(record_);
+                cursorDamaged_ = cursorDamaged_ || cursor_->damaged();
+                if (!more) {
+                    eof_ = true;
+                    return;
+                }
+                try {
+                    for (std::size_t i = 0; i < values_.size(); ++i)
+                        decoder_.decode(info_.columns[i], record_, record_.fields[i], values_[i]);
+                } catch (const ReadError& error) {
+                    if (error.failure() != ReadFailure::Damaged) throw;
+                    recordsPassedOver_ = true;
+                    continue;
+                }
+                eof_ = false;
                 return;
             }
-            for (std::size_t i = 0; i < values_.size(); ++i)
-                decoder_.decode(info_.columns[i], record_, record_.fields[i], values_[i]);
-            eof_ = false;
         } catch (const ReadError& error) {
             eof_ = true;
             throw readFailure(error, db_->path);
@@ -94,6 +111,8 @@ private:
     std::unordered_map<std::u16string, std::size_t> byFoldedName_;
     std::size_t lastFound_ = static_cast<std::size_t>(-1);
     bool eof_ = true;
+    bool cursorDamaged_ = false;
+    bool recordsPassedOver_ = false;
 };
 
 // A field of a record set: its Value is that of the current record.
@@ -139,6 +158,10 @@ protected:
             args.expectCount(0, 0);
             state_->ensureOpen();
             return Variant::fromBool(state_->eof());
+        case kDamaged:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            return Variant::fromBool(state_->damaged());
         case kMoveNext:
             args.expectCount(0, 0);
             state_->moveNext();
@@ -158,9 +181,11 @@ protected:
     }
 
 private:
-    enum : platform::DISPID { kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5 };
-    static constexpr Member kMembers[] = {
-        {"RecordCount", kRecordCount}, {"EOF", kEof}, {"Fields", kFields}, {"MoveNext", kMoveNext}, {"Close", kClose}};
+    // Damaged is this engine's own: true once the record set has passed over
+    // a part of the table that it could not read.
+    enum : platform::DISPID { kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5, kDamaged = 6 };
+    static constexpr Member kMembers[] = {{"RecordCount", kRecordCount}, {"EOF", kEof},     {"Fields", kFields},
+                                          {"MoveNext", kMoveNext},       {"Close", kClose}, {"Damaged", kDamaged}};
 
     Variant field(const Variant& index) {
         if (auto position = positionArgument(index, fields_.size())) return fields_[*position];

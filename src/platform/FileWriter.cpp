@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 #include "platform/MessageFormat.h"
+#include "platform/PartialFile.h"
 #include "platform/SysMessage.h"
 
 namespace platform {
@@ -36,24 +39,104 @@ std::string systemErrorText(int error) {
     return trimSystemText(text != nullptr ? std::string(text) : std::string());
 }
 
+namespace {
+
+// The mode a new file gets: everyone may read and write it, less the
+// process's file mode creation mask (read without changing it).
+unsigned newFileMode() {
+    unsigned mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        std::fclose(status);
+    }
+    return 0666u & ~mask;
+}
+
+// The temporary file's pattern beside `target`: ".NAME.tabulon-partial-XXXXXX".
+std::string partialPattern(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The whole name must stay within the system's 255 bytes.
+    constexpr std::size_t kMostNameBytes = 200;
+    if (name.size() > kMostNameBytes) name.resize(kMostNameBytes);
+    return folder + "." + name + ".tabulon-partial-XXXXXX";
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& output, const std::string& database) {
+    struct stat a {}, b {};
+    if (::stat(output.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        return true;
+    const std::string realDatabase = resolved(database);
+    return !realDatabase.empty() && resolved(output) == realDatabase;
+}
+
+void refuseDatabaseAsOutput(const std::string& output, const std::string& database) {
+    if (!database.empty() && sameFile(output, database))
+        throw EFCreateError(formatMessage(T("ファイル \"%s\" はデータベースです。データベースには書き込みません"), {output}));
+}
+
 OutputFile OutputFile::create(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         cannotCreate(path, EACCES);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or pipe is written directly; a folder fails here with
+        // the system's error.
+        const int fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) cannotCreate(path, errno);
+        return OutputFile(fd, path, std::string(), true);
+    }
+    // A link is followed: the file it names is the one replaced.
+    std::string target = path;
+    struct stat link {};
+    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (std::string real = resolved(path); !real.empty()) target = std::move(real);
+    }
+    std::string partial = partialPattern(target);
+    const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
     if (fd < 0) cannotCreate(path, errno);
-    return OutputFile(fd, path, true);
+    const unsigned mode = exists ? (st.st_mode & 07777) : newFileMode();
+    ::fchmod(fd, mode);
+    setPartialFile(partial.c_str());
+    OutputFile file(fd, path, std::move(partial), true);
+    file.target_ = std::move(target);
+    return file;
 }
 
-OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, std::string(), false); }
+OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, std::string(), std::string(), false); }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), owned_(other.owned_) {
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      partial_(std::move(other.partial_)),
+      target_(std::move(other.target_)),
+      owned_(other.owned_) {
     other.fd_ = -1;
+    other.partial_.clear();
 }
 
-OutputFile::~OutputFile() {
-    if (fd_ >= 0 && owned_) ::close(fd_);
-}
+OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::write(std::string_view bytes) {
     // A write that takes only part of the bytes is continued; one that takes
@@ -68,23 +151,42 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::close() {
+    if (partial_.empty()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (owned_ && fd >= 0 && ::close(fd) != 0) writeFailed();
+        return;
+    }
+    // Every byte is on the disk before the file takes the destination's
+    // name; a failure on the way leaves the destination as it was.
     const int fd = fd_;
     fd_ = -1;
-    if (owned_ && fd >= 0 && ::close(fd) != 0) writeFailed();
+    const bool written = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(partial_.c_str(), target_.c_str()) != 0) {
+        discard();
+        writeFailed();
+    }
+    partial_.clear();
+    setPartialFile(nullptr);
+    // The new name itself is made lasting too.
+    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
-void OutputFile::discard() {
-    if (fd_ < 0 || !owned_) return;
-    // Only a regular file is removed: never a device such as /dev/full.
-    struct stat st {};
-    const bool regular = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd_);
+void OutputFile::discard() noexcept {
+    if (fd_ >= 0 && owned_) ::close(fd_);
     fd_ = -1;
-    if (regular) ::unlink(path_.c_str());
+    if (!partial_.empty()) {
+        ::unlink(partial_.c_str());
+        partial_.clear();
+        setPartialFile(nullptr);
+    }
 }
 
 void writeWholeFile(const std::string& path, std::string_view text) {
-    // On a failure the file stays with whatever was written, closed.
     OutputFile file = OutputFile::create(path);
     file.write(text);
     file.close();

@@ -16,37 +16,58 @@ bool fileExists(const std::string& path);
 // trailing characters 0 to 32 and full stops.
 std::string systemErrorText(int error);
 
-// An output file being written.
+// Whether `output` names the database file at `database`: the same file
+// (device and inode), or the same path once links are resolved.
+bool sameFile(const std::string& output, const std::string& database);
+
+// Raises "ファイル "%s" はデータベースです。データベースには書き込みません"
+// when `output` names the database file at `database`.
+void refuseDatabaseAsOutput(const std::string& output, const std::string& database);
+
+// An output file being written. A regular file (or a path where none is
+// yet) is never written in place: the bytes go to a new file beside it,
+// ".NAME.tabulon-partial-XXXXXX", which takes the destination's place (with
+// the mode the destination had) only when close() has written and synced
+// every byte; until then the destination is untouched, and a file that is
+// not closed is removed. A device or pipe (standard output, /dev/full) is
+// written directly.
 class OutputFile {
 public:
-    // Creates the file anew (an existing file is emptied). A file without any
-    // write permission bit is read-only and is not created, also for a user
-    // whom the system would let write it.
+    // Opens the file to write. A file without any write permission bit is
+    // read-only and is refused, also for a user whom the system would let
+    // write it.
     static OutputFile create(const std::string& path);
     // The process's standard output.
     static OutputFile standardOutput();
 
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&&) = delete;
-    ~OutputFile();  // closes without checking; call close() to know
+    ~OutputFile();  // discards a file that was not closed
 
     // Writes all of `bytes`, or raises the write error.
     void write(std::string_view bytes);
-    // Closes the file; a failure to close is a write error.
+    // Completes the file: syncs it and puts it in the destination's place.
+    // A failure is a write error, and the destination stays as it was.
     void close();
-    // Closes and removes a file that is not complete (a regular file only).
-    void discard();
+    // Gives up a file that is not complete: the temporary file is removed
+    // and the destination stays as it was.
+    void discard() noexcept;
     const std::string& path() const { return path_; }
+    // The temporary file being written (empty when writing directly).
+    const std::string& partialPath() const { return partial_; }
 
 private:
-    OutputFile(int fd, std::string path, bool owned) : fd_(fd), path_(std::move(path)), owned_(owned) {}
+    OutputFile(int fd, std::string path, std::string partial, bool owned)
+        : fd_(fd), path_(std::move(path)), partial_(std::move(partial)), owned_(owned) {}
     int fd_;
-    std::string path_;
+    std::string path_;     // the destination as named
+    std::string partial_;  // the temporary file, when replacing
+    std::string target_;   // the file the temporary one replaces (links resolved)
     bool owned_;
 };
 
-// Creates the file, writes the whole text and closes it. After a failed
-// write the file stays, holding what was written.
+// Writes the whole text to the file as one piece (see OutputFile): after a
+// failure the destination is as it was.
 void writeWholeFile(const std::string& path, std::string_view text);
 
 }  // namespace platform

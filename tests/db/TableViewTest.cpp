@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "platform/CodePage.h"
@@ -89,6 +90,35 @@ TEST_F(TableViewTest, RecordCountLargerThanTheRecordsVisitedLeavesRowsUnwritten)
     select(0);
     EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "left over", ""},
                             {"[EOF]", "", ""}}));
+}
+
+// A table that yields fewer records than announced, a count below zero, or
+// one the engine marks damaged is named so in the status bar; the rows that
+// could not be read stay empty above the end marker.
+TEST_F(TableViewTest, ADamagedTableIsNamedSoInTheStatusBar) {
+    const struct {
+        std::optional<std::int32_t> count;
+        bool damaged;
+        Rows grid;
+        std::string status;
+    } cases[] = {
+        {std::nullopt, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}, "fruit"},
+        {3, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "", ""}, {"[EOF]", "", ""}},
+         "fruit  (破損しています: 3 件中 2 件を読み込みました)"},
+        {-1, false, {{"ID", "Name", "Note"}, {"[EOF]", "", ""}}, "fruit  (破損しています: -1 件中 2 件を読み込みました)"},
+        {std::nullopt, true, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}},
+         "fruit  (破損しています: 2 件中 2 件を読み込みました)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        form.sgTableView->setRowCount(2);
+        form.sgTableView->setCell(0, 1, "");
+        engine.tables[0].recordCount = c.count;
+        engine.tables[0].damaged = c.damaged;
+        select(0);
+        EXPECT_EQ(grid(), c.grid);
+        EXPECT_EQ(form.StatusBar1->panelText(0), c.status);
+    }
 }
 
 TEST_F(TableViewTest, ZeroFieldsLeaveOneColumnWithTheEndMarker) {

@@ -98,17 +98,17 @@ TEST_F(JetRestrictionTest, TheReaderProcessCannotChangeAnyFile) {
     EXPECT_FALSE(reader.catalog().empty());
 }
 
-// The same restriction, installed directly in a child of the test: a file
-// opened for reading before stays readable, nothing can be written.
-TEST_F(JetRestrictionTest, TheRestrictionRefusesWritesAndAllowsReads) {
+// The same sandbox, entered directly in a child of the test: a file opened
+// before stays readable; no file can be opened, even to read, nor written.
+TEST_F(JetRestrictionTest, TheSandboxRefusesOpeningAndWritingAndAllowsReadingOpenFiles) {
     testsupport::TempDir dir;
     const std::string existing = dir.file("existing.txt");
     testsupport::writeFile(existing, "abc");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!jet::forbidFileChanges()) _exit(10);
         const int readable = open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+        if (!jet::enterReaderSandbox()) _exit(10);
         char byte = 0;
         if (readable < 0 || read(readable, &byte, 1) != 1 || byte != 'a') _exit(11);
         if (open(dir.file("new").c_str(), O_WRONLY | O_CREAT, 0644) >= 0 || errno != EPERM) _exit(12);
@@ -116,6 +116,7 @@ TEST_F(JetRestrictionTest, TheRestrictionRefusesWritesAndAllowsReads) {
         if (open(existing.c_str(), O_RDONLY | O_TRUNC) >= 0 || errno != EPERM) _exit(14);
         if (unlink(existing.c_str()) == 0 || errno != EPERM) _exit(15);
         if (mkdir(dir.file("d").c_str(), 0755) == 0 || errno != EPERM) _exit(16);
+        if (open(existing.c_str(), O_RDONLY | O_CLOEXEC) >= 0 || errno != EPERM) _exit(17);
         _exit(0);
     }
     int status = 0;
@@ -135,7 +136,7 @@ void expectDamaged(const std::function<void()>& call) {
         call();
         ADD_FAILURE() << "no error";
     } catch (const ReadError& error) {
-        EXPECT_EQ(error.failure(), ReadFailure::Damaged) << error.what();
+        EXPECT_EQ(error.failure(), ReadFailure::ReaderLost) << error.what();
     }
 }
 

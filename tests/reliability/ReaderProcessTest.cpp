@@ -62,7 +62,7 @@ TEST(ReaderProcessTest, AReaderThatDiesInTheMiddleOfATableEndsItWithAnError) {
         while (cursor->next(record)) ++more;
         ADD_FAILURE() << "every record came";
     } catch (const jet::ReadError& error) {
-        EXPECT_EQ(error.failure(), jet::ReadFailure::Damaged);
+        EXPECT_EQ(error.failure(), jet::ReadFailure::ReaderLost);
     }
     EXPECT_LT(more, 20000);
 }

@@ -88,6 +88,7 @@ Variant makeRecordset(FakeEngine& e, const FakeTable& t) {
         return Variant();
     });
     rs->member("Close", [](auto&, auto) { return Variant(); });
+    rs->member("Damaged", [&t](auto&, auto) { return Variant::fromBool(t.damaged); });
     return Variant::fromDispatch(rs);
 }
 

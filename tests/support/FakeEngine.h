@@ -21,6 +21,7 @@ struct FakeTable {
     std::vector<platform::Variant> fieldNames;  // usually strings
     std::vector<std::vector<platform::Variant>> records;
     std::optional<std::int32_t> recordCount;  // the records' number unless set
+    bool damaged = false;                     // the record set's Damaged
 };
 
 struct FakeEngine {

@@ -5,6 +5,8 @@
 // It ends with its parent.
 
 #include <sys/prctl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "jet/ReaderServer.h"
@@ -12,5 +14,8 @@
 int main(int argc, char**) {
     if (argc != 1) return 2;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    return jet::serveReader(3);
+    // Ended without the C library's exit handlers: in its sandbox the
+    // process could not run them (a leak checker's, for one, starts a
+    // process to inspect it), and it has nothing to flush.
+    _exit(jet::serveReader(3));
 }

@@ -1,0 +1,201 @@
+// tabulon-export replaces an output file only by a complete new one: an
+// export that fails or is interrupted leaves the earlier file byte for byte
+// and no partial file; the database itself is never an output.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "mkmdb/Database.h"
+#include "mkmdb/Writer.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace testsupport;
+
+const std::string kEarlier = "earlier\tcontents\r\n";
+
+// Starts tabulon-export; `inChild` runs in the child before it starts.
+pid_t startExport(const std::vector<std::string>& args, const std::string& errFile,
+                  const std::function<void()>& inChild = nullptr) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = open("/dev/null", O_WRONLY);
+        dup2(o, 1);
+        dup2(e, 2);
+        if (inChild) inChild();
+        std::vector<char*> argv{const_cast<char*>(TABULON_EXPORT_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TABULON_EXPORT_EXE, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A table of `rows` records whose text makes about 100 bytes a line; with
+// `badDateLast`, its last record holds a date that has no text.
+std::string writeBigTable(const std::string& path, int rows, bool badDateLast = false) {
+    using namespace mkmdb;
+    DatabaseWriter db(path);
+    auto& t = db.addTable({u"big", {Column::of(u"id", Kind::LongInteger), Column::text(u"text", 100),
+                                    Column::of(u"when", Kind::DateTime)}});
+    for (int i = 0; i < rows; ++i)
+        t.addRow({std::int64_t{i}, std::u16string(80, u'a' + i % 26),
+                  Date{badDateLast && i == rows - 1 ? 1e12 : 45000.5}});
+    db.finish();
+    return path;
+}
+
+// The reader process started by `parent`, once there is one.
+pid_t readerOf(pid_t parent) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+        pid_t child = 0;
+        if (children >> child) return child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
+bool partialFileIn(const std::string& folder) {
+    for (const std::string& name : namesIn(folder))
+        if (name.find(".tabulon-partial-") != std::string::npos) return true;
+    return false;
+}
+
+class ExportReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = dir.file("out.tsv");
+        writeFile(out, kEarlier);
+    }
+    TempDir dir;
+    TempDir data;  // databases, apart from the output's folder
+    std::string out;
+};
+
+TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingElse) {
+    const std::string good = writeBigTable(data.file("good.mdb"), 30000);
+    const std::string bad = writeBigTable(data.file("bad.mdb"), 30000, true);
+    struct Case {
+        const char* name;
+        std::string database;
+        std::function<void()> inChild;
+        bool killReader;
+        std::string err;
+    } cases[] = {
+        {"a value that cannot be converted", bad, nullptr, false, ""},
+        {"a disk that fills (file size limit)", good,
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{1 << 20, 1 << 20};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         false, "ストリームへの書き込みエラー.\n"},
+        {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = startExport({"--force", c.database, "big", out}, data.file("err"), c.inChild);
+        if (c.killReader) {
+            // Once the output is being written, the reader is ended.
+            for (int i = 0; i < 4000 && !partialFileIn(dir.path()); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const pid_t reader = readerOf(child);
+            ASSERT_GT(reader, 0);
+            kill(reader, SIGKILL);
+        }
+        EXPECT_EQ(waitFor(child), 1);
+        if (!c.err.empty()) {
+            EXPECT_EQ(readFile(data.file("err")), c.err);
+        }
+        EXPECT_FALSE(readFile(data.file("err")).empty());
+        EXPECT_EQ(readFile(out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.tsv"});
+    }
+}
+
+TEST_F(ExportReplaceTest, InterruptedExportsLeaveTheEarlierFileAndNoPartialFile) {
+    const std::string db = writeBigTable(data.file("big.mdb"), 60000);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = startExport({"--force", db, "big", out}, data.file("err"));
+        bool started = false;
+        for (int i = 0; i < 4000 && !(started = partialFileIn(dir.path())); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(started) << "the export wrote nothing";
+        kill(child, signal);
+        EXPECT_EQ(waitFor(child), 128 + signal);
+        EXPECT_EQ(readFile(out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.tsv"});
+    }
+}
+
+TEST_F(ExportReplaceTest, ACompleteExportReplacesTheFileAndKeepsItsMode) {
+    const std::string db = writeBigTable(data.file("small.mdb"), 3);
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    EXPECT_EQ(waitFor(startExport({"--force", db, "big", out}, data.file("err"))), 0) << readFile(data.file("err"));
+    EXPECT_EQ(readFile(out).substr(0, 13), "id\ttext\twhen\r");
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // Through a link the file it names is replaced, and the link stays.
+    const std::string link = dir.file("link.tsv");
+    ASSERT_EQ(symlink(out.c_str(), link.c_str()), 0);
+    writeFile(out, kEarlier);
+    EXPECT_EQ(waitFor(startExport({"--force", db, "big", link}, data.file("err"))), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(out).substr(0, 13), "id\ttext\twhen\r");
+    // A new file gets the mode the file mode creation mask leaves.
+    const std::string fresh = dir.file("fresh.tsv");
+    EXPECT_EQ(waitFor(startExport({db, "big", fresh}, data.file("err"), [] { umask(027); })), 0);
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"fresh.tsv", "link.tsv", "out.tsv"}));
+}
+
+TEST_F(ExportReplaceTest, TheDatabaseItselfIsNeverTheOutput) {
+    const std::string db = writeBigTable(data.file("db.mdb"), 3);
+    const std::string before = readFile(db);
+    ASSERT_EQ(symlink(db.c_str(), data.file("link.mdb").c_str()), 0);
+    ASSERT_EQ(link(db.c_str(), data.file("hard.mdb").c_str()), 0);
+    const std::string relative = data.path() + "/./../" + std::filesystem::path(data.path()).filename().string() + "/db.mdb";
+    for (const std::string& output : {db, data.file("link.mdb"), data.file("hard.mdb"), relative}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(waitFor(startExport({"--force", db, "big", output}, dir.file("err"))), 1);
+        EXPECT_EQ(readFile(dir.file("err")),
+                  "ファイル \"" + output + "\" はデータベースです。データベースには書き込みません.\n");
+        EXPECT_EQ(readFile(db), before);
+    }
+    EXPECT_EQ(namesIn(data.path()), (std::vector<std::string>{"db.mdb", "hard.mdb", "link.mdb"}));
+}
+
+}  // namespace
