@@ -188,6 +188,7 @@ private:
 int serveReader(int fd) {
     FrameChannel channel(fd);
     std::string path;
+    std::u16string password;
     {
         std::vector<std::uint8_t> request;
         // A process started ahead waits here until it is needed.
@@ -196,6 +197,7 @@ int serveReader(int fd) {
             wire::Reader in(request);
             if (in.kind() != kOpenFile) return 1;
             path = in.text8();
+            password = in.text16();
         } catch (const wire::WireError&) {
             return 1;
         }
@@ -203,7 +205,7 @@ int serveReader(int fd) {
     wire::Writer out(kOpened);
     std::unique_ptr<Reader> reader;
     try {
-        reader = openReader(path);
+        reader = openReader(path, password);
     } catch (const ReadError& error) {
         out.clear(kError);
         putError(out, error.failure(), error.what());
