@@ -25,22 +25,29 @@ public:
     virtual void finish() = 0;
 };
 
+// `connect`, when not empty, is given to the engine's OpenDatabase as its
+// connection text (";PWD=password" for a database with a password); the
+// window gives none.
+
 // Lists the user tables of the database at `path` (the names without the
 // engine's system-object flags), calling `add` with each name in the
 // engine's order; the database is closed afterwards.
 template <typename Add>
-void forEachUserTable(const std::string& path, Add&& add);
-void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context);
+void forEachUserTable(const std::string& path, Add&& add, const std::string& connect = {});
+void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
+                      const std::string& connect = {});
 
 // Reads the table `tableName` of the database at `path` into the sink, then
 // closes the record set and the database. Every engine object is released
 // also when a step fails.
-void loadTable(const std::string& path, const std::string& tableName, TableSink& sink);
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink,
+               const std::string& connect = {});
 
 template <typename Add>
-void forEachUserTable(const std::string& path, Add&& add) {
+void forEachUserTable(const std::string& path, Add&& add, const std::string& connect) {
     forEachUserTable(
-        path, [](void* context, std::string&& name) { (*static_cast<Add*>(context))(std::move(name)); }, &add);
+        path, [](void* context, std::string&& name) { (*static_cast<Add*>(context))(std::move(name)); }, &add,
+        connect);
 }
 
 }  // namespace db

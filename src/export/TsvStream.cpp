@@ -34,7 +34,7 @@ void TsvStream::emitRow() {
 }
 
 void TsvStream::flush() {
-    output_().write(buffer_);
+    write_(buffer_);
     buffer_.clear();
 }
 
