@@ -1,9 +1,16 @@
 #include "cli/ExportCommand.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <optional>
 
+#include "cli/CsvStream.h"
+#include "cli/EncodedOutput.h"
+#include "cli/PasswordInput.h"
+#include "cli/TableFileNames.h"
 #include "db/TableLoad.h"
 #include "export/TsvStream.h"
 #include "platform/Application.h"
@@ -19,27 +26,78 @@ namespace {
 struct Arguments {
     bool force = false;
     bool help = false;
+    bool csv = false;
+    bool passwordStdin = false;
+    std::optional<std::string> allFolder;
+    OutputEncoding encoding;
     std::vector<std::string> positional;
 };
 
-// Returns nullopt for a usage error.
-std::optional<Arguments> parse(const std::vector<std::string>& args) {
+// What every export of one run shares.
+struct Settings {
+    bool force = false;
+    bool csv = false;
+    OutputEncoding encoding;
+    std::string connect;  // the engine's connection text, with the password
+};
+
+// Returns nullopt for a usage error, with its reason in `why` when there is
+// more to say than the usage text.
+std::optional<Arguments> parse(const std::vector<std::string>& args, std::string& why) {
     Arguments a;
     bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--force") {
-            a.force = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            a.help = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return std::nullopt;
-        } else {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // An option with a value: "--name VALUE" or "--name=VALUE".
+        auto value = [&](const char* name, std::string& out) {
+            const std::string option = name;
+            if (arg == option && i + 1 < args.size()) {
+                out = args[++i];
+                return true;
+            }
+            if (arg.rfind(option + "=", 0) == 0) {
+                out = arg.substr(option.size() + 1);
+                return true;
+            }
+            return false;
+        };
+        std::string text;
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             a.positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--force") {
+            a.force = true;
+        } else if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--csv") {
+            a.csv = true;
+        } else if (arg == "--bom") {
+            a.encoding.byteOrderMark = true;
+        } else if (arg == "--password-stdin") {
+            a.passwordStdin = true;
+        } else if (value("--encoding", text)) {
+            if (text.empty()) return std::nullopt;
+            a.encoding.name = text;
+        } else if (value("--all", text)) {
+            if (text.empty()) return std::nullopt;
+            a.allFolder = text;
+        } else {
+            return std::nullopt;
         }
     }
-    if (!a.help && (a.positional.empty() || a.positional.size() > 3)) return std::nullopt;
+    if (a.help) return a;
+    if (a.allFolder) {
+        if (a.positional.size() != 1) {
+            why = "--all takes the DATABASE alone";
+            return std::nullopt;
+        }
+    } else if (a.positional.empty() || a.positional.size() > 3) {
+        return std::nullopt;
+    } else if (a.positional.size() == 1 && a.csv) {
+        why = "--csv is for a TABLE or --all, not for the list of tables";
+        return std::nullopt;
+    }
     return a;
 }
 
@@ -56,57 +114,156 @@ void reportError(const std::string& message) {
     writeAll(STDERR_FILENO, platform::errorDisplayText(message) + "\n");
 }
 
-int listTables(const std::string& database) {
-    platform::OutputFile out = platform::OutputFile::standardOutput();
+// The message for characters written as "?".
+std::string replacementText(std::uint64_t count, const Settings& settings) {
+    return platform::formatMessage(platform::T("%s で表せない %s 文字を \"?\" に置き換えました"),
+                                   {settings.encoding.shownName(), std::to_string(count)});
+}
+
+// The message of the error being handled (to be called in a catch block).
+std::string currentErrorMessage() {
+    try {
+        throw;
+    } catch (const platform::Exception& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return platform::T("メモリが足りません");
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+int listTables(const Settings& settings, const std::string& database) {
     std::string text;
-    db::forEachUserTable(database, [&](std::string&& name) {
-        text += name;
-        text += '\n';
-    });
-    out.write(text);
+    db::forEachUserTable(
+        database,
+        [&](std::string&& name) {
+            text += name;
+            text += '\n';
+        },
+        settings.connect);
+    platform::OutputFile out = platform::OutputFile::standardOutput();
+    EncodedOutput encoded(settings.encoding, [&]() -> platform::OutputFile& { return out; });
+    encoded.write(text);
+    encoded.finish();
+    if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
     return kExitOk;
 }
 
-int exportTable(const std::string& database, const std::string& table, const std::optional<std::string>& output,
-                bool force) {
+// What an export wrote besides its lines.
+struct ExportResult {
+    std::uint64_t replaced = 0;                                 // characters written as "?"
+    std::optional<std::pair<long long, long long>> damage;   // records read, records announced
+};
+
+// The report of a damaged table: the records that could be read were written.
+std::string damageText(const std::string& table, const std::pair<long long, long long>& damage) {
+    return platform::formatMessage(platform::T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
+                                   {table, std::to_string(damage.second), std::to_string(damage.first)});
+}
+
+// Writes one table to `output` (standard output when there is none).
+ExportResult exportTable(const Settings& settings, const std::string& database, const std::string& table,
+                          const std::optional<std::string>& output) {
     using namespace platform;
     if (output) refuseDatabaseAsOutput(*output, database);
-    if (output && !force && fileExists(*output)) throw Exception(*output + "\r\n" + T("は存在します。上書きしますか"));
+    if (output && !settings.force && fileExists(*output))
+        throw Exception(*output + "\r\n" + T("は存在します。上書きしますか"));
     std::optional<OutputFile> file;
     auto open = [&]() -> OutputFile& {
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
         return *file;
     };
-    tsv::TsvStream stream(open);
+    EncodedOutput encoded(settings.encoding, open);
+    auto write = [&encoded](std::string_view bytes) { encoded.write(bytes); };
+    std::unique_ptr<db::TableSink> stream;
+    if (settings.csv)
+        stream = std::make_unique<CsvStream>(write);
+    else
+        stream = std::make_unique<tsv::TsvStream>(write);
     try {
-        db::loadTable(database, table, stream);
+        db::loadTable(database, table, *stream, settings.connect);
+        encoded.finish();
         open().close();
     } catch (...) {
         // The output's earlier contents stay; nothing partial is left.
         if (file) file->discard();
         throw;
     }
-    if (const auto& damage = stream.damage()) {
-        reportError(formatMessage(T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
-                                  {table, std::to_string(damage->second), std::to_string(damage->first)}));
-        return kExitDamaged;
+    return {encoded.replacements(), stream->damage()};
+}
+
+// Makes the folder of --all unless it is there.
+void makeFolder(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    const int error = ::mkdir(folder.c_str(), 0777) == 0 ? 0 : errno;
+    if (error == 0) return;
+    throw platform::EFCreateError(platform::formatMessage(platform::T("フォルダー \"%s\" を作成できません。%s"),
+                                                          {folder, platform::systemErrorText(error)}));
+}
+
+// Every table of the list to a file of its own in `folder`; a table that
+// fails is reported and the others are still written.
+int exportAll(const Settings& settings, const std::string& database, const std::string& folder) {
+    using platform::T;
+    std::vector<std::string> tables;
+    db::forEachUserTable(database, [&](std::string&& name) { tables.push_back(std::move(name)); }, settings.connect);
+    makeFolder(folder);
+    const std::vector<std::string> files = tableFileNames(tables, settings.csv ? ".csv" : ".tsv");
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    std::size_t failed = 0;
+    std::size_t damaged = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const std::string path = prefix + files[i];
+        std::string line;
+        try {
+            const ExportResult result = exportTable(settings, database, tables[i], path);
+            line = tables[i] + " -> " + path;
+            if (result.replaced > 0) line += " (" + replacementText(result.replaced, settings) + ")";
+            if (result.damage) {
+                ++damaged;
+                line += "\n" + damageText(tables[i], *result.damage);
+            }
+        } catch (...) {
+            ++failed;
+            line = tables[i] + ": " + platform::errorDisplayText(currentErrorMessage());
+        }
+        writeAll(STDERR_FILENO, line + "\n");
     }
-    return kExitOk;
+    std::string summary = platform::formatMessage(T("テーブル %s 個のうち %s 個を書き出しました"),
+                                                  {std::to_string(tables.size()), std::to_string(tables.size() - failed)});
+    if (failed > 0) summary += platform::formatMessage(T(" (失敗 %s 個)"), {std::to_string(failed)});
+    writeAll(STDERR_FILENO, summary + "\n");
+    if (failed > 0) return kExitError;
+    return damaged > 0 ? kExitDamaged : kExitOk;
 }
 
 }  // namespace
 
 const char* usageText() {
-    return "usage: tabulon-export [--force] DATABASE [TABLE [OUTPUT]]\n"
+    return "usage: tabulon-export [OPTIONS] DATABASE [TABLE [OUTPUT]]\n"
+           "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
            "  DATABASE                 list the user tables, one name per line\n"
            "  DATABASE TABLE           write the table as tab-separated text to standard output\n"
            "  DATABASE TABLE OUTPUT    write it to OUTPUT; an existing OUTPUT only with --force\n"
+           "  --all DIR                write every table to DIR/TABLE.tsv (or .csv)\n"
+           "  --csv                    comma-separated values (RFC 4180) instead of the window's TSV\n"
+           "  --encoding NAME          write in that encoding (an iconv name: UTF-8, CP932, EUC-JP, CP1252, ...)\n"
+           "  --bom                    begin with a byte-order mark (Unicode encodings only)\n"
+           "  --password-stdin         read the database password from the first line of standard input\n"
+           "  --force                  overwrite existing output files\n"
            "  --                       ends the options (for names that begin with '-')\n";
 }
 
 int runExportCommand(const std::vector<std::string>& args) {
-    const std::optional<Arguments> parsed = parse(args);
-    if (!parsed) {
+    std::string why;
+    const std::optional<Arguments> parsed = parse(args, why);
+    if (parsed && !parsed->help) {
+        if (std::optional<std::string> problem = parsed->encoding.problem()) why = *problem;
+    }
+    if (!parsed || !why.empty()) {
+        if (!why.empty()) writeAll(STDERR_FILENO, "tabulon-export: " + why + "\n");
         writeAll(STDERR_FILENO, usageText());
         return kExitUsage;
     }
@@ -114,17 +271,25 @@ int runExportCommand(const std::vector<std::string>& args) {
         writeAll(STDOUT_FILENO, usageText());
         return kExitOk;
     }
+    Settings settings;
+    settings.force = parsed->force;
+    settings.csv = parsed->csv;
+    settings.encoding = parsed->encoding;
+    if (parsed->passwordStdin) settings.connect = passwordConnectText(readPasswordLine(STDIN_FILENO));
     const std::vector<std::string>& p = parsed->positional;
     try {
-        if (p.size() == 1) return listTables(p[0]);
-        return exportTable(p[0], p[1], p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt,
-                           parsed->force);
-    } catch (const platform::Exception& e) {
-        reportError(e.message());
-    } catch (const std::bad_alloc&) {
-        reportError(platform::T("メモリが足りません"));
-    } catch (const std::exception& e) {
-        reportError(e.what());
+        if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
+        if (p.size() == 1) return listTables(settings, p[0]);
+        const ExportResult result =
+            exportTable(settings, p[0], p[1], p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt);
+        if (result.replaced > 0) writeAll(STDERR_FILENO, replacementText(result.replaced, settings) + "\n");
+        if (result.damage) {
+            reportError(damageText(p[1], *result.damage));
+            return kExitDamaged;
+        }
+        return kExitOk;
+    } catch (...) {
+        reportError(currentErrorMessage());
     }
     return kExitError;
 }

@@ -3,10 +3,15 @@
 //
 //   tabulon-export DATABASE                  the table names, one per line
 //   tabulon-export DATABASE TABLE [OUTPUT]   the table as tab-separated text
+//   tabulon-export --all DIR DATABASE        every table to a file in DIR
+//
+// with --csv (comma-separated values), --encoding NAME, --bom and
+// --password-stdin (see usageText and the README's manual page).
 //
 // Exit status: 0 on success, 1 after an error (its message on standard
-// error), 2 for a usage error, 3 when the table is damaged: the records that
-// could be read are written, and standard error says how many of how many.
+// error; with --all, when any table failed), 2 for a usage error, 3 when a
+// table is damaged: the records that could be read are written, and standard
+// error says how many of how many.
 
 #include <string>
 #include <vector>

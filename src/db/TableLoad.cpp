@@ -16,15 +16,19 @@ namespace {
 // The engine's system-object flags (bits 31 and 1 of Attributes).
 constexpr std::uint32_t kSystemObjectMask = 0x80000002u;
 
-Variant openDatabase(const Variant& engine, const std::string& path) {
+Variant openDatabase(const Variant& engine, const std::string& path, const std::string& connect) {
     // Shared and read-only.
-    return oleCall(engine, "OpenDatabase", OleArgs().str(path).boolean(false).boolean(true));
+    OleArgs args;
+    args.str(path).boolean(false).boolean(true);
+    if (!connect.empty()) args.str(connect);
+    return oleCall(engine, "OpenDatabase", args);
 }
 }  // namespace
 
-void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context) {
+void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
+                      const std::string& connect) {
     const Variant engine = createOleObject(kEngineProgId);
-    const Variant database = openDatabase(engine, path);
+    const Variant database = openDatabase(engine, path, connect);
     const Variant tableDefs = oleGet(database, "TableDefs");
     const std::int64_t n = engineInteger(oleGet(tableDefs, "Count")) - 1;
     for (std::int64_t i = 0; i <= n; ++i) {
@@ -36,9 +40,9 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
     oleProc(database, "Close");
 }
 
-void loadTable(const std::string& path, const std::string& tableName, TableSink& sink) {
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect) {
     const Variant engine = createOleObject(kEngineProgId);
-    const Variant database = openDatabase(engine, path);
+    const Variant database = openDatabase(engine, path, connect);
     const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
     const int fieldCount = static_cast<int>(engineInteger(oleGet(oleGet(tableDef, "Fields"), "Count")));
     sink.setColumnCount(fieldCount);

@@ -35,19 +35,15 @@ public:
         if (row < grid_.rowCount()) grid_.setCell(c, row, text);
     }
     void recordDone(int) override {}
-    void tableDamaged(long long read, long long recordCount) override { damage_ = {read, recordCount}; }
     void finish() override {
         const int last = grid_.rowCount() - 1;
         grid_.setCell(0, last, kEndMarker);
         for (int c = 1; c < fields_; ++c) grid_.setCell(c, last, std::string_view());
     }
 
-    const std::optional<std::pair<long long, long long>>& damage() const { return damage_; }
-
 private:
     grid::TStringGrid& grid_;
     int fields_ = 0;
-    std::optional<std::pair<long long, long long>> damage_;
 };
 
 }  // namespace

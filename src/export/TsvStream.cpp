@@ -21,8 +21,6 @@ void TsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std
 
 void TsvStream::recordDone(int) { emitRow(); }
 
-void TsvStream::tableDamaged(long long read, long long recordCount) { damage_ = {read, recordCount}; }
-
 void TsvStream::finish() { flush(); }
 
 void TsvStream::emitRow() {
@@ -36,7 +34,7 @@ void TsvStream::emitRow() {
 }
 
 void TsvStream::flush() {
-    output_().write(buffer_);
+    write_(buffer_);
     buffer_.clear();
 }
 

@@ -45,8 +45,8 @@ private:
 
 }  // namespace
 
-Variant openDatabase(const std::u16string& path) {
-    return Variant::fromDispatch(std::make_shared<Database>(openDatabaseState(path)));
+Variant openDatabase(const std::u16string& path, const std::u16string& password) {
+    return Variant::fromDispatch(std::make_shared<Database>(openDatabaseState(path, password)));
 }
 
 }  // namespace jet

@@ -7,7 +7,8 @@
 
 namespace jet {
 
-// Opens the database file at `path` read-only. Throws EngineFailure.
-platform::Variant openDatabase(const std::u16string& path);
+// Opens the database file at `path` read-only; one with a database password
+// only when `password` is that password. Throws EngineFailure.
+platform::Variant openDatabase(const std::u16string& path, const std::u16string& password = {});
 
 }  // namespace jet

@@ -23,6 +23,10 @@ void DatabaseState::ensureOpen() const {
 }
 
 const CatalogEntry* DatabaseState::findTable(std::u16string_view name) const {
+    // A file may hold names that differ only in case: the one spelt exactly
+    // so comes first.
+    for (const CatalogEntry& entry : tables)
+        if (entry.name == name) return &entry;
     for (const CatalogEntry& entry : tables)
         if (equalsIgnoringCase(entry.name, name)) return &entry;
     return nullptr;
@@ -42,11 +46,11 @@ EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
     return engineFailure(EngineError::NotADatabase, path);
 }
 
-std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path) {
+std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, const std::u16string& password) {
     auto state = std::make_shared<DatabaseState>();
     state->path = path;
     try {
-        state->reader = openReaderAsConfigured(platform::wideToAnsi(path));
+        state->reader = openReaderAsConfigured(platform::wideToAnsi(path), password);
     } catch (const ReadError& error) {
         throw readFailure(error, path);
     }

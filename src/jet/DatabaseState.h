@@ -20,13 +20,15 @@ struct DatabaseState {
 
     // Throws the engine's failure when the database was closed.
     void ensureOpen() const;
-    // The table of that name (without regard to case), or null.
+    // The table of that name: spelt exactly so, else without regard to case;
+    // null when there is none.
     const CatalogEntry* findTable(std::u16string_view name) const;
 };
 
 // Opens the file at `path` (UTF-16, converted to the system code page for
-// the file system). Throws EngineFailure.
-std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path);
+// the file system); one with a database password only when `password` is
+// that password. Throws EngineFailure.
+std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, const std::u16string& password = {});
 
 // The engine's failure for a read failure of the database at `path`.
 EngineFailure readFailure(const ReadError& error, std::u16string_view path);

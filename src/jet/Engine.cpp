@@ -1,5 +1,8 @@
 #include "jet/Engine.h"
 
+#include <string>
+#include <string_view>
+
 #include "jet/AutomationObject.h"
 #include "jet/Database.h"
 
@@ -8,6 +11,20 @@ namespace jet {
 namespace {
 
 using platform::Variant;
+
+// The database password of a connection text such as ";PWD=secret": the
+// text after "PWD=" (in any case, at the start or after a ";") up to the
+// end, so that a password may hold any character; empty without one.
+std::u16string passwordOf(std::u16string_view connect) {
+    for (std::size_t at = 0; at + 4 <= connect.size(); ++at) {
+        if (at > 0 && connect[at - 1] != u';') continue;
+        const std::u16string_view key = connect.substr(at, 4);
+        auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+        if (upper(key[0]) == u'P' && upper(key[1]) == u'W' && upper(key[2]) == u'D' && key[3] == u'=')
+            return std::u16string(connect.substr(at + 4));
+    }
+    return {};
+}
 
 // The engine opens every database read-only and shared: it never writes to
 // the file or beside it, whatever the caller asks for.
@@ -19,7 +36,8 @@ protected:
     Variant call(platform::DISPID, const Arguments& args) override {
         // OpenDatabase(Name, [Options], [ReadOnly], [Connect])
         args.expectCount(1, 4);
-        return openDatabase(std::u16string(args.text(0)));
+        const std::u16string password = args.given(3) ? passwordOf(args.text(3)) : std::u16string();
+        return openDatabase(std::u16string(args.text(0)), password);
     }
 
 private:

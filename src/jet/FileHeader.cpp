@@ -58,10 +58,14 @@ void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3) {
     rc4Apply(kMaskKey, page.subspan(kHeaderMaskOffset, headerMaskLength(jet3)));
 }
 
-bool hasDatabasePassword(std::span<const std::uint8_t> page, bool jet3) {
-    // Access 97 keeps up to 20 password bytes as they are; later formats keep
-    // 40 bytes further masked with the file's creation date.
-    const std::size_t length = jet3 ? 20 : 40;
+namespace {
+
+// Access 97 keeps up to 20 password bytes as they are; later formats keep
+// 20 UTF-16 code units (40 bytes) further masked with the file's creation
+// date: its whole days as a 32-bit little-endian word, repeated.
+std::size_t passwordLength(bool jet3) { return jet3 ? 20 : 40; }
+
+std::uint8_t passwordByte(std::span<const std::uint8_t> page, bool jet3, std::size_t i) {
     std::uint8_t mask[4] = {0, 0, 0, 0};
     if (!jet3) {
         double created = 0;
@@ -70,15 +74,34 @@ bool hasDatabasePassword(std::span<const std::uint8_t> page, bool jet3) {
         if (std::isfinite(created) && created > -2147483648.0 && created < 2147483648.0)
             days = static_cast<std::int32_t>(created);
         const auto bits = static_cast<std::uint32_t>(days);
-        for (int i = 0; i < 4; ++i) mask[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        for (int k = 0; k < 4; ++k) mask[k] = static_cast<std::uint8_t>(bits >> (8 * k));
     }
-    for (std::size_t i = 0; i < length; ++i) {
-        if ((page[kPasswordOffset + i] ^ mask[i % 4]) != 0) return true;
-    }
+    return page[kPasswordOffset + i] ^ mask[i % 4];
+}
+
+}  // namespace
+
+bool hasDatabasePassword(std::span<const std::uint8_t> page, bool jet3) {
+    for (std::size_t i = 0; i < passwordLength(jet3); ++i)
+        if (passwordByte(page, jet3, i) != 0) return true;
     return false;
 }
 
-FileHeader probeDatabaseFile(const std::string& path) {
+bool isDatabasePassword(std::span<const std::uint8_t> page, bool jet3, std::u16string_view password) {
+    const std::size_t units = passwordLength(jet3) / 2;
+    if (jet3 || password.empty() || password.size() > units || password.find(u'\0') != std::u16string_view::npos)
+        return false;
+    // Every byte is compared, so that the time taken tells nothing.
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = i < password.size() ? password[i] : u'\0';
+        difference |= static_cast<std::uint8_t>(passwordByte(page, jet3, 2 * i) ^ static_cast<std::uint8_t>(unit));
+        difference |= static_cast<std::uint8_t>(passwordByte(page, jet3, 2 * i + 1) ^ static_cast<std::uint8_t>(unit >> 8));
+    }
+    return difference == 0;
+}
+
+FileHeader probeDatabaseFile(const std::string& path, std::u16string_view password) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         if (errno == EACCES) fail(ReadFailure::NoPermission, path, "no access");
@@ -123,7 +146,8 @@ FileHeader probeDatabaseFile(const std::string& path) {
         fail(ReadFailure::NotADatabase, path, "no page where the version puts the second page");
 
     toggleHeaderMask(page, header.jet3);
-    if (hasDatabasePassword(page, header.jet3)) fail(ReadFailure::PasswordProtected, path, "database password");
+    if (hasDatabasePassword(page, header.jet3) && !isDatabasePassword(page, header.jet3, password))
+        fail(ReadFailure::PasswordProtected, path, password.empty() ? "database password" : "not the database password");
     return header;
 }
 

@@ -182,8 +182,8 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
 
 }  // namespace
 
-std::unique_ptr<Reader> openReader(const std::string& path) {
-    const FileHeader header = probeDatabaseFile(path);
+std::unique_ptr<Reader> openReader(const std::string& path, std::u16string_view password) {
+    const FileHeader header = probeDatabaseFile(path, password);
     return std::make_unique<MdbReader>(std::make_shared<MdbSession>(path, header));
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace jet {
@@ -133,8 +134,9 @@ public:
     virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
 };
 
-// Opens a database file read-only (nothing is written to it or beside it).
+// Opens a database file read-only (nothing is written to it or beside it),
+// one with a database password only when `password` is that password.
 // Fails with ReadError.
-std::unique_ptr<Reader> openReader(const std::string& path);
+std::unique_ptr<Reader> openReader(const std::string& path, std::u16string_view password = {});
 
 }  // namespace jet

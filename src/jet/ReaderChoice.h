@@ -8,6 +8,7 @@
 
 namespace jet {
 
-std::unique_ptr<Reader> openReaderAsConfigured(const std::string& path);
+// `password`: the database password given to the engine (empty for none).
+std::unique_ptr<Reader> openReaderAsConfigured(const std::string& path, const std::u16string& password = {});
 
 }  // namespace jet

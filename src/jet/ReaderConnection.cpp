@@ -268,7 +268,7 @@ bool ReaderConnection::running() {
     return false;
 }
 
-std::uint64_t ReaderConnection::open(const std::string& path) {
+std::uint64_t ReaderConnection::open(const std::string& path, const std::u16string& password) {
     path_ = path;
     // The process may have been started long before: a relative path is
     // made whole here, where it was given.
@@ -280,6 +280,7 @@ std::uint64_t ReaderConnection::open(const std::string& path) {
     }
     wire::Writer request(kOpenFile);
     request.text(sent);
+    request.text(password);
     return send(request, true);
 }
 

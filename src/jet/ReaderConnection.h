@@ -32,9 +32,11 @@ public:
     // started from `program` and is running(), else a new one.
     static std::shared_ptr<ReaderConnection> start(const std::string& program);
 
-    // Has the process open the file; returns the ticket of the opening's
-    // answer. Later failures name the path.
-    std::uint64_t open(const std::string& path);
+    // Has the process open the file, with the database password when there
+    // is one (sent over the socket, never in the process's arguments or
+    // environment); returns the ticket of the opening's answer. Later
+    // failures name the path.
+    std::uint64_t open(const std::string& path, const std::u16string& password = {});
     // Sends a request; its ticket when it has an answer.
     std::uint64_t send(wire::Writer& request, bool answered);
     // Sends a request that needs no answer, if the process still runs;

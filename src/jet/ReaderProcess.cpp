@@ -90,10 +90,10 @@ constexpr std::uint32_t kLongValueLength = 0x3FFFFFFFu;
 
 }  // namespace
 
-IsolatedReader::IsolatedReader(const std::string& path) {
+IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& password) {
     const std::string program = readerProgram();
     process_ = ReaderConnection::start(program);
-    const std::uint64_t opening = process_->open(path);
+    const std::uint64_t opening = process_->open(path, password);
     startSpareReaderLater(program);
     const std::vector<std::uint8_t> opened = process_->answer(opening);
     try {

@@ -40,8 +40,9 @@ class ReaderConnection;
 
 class IsolatedReader : public Reader {
 public:
-    // Starts the reader process on the file. Fails with ReadError.
-    explicit IsolatedReader(const std::string& path);
+    // Starts the reader process on the file; a database password goes to it
+    // over the socket with the path. Fails with ReadError.
+    explicit IsolatedReader(const std::string& path, const std::u16string& password = {});
     ~IsolatedReader() override;
 
     const std::vector<CatalogEntry>& catalog() const override { return catalog_; }

@@ -23,7 +23,7 @@ enum Kind : std::uint8_t {
     kNext = 3,         // u32 cursor, u32 most records -> kRecords
     kCloseCursor = 4,  // u32 cursor; no answer
     kLongValue = 5,    // bytes of the field -> kBytes
-    kOpenFile = 6,     // path -> kOpened
+    kOpenFile = 6,     // path, password (UTF-16, empty for none) -> kOpened
     // Requests that show the reader's restriction and the engine's handling
     // of a reader that fails; the program itself never sends them.
     kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)

@@ -250,6 +250,7 @@ private:
 int serveReader(int fd) {
     FrameChannel channel(fd);
     std::string path;
+    std::u16string password;
     {
         std::vector<std::uint8_t> request;
         // A process started ahead waits here until it is needed.
@@ -258,6 +259,7 @@ int serveReader(int fd) {
             wire::Reader in(request);
             if (in.kind() != kOpenFile) return 1;
             path = in.text8();
+            password = in.text16();
         } catch (const wire::WireError&) {
             return 1;
         }
@@ -265,7 +267,7 @@ int serveReader(int fd) {
     wire::Writer out(kOpened);
     std::unique_ptr<Reader> reader;
     try {
-        reader = openReader(path);
+        reader = openReader(path, password);
     } catch (const ReadError& error) {
         out.clear(kError);
         putError(out, error.failure(), error.what());

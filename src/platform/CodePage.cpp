@@ -3,11 +3,13 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace platform {
 
@@ -78,60 +80,91 @@ std::string utf16ToUtf8(std::u16string_view s) {
     return out;
 }
 
-// Converts with iconv; a sequence the target cannot hold becomes `replacement`
-// and conversion goes on after it (one UTF-16 character, or one input byte
-// for other sources).
-std::string convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    bool fromUtf16) {
-    Iconv cv(to, from);
-    if (!cv.ok()) return std::string(in);
-    std::string out;
-    out.resize(in.size() * 2 + 16);
+// What the source of a conversion is, so that a sequence the target cannot
+// hold is stepped over as one character.
+enum class Source { Utf16LE, Utf8, Bytes };
+
+// The length of the character that starts at `p` (at least 1, at most `left`).
+std::size_t characterLength(Source source, const char* p, std::size_t left) {
+    std::size_t n = 1;
+    if (source == Source::Utf16LE) {
+        n = 2;
+        if (left >= 4) {
+            char16_t hi, lo;
+            std::memcpy(&hi, p, 2);
+            std::memcpy(&lo, p + 2, 2);
+            if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) n = 4;
+        }
+    } else if (source == Source::Utf8) {
+        const auto lead = static_cast<unsigned char>(p[0]);
+        const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        while (n < want && n < left && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+    }
+    return std::min(n, left);
+}
+
+// Writes what returns a stateful target to its initial state to
+// out[used...], growing `out`.
+void shiftBack(iconv_t cd, std::string& out, std::size_t& used) {
+    for (;;) {
+        char* dst = out.data() + used;
+        std::size_t dstLeft = out.size() - used;
+        const std::size_t r = iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+        used = out.size() - dstLeft;
+        if (r == static_cast<std::size_t>(-1) && errno == E2BIG) {
+            out.resize(out.size() * 2 + 16);
+            continue;
+        }
+        return;
+    }
+}
+
+// Appends `in` converted with `cd` to `out`. A sequence the target cannot
+// hold (or the source does not define) becomes `replacement`, written in the
+// target's initial state, and conversion goes on after that one character.
+// Returns the number of replacements.
+std::size_t convertAppend(iconv_t cd, std::string_view in, Source source, std::string_view replacement,
+                          std::string& out) {
+    std::size_t used = out.size();
+    out.resize(used + in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
-    std::size_t used = 0;
+    std::size_t replaced = 0;
     while (srcLeft > 0) {
         char* dst = out.data() + used;
         std::size_t dstLeft = out.size() - used;
-        std::size_t r = iconv(cv.cd, &src, &srcLeft, &dst, &dstLeft);
+        const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         used = out.size() - dstLeft;
         if (r != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
             out.resize(out.size() * 2);
         } else if (errno == EILSEQ || errno == EINVAL) {
-            std::size_t skip = 1;
-            if (fromUtf16) {
-                skip = 2;
-                if (srcLeft >= 4) {
-                    char16_t hi, lo;
-                    std::memcpy(&hi, src, 2);
-                    std::memcpy(&lo, src + 2, 2);
-                    if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) skip = 4;
-                }
-                if (skip > srcLeft) skip = srcLeft;
-            }
+            const std::size_t skip = characterLength(source, src, srcLeft);
             src += skip;
             srcLeft -= skip;
+            shiftBack(cd, out, used);
             if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
             std::memcpy(out.data() + used, replacement.data(), replacement.size());
             used += replacement.size();
-            iconv(cv.cd, nullptr, nullptr, nullptr, nullptr);
+            ++replaced;
         } else {
             break;
         }
     }
-    // Flush any shift state of stateful encodings.
-    for (;;) {
-        char* dst = out.data() + used;
-        std::size_t dstLeft = out.size() - used;
-        std::size_t r = iconv(cv.cd, nullptr, nullptr, &dst, &dstLeft);
-        used = out.size() - dstLeft;
-        if (r == static_cast<std::size_t>(-1) && errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        break;
-    }
+    out.resize(used);
+    return replaced;
+}
+
+// Converts with iconv, "replacement" for what the target cannot hold; the
+// text unchanged when iconv does not know the pair.
+std::string convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    Source source) {
+    Iconv cv(to, from);
+    if (!cv.ok()) return std::string(in);
+    std::string out;
+    convertAppend(cv.cd, in, source, replacement, out);
+    std::size_t used = out.size();
+    shiftBack(cv.cd, out, used);
     out.resize(used);
     return out;
 }
@@ -165,13 +198,13 @@ std::string wideToAnsi(std::u16string_view text) {
     ensureFixed();
     if (g_isUtf8) return utf16ToUtf8(text);
     std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-    return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", true);
+    return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE);
 }
 
 std::string utf8ToAnsi(std::string_view utf8) {
     ensureFixed();
     if (g_isUtf8) return std::string(utf8);
-    return convert(g_codePage.c_str(), "UTF-8", utf8, "?", false);
+    return convert(g_codePage.c_str(), "UTF-8", utf8, "?", Source::Utf8);
 }
 
 std::u16string ansiToWide(std::string_view ansi) {
@@ -187,10 +220,151 @@ const std::string& T(const char* utf8Literal) {
     return it->second;
 }
 
+namespace {
+
+// An encoding's name without case, "-" and "_" ("utf-16le" is UTF16LE).
+std::string compactName(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    return out;
+}
+
+// The first byte at or after `i` that is not ASCII, or the end.
+std::size_t asciiEnd(std::string_view text, std::size_t i) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+// A run of ASCII this long is copied; a shorter one between other
+// characters goes through iconv with them.
+constexpr std::size_t kAsciiRunWorthCopying = 32;
+
+}  // namespace
+
+struct TextEncoder::Converter {
+    Iconv iconv;
+    Converter(const char* to, const char* from) : iconv(to, from) {}
+};
+
+TextEncoder::TextEncoder(const std::string& name) {
+    ensureFixed();
+    const std::string target = compactName(name);
+    unicode_ = target == "UTF8" || target == "UTF16" || target == "UTF16LE" || target == "UTF16BE" ||
+               target == "UTF32" || target == "UTF32LE" || target == "UTF32BE";
+    if (!g_isUtf8) {
+        toUtf8_ = std::make_unique<Converter>("UTF-8", g_codePage.c_str());
+        if (!toUtf8_->iconv.ok()) throw std::invalid_argument(name);
+    }
+    replacement_ = "?";
+    if (target == "UTF8") {
+        asciiUnchanged_ = true;
+        byteOrderMark_ = "\xEF\xBB\xBF";
+        return;
+    }
+    fromUtf8_ = std::make_unique<Converter>(name.c_str(), "UTF-8");
+    if (!fromUtf8_->iconv.ok()) throw std::invalid_argument(name);
+
+    // What the encoding makes of a few texts, each by a fresh converter.
+    auto fresh = [&name](std::string_view utf8) {
+        Iconv cv(name.c_str(), "UTF-8");
+        std::string out;
+        convertAppend(cv.cd, utf8, Source::Utf8, "", out);
+        std::size_t used = out.size();
+        shiftBack(cv.cd, out, used);
+        out.resize(used);
+        return out;
+    };
+    std::string ascii(128, '\0');
+    for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+    asciiUnchanged_ = fresh(ascii) == ascii;
+    // The bytes one more character adds leave out any mark that the
+    // converter writes first.
+    const std::string one = fresh("?"), two = fresh("??");
+    if (two.size() > one.size() && two.compare(0, one.size(), one) == 0) replacement_ = two.substr(one.size());
+    if (unicode_) {
+        const std::string a = fresh("A"), aa = fresh("AA");
+        const bool writesOwnMark = aa.size() < 2 * a.size();
+        if (!writesOwnMark) byteOrderMark_ = fresh("\xEF\xBB\xBF");
+    }
+}
+
+TextEncoder::~TextEncoder() = default;
+
+bool TextEncoder::unchanged() const { return !toUtf8_ && !fromUtf8_; }
+
+void TextEncoder::append(std::string_view text, std::string& out) {
+    if (toUtf8_) {
+        pivot_.clear();
+        convertAppend(toUtf8_->iconv.cd, text, Source::Bytes, "\xEF\xBF\xBD", pivot_);
+        text = pivot_;
+    }
+    if (!fromUtf8_) {
+        out.append(text);
+        return;
+    }
+    appendFromUtf8(text, out);
+}
+
+void TextEncoder::appendFromUtf8(std::string_view utf8, std::string& out) {
+    iconv_t cd = fromUtf8_->iconv.cd;
+    if (!asciiUnchanged_) {
+        replacements_ += convertAppend(cd, utf8, Source::Utf8, replacement_, out);
+        return;
+    }
+    // ASCII is copied as it is; only the other characters, with short ASCII
+    // runs between them, go through iconv. (ASCII bytes never lie inside a
+    // UTF-8 sequence.)
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t plainEnd = asciiEnd(utf8, i);
+        if (plainEnd > i) {
+            if (shifted_) {
+                std::size_t used = out.size();
+                shiftBack(cd, out, used);
+                out.resize(used);
+                shifted_ = false;
+            }
+            out.append(utf8.substr(i, plainEnd - i));
+            i = plainEnd;
+            if (i == n) break;
+        }
+        std::size_t j = i;
+        for (;;) {
+            while (j < n && static_cast<unsigned char>(utf8[j]) >= 0x80) ++j;
+            if (j == n) break;
+            const std::size_t runEnd = asciiEnd(utf8, j);
+            if (runEnd - j >= kAsciiRunWorthCopying || runEnd == n) break;
+            j = runEnd;
+        }
+        replacements_ += convertAppend(cd, utf8.substr(i, j - i), Source::Utf8, replacement_, out);
+        shifted_ = true;
+        i = j;
+    }
+}
+
+void TextEncoder::finish(std::string& out) {
+    if (!fromUtf8_) return;
+    std::size_t used = out.size();
+    shiftBack(fromUtf8_->iconv.cd, out, used);
+    out.resize(used);
+    shifted_ = false;
+}
+
 QString toQString(std::string_view ansi) {
     ensureFixed();
     if (g_isUtf8) return QString::fromUtf8(ansi.data(), static_cast<qsizetype>(ansi.size()));
-    std::string utf8 = convert("UTF-8", g_codePage.c_str(), ansi, "\xEF\xBF\xBD", false);
+    std::string utf8 = convert("UTF-8", g_codePage.c_str(), ansi, "\xEF\xBF\xBD", Source::Bytes);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
 #include "platform/CodePage.h"
 
 namespace {
@@ -34,6 +38,94 @@ TEST(CodePage, LegacyCodePageReplacesWhatItCannotHold) {
     EXPECT_EQ(platform::toQString("\xC9\xBD"), QString::fromUtf8("表"));
     EXPECT_EQ(platform::fromQString(QString::fromUtf8("表")), "\xC9\xBD");
     EXPECT_EQ(platform::T("表"), "\xC9\xBD");
+}
+
+}  // namespace
+
+namespace {
+
+std::string encode(const char* encoding, std::initializer_list<std::string_view> pieces, std::uint64_t* replaced = nullptr) {
+    platform::TextEncoder encoder(encoding);
+    std::string out;
+    for (std::string_view piece : pieces) encoder.append(piece, out);
+    encoder.finish(out);
+    if (replaced != nullptr) *replaced = encoder.replacements();
+    return out;
+}
+
+TEST(TextEncoder, ReplacesEachCharacterTheEncodingCannotHoldByOneQuestionMark) {
+    CodePageGuard guard;
+    platform::setCodePageForTesting("UTF-8");
+    const std::string ascii40(40, 'x');
+    struct Case {
+        const char* encoding;
+        std::vector<std::string> pieces;
+        std::string expected;
+        std::uint64_t replaced;
+    } cases[] = {
+        {"CP932", {"日本", "é€😀"}, "\x93\xFA\x96\x7B???", 3},
+        // Long and short ASCII runs between other characters.
+        {"CP932", {"a" + ascii40 + "日x日" + ascii40 + "é"}, "a" + ascii40 + "\x93\xFAx\x93\xFA" + ascii40 + "?", 1},
+        {"CP1252", {"café €1 日"}, "caf\xE9 \x80" "1 ?", 1},
+        // A stateful encoding returns to ASCII before ASCII, before a "?"
+        // and at the end, also across pieces.
+        {"ISO-2022-JP", {"a日", "b"}, "a\x1B$BF|\x1B(Bb", 0},
+        {"ISO-2022-JP", {"日é"}, "\x1B$BF|\x1B(B?", 1},
+        {"ISO-2022-JP", {"日"}, "\x1B$BF|\x1B(B", 0},
+        {"UTF-16LE", {"a😀"}, std::string("a\0\x3D\xD8\x00\xDE", 6), 0},
+        {"UTF-8", {"😀"}, "😀", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding + (" " + c.expected));
+        platform::TextEncoder encoder(c.encoding);
+        std::string out;
+        for (const std::string& piece : c.pieces) encoder.append(piece, out);
+        encoder.finish(out);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(encoder.replacements(), c.replaced);
+    }
+    EXPECT_THROW(platform::TextEncoder("NO-SUCH-ENCODING"), std::invalid_argument);
+}
+
+TEST(TextEncoder, ByteOrderMarksOfUnicodeEncodings) {
+    CodePageGuard guard;
+    platform::setCodePageForTesting("UTF-8");
+    struct Case {
+        const char* encoding;
+        bool unicode;
+        std::string mark;
+    } cases[] = {
+        {"UTF-8", true, "\xEF\xBB\xBF"},
+        {"utf8", true, "\xEF\xBB\xBF"},
+        {"UTF-16LE", true, "\xFF\xFE"},
+        {"UTF-16BE", true, "\xFE\xFF"},
+        {"UTF-32LE", true, std::string("\xFF\xFE\0\0", 4)},
+        {"UTF-32BE", true, std::string("\0\0\xFE\xFF", 4)},
+        {"UTF-16", true, ""},  // iconv writes its own
+        {"CP932", false, ""},
+        {"EUC-JP", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        platform::TextEncoder encoder(c.encoding);
+        EXPECT_EQ(encoder.isUnicode(), c.unicode);
+        EXPECT_EQ(encoder.byteOrderMark(), c.mark);
+    }
+    // iconv's UTF-16 starts with its mark once, however many pieces follow.
+    EXPECT_EQ(encode("UTF-16", {"a", "b"}), std::string("\xFF\xFE" "a\0b\0", 6));
+}
+
+TEST(TextEncoder, FromALegacyCodePageNothingIsLostOnTheWay) {
+    CodePageGuard guard;
+    platform::setCodePageForTesting("EUC-JP");
+    std::uint64_t replaced = 0;
+    // 表 and é (JIS X 0212) in EUC-JP; é is not in CP932.
+    EXPECT_EQ(encode("UTF-8", {"\xC9\xBD\x8F\xAB\xB1"}), "表é");
+    EXPECT_EQ(encode("CP932", {"\xC9\xBD\x8F\xAB\xB1"}, &replaced), "\x95\x5C?");
+    EXPECT_EQ(replaced, 1u);
+    // A character of the program's own texts that the code page lacks is
+    // one "?", not one for each of its UTF-8 bytes.
+    EXPECT_EQ(platform::utf8ToAnsi("a€b"), "a?b");
 }
 
 }  // namespace
