@@ -12,7 +12,23 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 120
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 120 || status=$?
+# How many tests ran and which were skipped, each with the reason its test
+# gave (read from the tests' output in ctest's log).
+summary="$(awk '
+  /^[0-9]+\/[0-9]+ Test: / { name = $3; tests++; grab = 0; next }
+  grab && /^\[  SKIPPED \]/ { grab = 0; skipped++; list = list "  " name ": " reason "\n"; next }
+  grab { reason = reason (reason == "" ? "" : " ") $0; next }
+  / Skipped$/ { grab = 1; reason = ""; next }
+  END {
+    printf "%d tests: %d ran, %d skipped\n", tests, tests - skipped, skipped
+    printf "%s", list
+  }' "$build/Testing/Temporary/LastTest.log")"
+if [ "$status" -ne 0 ]; then
+  echo "$summary"
+  exit "$status"
+fi
 # The fuzz targets (built by clang, apart from the tests): the regression
 # corpus, then about a minute of fuzzing each, all three at once.
 fuzz_seconds="${TABULON_FUZZ_SECONDS:-60}"
@@ -21,3 +37,4 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   bash scripts/fuzz.sh replay
   bash scripts/fuzz.sh run "$fuzz_seconds"
 fi
+echo "$summary"

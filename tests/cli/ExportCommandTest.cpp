@@ -54,6 +54,17 @@ protected:
             EXPECT_EQ(readFile(dir.file("cli.tsv")), window);
         }
     }
+    // A database of two small tables, written for the test.
+    std::string smallDatabase() {
+        using namespace mkmdb;
+        Table first{{u"Table1", {Column::text(u"A", 20), Column::of(u"B", Kind::LongInteger)}}, {}};
+        for (std::int64_t i = 0; i < 50; ++i) first.rows.push_back({u"text " + u16(std::to_string(i)), i * 1000});
+        Table second{{u"Table2", {Column::of(u"id", Kind::LongInteger), Column::text(u"data", 20)}}, {}};
+        for (std::int64_t i = 0; i < 3; ++i) second.rows.push_back({i, u"foo" + u16(std::to_string(i))});
+        const std::string path = dir.file("small.mdb");
+        write(path, Database{{first, second}, {}, {}});
+        return path;
+    }
     testsupport::TempDir dir;
     testsupport::FormDriver app;
 };
@@ -85,13 +96,14 @@ TEST_F(ExportCommandTest, EveryColumnKindOfAWrittenFileMatchesTheWindow) {
 }
 
 TEST_F(ExportCommandTest, ErrorsGiveTheWindowsMessageAndStatusOne) {
-    SKIP_WITHOUT_FIXTURES();
+    const std::string database = smallDatabase();
     struct Case {
         QStringList args;
         std::string err;
     } cases[] = {
         {{q(dir.file("none.mdb"))}, "ファイル '" + dir.file("none.mdb") + "' が見つかりません。.\n"},
-        {{q(fixture("types.mdb")), QStringLiteral("NoSuchTable")}, "項目がこのコレクションにありません。.\n"},
+        {{q(database), QStringLiteral("NoSuchTable")}, "項目がこのコレクションにありません。.\n"},
+        {{q(database), QStringLiteral("NoSuchTable"), q(dir.file("out.tsv"))}, "項目がこのコレクションにありません。.\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = runExport(c.args);
@@ -103,27 +115,27 @@ TEST_F(ExportCommandTest, ErrorsGiveTheWindowsMessageAndStatusOne) {
 }
 
 TEST_F(ExportCommandTest, ExistingOutputIsKeptWithoutForce) {
-    SKIP_WITHOUT_FIXTURES();
+    const std::string database = smallDatabase();
     const std::string out = dir.file("exists.tsv");
     testsupport::writeFile(out, "keep");
-    const Outcome r = runExport({q(fixture("three-tables.mdb")), QStringLiteral("Table2"), q(out)});
+    const Outcome r = runExport({q(database), QStringLiteral("Table2"), q(out)});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, out + "\r\nは存在します。上書きしますか.\n");
     EXPECT_EQ(readFile(out), "keep");
-    const Outcome forced = runExport({QStringLiteral("--force"), q(fixture("three-tables.mdb")), QStringLiteral("Table2"), q(out)});
+    const Outcome forced = runExport({QStringLiteral("--force"), q(database), QStringLiteral("Table2"), q(out)});
     EXPECT_EQ(forced.status, 0);
     EXPECT_EQ(readFile(out), "id\tdata\r\n0\tfoo0\r\n1\tfoo1\r\n2\tfoo2\r\n");
 }
 
 TEST_F(ExportCommandTest, FailedWritesLeaveNoOutputLookingComplete) {
-    SKIP_WITHOUT_FIXTURES();
-    const Outcome full = runExport({q(fixture("types.mdb")), QStringLiteral("Table1"), QStringLiteral("/dev/full"),
+    const std::string database = smallDatabase();
+    const Outcome full = runExport({q(database), QStringLiteral("Table1"), QStringLiteral("/dev/full"),
                                 QStringLiteral("--force")});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "ストリームへの書き込みエラー.\n");
     // A file that may not grow past 16 bytes: the partial output is removed.
     const std::string out = dir.file("partial.tsv");
-    const Outcome limited = runExport({q(fixture("types.mdb")), QStringLiteral("Table1"), q(out)}, [] {
+    const Outcome limited = runExport({q(database), QStringLiteral("Table1"), q(out)}, [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
         setrlimit(RLIMIT_FSIZE, &limit);

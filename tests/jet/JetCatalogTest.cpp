@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "EngineTestSupport.h"
+#include "WrittenDatabases.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -112,18 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
 class JetTableDefsTest : public EngineTest {};
 
 TEST_F(JetTableDefsTest, FindsTablesByPositionAndByNameWithoutRegardToCase) {
-    SKIP_WITHOUT_FIXTURES();
-    Variant db = openDatabase(testsupport::fixture("three-tables.mdb"));
+    testsupport::TempDir dir;
+    writeDatabase(dir.file("small.mdb"));
+    Variant db = openDatabase(dir.file("small.mdb"));
     Variant defs = platform::oleGet(db, "TableDefs");
     const std::int32_t count = platform::oleGet(defs, "Count").i4;
-    ASSERT_EQ(count, 13);
+    ASSERT_EQ(count, kSmallDatabaseTables);
     // The collection's Item and the database's indexed TableDefs agree.
     Variant last = platform::oleGet(defs, "Item", OleArgs().int32(count - 1));
     EXPECT_EQ(describe(platform::oleGet(last, "Name")), "Str Table3");
-    Variant byName = platform::oleGet(db, "TableDefs", OleArgs().str("tABLE2"));
-    EXPECT_EQ(describe(platform::oleGet(byName, "Name")), "Str Table2");
+    EXPECT_EQ(describe(platform::oleGet(platform::oleGet(db, "TableDefs", OleArgs().int32(count - 1)), "Name")),
+              "Str Table3");
+    Variant byName = platform::oleGet(db, "TableDefs", OleArgs().str("tABLE3"));
+    EXPECT_EQ(describe(platform::oleGet(byName, "Name")), "Str Table3");
     EXPECT_EQ(describe(platform::oleGet(byName, "Attributes")), "I4 0");
-    EXPECT_EQ(fieldNames(db, "table1"), (std::vector<std::string>{"id", "otherfk1", "otherfk2", "data", "otherfk3"}));
+    EXPECT_EQ(fieldNames(db, "table1"), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I"}));
     // A field by position and by name.
     EXPECT_EQ(describe(platform::oleGet(platform::oleGet(byName, "Fields", OleArgs().str("DATA")), "Name")),
               "Str data");
@@ -133,6 +137,7 @@ TEST_F(JetTableDefsTest, FindsTablesByPositionAndByNameWithoutRegardToCase) {
               "Str id");
 }
 
+// Tables from which Access deleted columns (mkmdb writes no such table).
 TEST_F(JetTableDefsTest, LeavesDeletedColumnsOut) {
     SKIP_WITHOUT_FIXTURES();
     Variant db = openDatabase(testsupport::fixture("deleted-column.mdb"));

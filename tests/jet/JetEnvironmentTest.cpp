@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "WrittenDatabases.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -43,7 +44,9 @@ private:
 class JetEnvironmentTest : public EngineTest {};
 
 TEST_F(JetEnvironmentTest, LibmdbVariablesChangeNothingAndNothingIsPrinted) {
-    SKIP_WITHOUT_FIXTURES();
+    testsupport::TempDir dir;
+    const std::string path = dir.file("small.mdb");
+    writeDatabase(path);
     // libmdb takes its options once per thread: a fresh thread sees them.
     ScopedEnv options("MDBOPTS", "debug_row:debug_usage:debug_ole:debug_props:no_memo");
     ScopedEnv charset("MDBICONV", "UTF-16");
@@ -56,10 +59,10 @@ TEST_F(JetEnvironmentTest, LibmdbVariablesChangeNothingAndNothingIsPrinted) {
     std::string error;
     std::thread reader([&] {
         error = messageOf([&] {
-            Variant db = openDatabase(testsupport::fixture("types.mdb"));
+            Variant db = openDatabase(path);
             names = fieldNames(db, "Table1");
             types = describe(readRecords(db, "Table1"));
-            memo = describe(readRecords(openDatabase(testsupport::fixture("numeric.mdb")), "test"));
+            memo = describe(readRecords(openDatabase(path), "Notes"));
         });
     });
     reader.join();
@@ -71,7 +74,7 @@ TEST_F(JetEnvironmentTest, LibmdbVariablesChangeNothingAndNothingIsPrinted) {
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[0][0], "Str abcdefg");
     ASSERT_EQ(memo.size(), 1u);
-    EXPECT_EQ(memo[0][0], "Str some data");
+    EXPECT_EQ(memo[0][1], "Str some data");
     EXPECT_STREQ(std::getenv("MDBOPTS"), "debug_row:debug_usage:debug_ole:debug_props:no_memo");
 }
 
@@ -95,9 +98,8 @@ FileState stateOf(const testsupport::TempDir& dir) {
 }
 
 TEST_F(JetEnvironmentTest, WritesNothingToTheFileOrBesideIt) {
-    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("db.mdb"), testsupport::readFile(testsupport::fixture("three-tables.mdb")));
+    writeDatabase(dir.file("db.mdb"));
     const FileState before = stateOf(dir);
     {
         // Asked for exclusive, writable use, the engine still only reads.

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "EngineTestSupport.h"
-#include "jet/FileHeader.h"
+#include "WrittenDatabases.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -24,8 +24,6 @@ using platform::Variant;
 // What the engine says about a file that is no database of its format.
 std::string notADatabase(const std::string& path) { return "データベース形式 '" + path + "' を認識できません。"; }
 
-std::string fixtureBytes(const char* name) { return testsupport::readFile(testsupport::fixture(name)); }
-
 std::string randomBytes(std::size_t size) {
     std::mt19937 generator(20240501);
     std::string bytes(size, '\0');
@@ -33,22 +31,40 @@ std::string randomBytes(std::size_t size) {
     return bytes;
 }
 
-// A copy of a fixture protected with a database password, as the header
-// keeps it: the password's UTF-16 bytes, masked with the whole days of the
-// file's creation date, inside the header's masked area.
-std::string withDatabasePassword(std::string file, const std::u16string& password) {
-    std::vector<std::uint8_t> page(file.begin(), file.begin() + 4096);
-    jet::toggleHeaderMask(page, false);
-    double created = 0;
-    std::memcpy(&created, &page[0x72], sizeof created);
-    const auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(created));
-    for (std::size_t i = 0; i < 40; ++i) {
-        const std::uint8_t plain = i / 2 < password.size() ? static_cast<std::uint8_t>(password[i / 2] >> (8 * (i % 2))) : 0;
-        page[0x42 + i] = plain ^ static_cast<std::uint8_t>(days >> (8 * (i % 4)));
-    }
-    jet::toggleHeaderMask(page, false);
-    std::copy(page.begin(), page.end(), file.begin());
-    return file;
+constexpr std::size_t kPage = 4096;
+
+// The small database's bytes, written under `options`.
+std::string smallDatabaseBytes(const mkmdb::Options& options = {}) {
+    testsupport::TempDir scratch;
+    mkmdb::Database db = smallDatabase();
+    db.options = options;
+    return writeDatabase(scratch.file("small.mdb"), db);
+}
+
+std::string withPassword(std::u16string password) {
+    mkmdb::Options options;
+    options.password = std::move(password);
+    return smallDatabaseBytes(options);
+}
+
+// The offset of the first data page of the catalogue (whose definition is
+// on page 2): a copy cut there has a whole header and table definitions,
+// but no catalogue records.
+std::size_t catalogueRecordsAt(const std::string& file) {
+    for (std::size_t page = 0; page + kPage <= file.size(); page += kPage)
+        if (file[page] == 0x01 && file[page + 4] == 2 && file[page + 5] == 0 && file[page + 6] == 0 && file[page + 7] == 0)
+            return page;
+    ADD_FAILURE() << "no data page of the catalogue";
+    return file.size();
+}
+
+// The small database in which Table3's records lie on pages past the end of
+// the file; its catalogue is whole.
+std::string withTablePagesOutsideTheFile() {
+    testsupport::TempDir scratch;
+    mkmdb::Database db = smallDatabase();
+    db.tables[2].description.pagesOutsideTheFile = true;
+    return writeDatabase(scratch.file("cut.mdb"), db);
 }
 
 struct OpenFailure {
@@ -67,7 +83,6 @@ void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
 class JetOpenFailureTest : public EngineTest, public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(JetOpenFailureTest, FailsWithTheEnginesMessageAndNoNoise) {
-    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
     const std::string path = GetParam().make(dir);
     ::testing::internal::CaptureStdout();
@@ -96,8 +111,15 @@ std::function<std::string(const testsupport::TempDir&)> file(std::function<std::
     };
 }
 
-std::function<std::string()> truncated(const char* fixture, std::size_t size) {
-    return [=] { return fixtureBytes(fixture).substr(0, size); };
+std::function<std::string()> truncated(std::function<std::size_t(const std::string& whole)> size) {
+    return [=] {
+        const std::string whole = smallDatabaseBytes();
+        return whole.substr(0, size(whole));
+    };
+}
+
+std::function<std::string()> truncated(std::size_t size) {
+    return truncated([=](const std::string&) { return size; });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,18 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
                                "サーバーに接続されているかどうかを確認してください。";
                     }},
         OpenFailure{"Empty", file([] { return std::string(); }), notADatabase},
-        OpenFailure{"RandomBytes", file([] { return randomBytes(8 * 4096); }), notADatabase},
+        OpenFailure{"RandomBytes", file([] { return randomBytes(8 * kPage); }), notADatabase},
         OpenFailure{"Text", file([] { return std::string("Standard Jet DB? no, a letter.\n"); }), notADatabase},
-        OpenFailure{"HeaderOnly", file(truncated("types.mdb", 200)), notADatabase},
-        OpenFailure{"OnePage", file(truncated("types.mdb", 4096)), notADatabase},
-        OpenFailure{"PartOfAPage", file(truncated("types.mdb", 10 * 4096 + 1000)), notADatabase},
-        OpenFailure{"CatalogueCut", file(truncated("three-tables.mdb", 12 * 4096)), notADatabase},
-        OpenFailure{"TablesCut", file(truncated("types.mdb", 371 * 4096)), notADatabase, true},
-        OpenFailure{"LastPagesCut", file(truncated("three-tables.mdb", 60 * 4096)), notADatabase, true},
-        OpenFailure{"DatabasePassword", file([] { return withDatabasePassword(fixtureBytes("types.mdb"), u"secret"); }),
+        OpenFailure{"HeaderOnly", file(truncated(200)), notADatabase},
+        OpenFailure{"OnePage", file(truncated(kPage)), notADatabase},
+        OpenFailure{"PartOfAPage", file(truncated([](const std::string& whole) { return whole.size() / 2 + 1000; })),
+                    notADatabase},
+        OpenFailure{"CatalogueCut", file(truncated(catalogueRecordsAt)), notADatabase},
+        OpenFailure{"LastPageCut", file(truncated([](const std::string& whole) { return whole.size() - kPage; })),
+                    notADatabase},
+        OpenFailure{"TablePagesOutsideTheFile", file(withTablePagesOutsideTheFile), notADatabase, true},
+        OpenFailure{"DatabasePassword", file([] { return withPassword(u"secret"); }),
                     [](const std::string&) { return std::string("パスワードが不正です。"); }},
-        OpenFailure{"OneCharacterPassword",
-                    file([] { return withDatabasePassword(fixtureBytes("empty.mdb"), u"\u5bc6"); }),
+        OpenFailure{"OneCharacterPassword", file([] { return withPassword(u"\u5bc6"); }),
                     [](const std::string&) { return std::string("パスワードが不正です。"); }}),
     [](const ::testing::TestParamInfo<OpenFailure>& info) { return info.param.name; });
 
@@ -132,10 +155,9 @@ class JetPermissionTest : public EngineTest {};
 // Root reads any file: as root, the engine is tried in a child process that
 // has become an unprivileged user.
 TEST_F(JetPermissionTest, RefusesAFileTheUserMayNotRead) {
-    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
     const std::string path = dir.file("locked.mdb");
-    testsupport::writeFile(path, fixtureBytes("empty.mdb"));
+    writeDatabase(path);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     const std::string expected = "ファイル '" + path + "' は既に使用されているか、または使用する権限がありません。";
     if (geteuid() != 0) {
@@ -162,13 +184,14 @@ const std::string kNoCurrentRecord = "現在のレコードがありません。
 const std::string kClosed = "オブジェクトが無効か、設定されていません。";
 
 TEST_F(JetMisuseTest, NamesAndPositionsThatAreNotThere) {
-    SKIP_WITHOUT_FIXTURES();
-    Variant db = openDatabase(testsupport::fixture("types.mdb"));
+    testsupport::TempDir dir;
+    writeDatabase(dir.file("small.mdb"));
+    Variant db = openDatabase(dir.file("small.mdb"));
     Variant def = platform::oleGet(db, "TableDefs", OleArgs().str("Table1"));
     Variant rs = platform::oleCall(db, "OpenRecordset", OleArgs().str("Table1").int32(1));
     const std::vector<std::pair<std::string, std::function<void()>>> cases = {
         {kNotInCollection, [&] { platform::oleGet(db, "TableDefs", OleArgs().str("Nothing")); }},
-        {kNotInCollection, [&] { platform::oleGet(db, "TableDefs", OleArgs().int32(9)); }},
+        {kNotInCollection, [&] { platform::oleGet(db, "TableDefs", OleArgs().int32(kSmallDatabaseTables)); }},
         {kNotInCollection, [&] { platform::oleGet(db, "TableDefs", OleArgs().int32(-1)); }},
         // Containers of the catalogue are no tables.
         {kNotInCollection, [&] { platform::oleGet(db, "TableDefs", OleArgs().str("Tables")); }},
@@ -187,8 +210,9 @@ TEST_F(JetMisuseTest, NamesAndPositionsThatAreNotThere) {
 }
 
 TEST_F(JetMisuseTest, NoCurrentRecordPastTheLast) {
-    SKIP_WITHOUT_FIXTURES();
-    Variant db = openDatabase(testsupport::fixture("types.mdb"));
+    testsupport::TempDir dir;
+    writeDatabase(dir.file("small.mdb"));
+    Variant db = openDatabase(dir.file("small.mdb"));
     Variant empty = platform::oleCall(db, "OpenRecordset", OleArgs().str("Table2").int32(1));
     EXPECT_TRUE(platform::oleGet(empty, "EOF").boolVal);
     EXPECT_EQ(messageOf([&] { platform::oleGet(empty, "Fields", OleArgs().str("column1")); }), kNoCurrentRecord);
@@ -205,8 +229,9 @@ TEST_F(JetMisuseTest, NoCurrentRecordPastTheLast) {
 }
 
 TEST_F(JetMisuseTest, ObjectsOfAClosedRecordsetOrDatabase) {
-    SKIP_WITHOUT_FIXTURES();
-    Variant db = openDatabase(testsupport::fixture("types.mdb"));
+    testsupport::TempDir dir;
+    writeDatabase(dir.file("small.mdb"));
+    Variant db = openDatabase(dir.file("small.mdb"));
     Variant rs = platform::oleCall(db, "OpenRecordset", OleArgs().str("Table1").int32(1));
     Variant field = platform::oleGet(rs, "Fields", OleArgs().str("A"));
     Variant defs = platform::oleGet(db, "TableDefs");
@@ -223,44 +248,26 @@ TEST_F(JetMisuseTest, ObjectsOfAClosedRecordsetOrDatabase) {
     EXPECT_EQ(messageOf([&] { platform::oleGet(other, "EOF"); }), kClosed);
 }
 
-// A copy of types.mdb in which the catalogue says Table3 is a linked table.
-std::string withLinkedTable(std::int16_t type) {
-    std::string file = fixtureBytes("types.mdb");
-    std::string name;  // the name as UTF-16
-    for (char c : std::string("Table3")) name += std::string{c, '\0'};
-    for (std::size_t page = 0; page + 4096 <= file.size(); page += 4096) {
-        auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>((file[at] & 0xFF) | ((file[at + 1] & 0xFF) << 8)); };
-        // A data page of the catalogue's table (its definition is on page 2).
-        if (file[page] != 0x01 || u16(page + 4) != 2 || u16(page + 6) != 0) continue;
-        const std::size_t at = file.find(name, page);
-        if (at == std::string::npos || at >= page + 4096) continue;
-        std::size_t end = 4096;
-        for (unsigned slot = 0; slot < u16(page + 12); ++slot) {
-            const std::size_t start = u16(page + 14 + 2 * slot) & 0x1FFF;
-            if (page + start <= at && at < page + end) {
-                const std::size_t row = page + start;
-                file[row + 2 + 8] = static_cast<char>(type);  // Type, an Integer at fixed offset 8
-                file[row + 2 + 9] = 0;
-                file[row + 2 + 26 + 3] = 0x40;  // Flags, a Long at fixed offset 26: bit 30
-                return file;
-            }
-            end = start;
-        }
-    }
-    ADD_FAILURE() << "Table3 not found in the catalogue";
-    return file;
+// The small database in which Table3 is a table linked from another file
+// (type 6) or through ODBC (type 4): a catalogue row without a definition.
+mkmdb::Database withLinkedTable(std::int16_t type) {
+    mkmdb::Database db = smallDatabase();
+    db.tables.erase(db.tables.begin() + 2);
+    db.entries.push_back(type == mkmdb::objtype::Linked
+                             ? mkmdb::CatalogEntry::linked(u"Table3", u"C:\\other.mdb", u"Table3")
+                             : mkmdb::CatalogEntry::linkedOdbc(u"Table3", u"ODBC;DSN=other", u"Table3"));
+    return db;
 }
 
 class JetLinkedTableTest : public EngineTest, public ::testing::WithParamInterface<std::int16_t> {};
 
 TEST_P(JetLinkedTableTest, ListsALinkedTableButOpensNoRecordsetOnIt) {
-    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("linked.mdb"), withLinkedTable(GetParam()));
+    writeDatabase(dir.file("linked.mdb"), withLinkedTable(GetParam()));
     Variant db = openDatabase(dir.file("linked.mdb"));
     const auto tables = tableDefs(db);
-    ASSERT_EQ(tables.size(), 9u);
-    EXPECT_EQ(tables[7], (std::pair<std::string, std::uint32_t>{"Table3", 0x40000000}));
+    ASSERT_EQ(tables.size(), std::size_t{kSmallDatabaseTables});
+    EXPECT_EQ(tables.back(), (std::pair<std::string, std::uint32_t>{"Table3", 0x40000000}));
     EXPECT_EQ(messageOf([&] { platform::oleCall(db, "OpenRecordset", OleArgs().str("Table3").int32(1)); }),
               "無効な操作です。");
     EXPECT_EQ(fieldNames(db, "Table3"), std::vector<std::string>{});

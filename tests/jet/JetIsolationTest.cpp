@@ -17,10 +17,12 @@
 #include <fstream>
 
 #include "EngineTestSupport.h"
+#include "WrittenDatabases.h"
 #include "jet/FileRestriction.h"
 #include "jet/ReaderConnection.h"
 #include "jet/ReaderProcess.h"
 #include "jet/ReaderProtocol.h"
+#include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,26 +40,54 @@ std::vector<std::vector<std::uint8_t>> allRecords(jet::Reader& reader, const jet
     return out;
 }
 
-TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReads) {
-    SKIP_WITHOUT_FIXTURES();
-    for (const char* name : {"types.mdb", "three-tables.mdb", "overflow-rows.mdb", "unicode-compressed.mdb"}) {
-        SCOPED_TRACE(name);
-        const std::string path = testsupport::fixture(name);
-        auto local = jet::openReader(path);
-        IsolatedReader isolated(path);
-        ASSERT_EQ(isolated.catalog().size(), local->catalog().size());
-        for (std::size_t i = 0; i < local->catalog().size(); ++i) {
-            const jet::CatalogEntry& entry = local->catalog()[i];
-            EXPECT_EQ(isolated.catalog()[i].name, entry.name);
-            EXPECT_EQ(isolated.catalog()[i].flags, entry.flags);
-            if (entry.type != 1) continue;
-            const jet::TableInfo a = local->table(entry), b = isolated.table(entry);
-            EXPECT_EQ(a.recordCount, b.recordCount);
-            ASSERT_EQ(a.columns.size(), b.columns.size());
-            for (std::size_t c = 0; c < a.columns.size(); ++c) EXPECT_EQ(a.columns[c].name, b.columns[c].name);
-            EXPECT_EQ(allRecords(isolated, entry), allRecords(*local, entry));
-        }
+void expectSameAsReadHere(const std::string& path) {
+    SCOPED_TRACE(path);
+    auto local = jet::openReader(path);
+    IsolatedReader isolated(path);
+    ASSERT_EQ(isolated.catalog().size(), local->catalog().size());
+    for (std::size_t i = 0; i < local->catalog().size(); ++i) {
+        const jet::CatalogEntry& entry = local->catalog()[i];
+        EXPECT_EQ(isolated.catalog()[i].name, entry.name);
+        EXPECT_EQ(isolated.catalog()[i].flags, entry.flags);
+        if (entry.type != 1) continue;
+        const jet::TableInfo a = local->table(entry), b = isolated.table(entry);
+        EXPECT_EQ(a.recordCount, b.recordCount);
+        ASSERT_EQ(a.columns.size(), b.columns.size());
+        for (std::size_t c = 0; c < a.columns.size(); ++c) EXPECT_EQ(a.columns[c].name, b.columns[c].name);
+        EXPECT_EQ(allRecords(isolated, entry), allRecords(*local, entry));
     }
+}
+
+TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReads) {
+    testsupport::TempDir dir;
+    jettest::writeDatabase(dir.file("small.mdb"));
+    expectSameAsReadHere(dir.file("small.mdb"));
+    // Every column kind, long values over several pages, and enough records
+    // for several batches of the reader process.
+    {
+        mkmdb::Options options;
+        options.standardObjects = false;
+        mkmdb::DatabaseWriter db(dir.file("sample.mdb"), options);
+        mkmdb::sample::writeBigTable(db, 3000);
+        mkmdb::sample::writeSmallTables(db, 20);
+        auto& kinds = db.addTable({u"kinds",
+                                   {mkmdb::Column::of(u"bin", mkmdb::Kind::Binary), mkmdb::Column::of(u"ole", mkmdb::Kind::Ole),
+                                    mkmdb::Column::of(u"guid", mkmdb::Kind::ReplicationId),
+                                    mkmdb::Column::decimal(u"dec", 18, 4), mkmdb::Column::memo(u"memo", true)}});
+        kinds.addRow({mkmdb::Bytes{1, 2, 3}, mkmdb::Bytes(20000, 9),
+                      mkmdb::Guid::parse("{01234567-89AB-CDEF-0123-456789ABCDEF}"), mkmdb::Decimal::parse("-12.3456"),
+                      std::u16string(30000, u'm')});
+        kinds.addRow({mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null, mkmdb::null});
+        db.finish();
+    }
+    expectSameAsReadHere(dir.file("sample.mdb"));
+}
+
+// The same on the real database files, made by other programs.
+TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReadsOfTheRealFiles) {
+    SKIP_WITHOUT_FIXTURES();
+    for (const char* name : {"types.mdb", "three-tables.mdb", "overflow-rows.mdb", "unicode-compressed.mdb"})
+        expectSameAsReadHere(testsupport::fixture(name));
 }
 
 class JetRestrictionTest : public ::testing::Test {};
@@ -65,10 +95,9 @@ class JetRestrictionTest : public ::testing::Test {};
 // The reader process tries each change of the file system on a copy of a
 // database and a folder beside it; each is refused and nothing changes.
 TEST_F(JetRestrictionTest, TheReaderProcessCannotChangeAnyFile) {
-    SKIP_WITHOUT_FIXTURES();
     testsupport::TempDir dir;
     const std::string db = dir.file("copy.mdb");
-    testsupport::writeFile(db, testsupport::readFile(testsupport::fixture("empty.mdb")));
+    jettest::writeDatabase(db);
     IsolatedReader reader(db);
     const struct {
         FileChange change;
@@ -141,8 +170,9 @@ void expectDamaged(const std::function<void()>& call) {
 }
 
 TEST_F(JetReaderFailureTest, AReaderThatDiesEndsTheCallAndLaterOnesButNotOtherReaders) {
-    SKIP_WITHOUT_FIXTURES();
-    const std::string path = testsupport::fixture("types.mdb");
+    testsupport::TempDir dir;
+    const std::string path = dir.file("small.mdb");
+    jettest::writeDatabase(path);
     IsolatedReader doomed(path);
     IsolatedReader other(path);
     const jet::CatalogEntry table = *std::find_if(doomed.catalog().begin(), doomed.catalog().end(),
@@ -156,13 +186,17 @@ TEST_F(JetReaderFailureTest, AReaderThatDiesEndsTheCallAndLaterOnesButNotOtherRe
 }
 
 TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
-    SKIP_WITHOUT_FIXTURES();
-    jet::setReaderTimeout(std::chrono::milliseconds(300));
-    const std::string path = testsupport::fixture("types.mdb");
+    testsupport::TempDir dir;
+    const std::string path = dir.file("small.mdb");
+    jettest::writeDatabase(path);
     IsolatedReader reader(path);
     const pid_t pid = reader.processId();
+    // A short limit for the stall alone: starting a process on a busy
+    // machine may take longer.
+    jet::setReaderTimeout(std::chrono::milliseconds(300));
     reader.probeStall();
     expectDamaged([&] { reader.table(reader.catalog().front()); });
+    jet::setReaderTimeout(std::chrono::seconds(30));
     // The stalled process is gone, not left behind.
     EXPECT_NE(kill(pid, 0), 0);
     IsolatedReader again(path);
@@ -189,13 +223,22 @@ TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
 // Like the program, the tests keep one reader process started ahead.
 class JetReadyReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { jet::keepReaderReady(true); }
+    void SetUp() override {
+        jet::keepReaderReady(true);
+        jettest::writeDatabase(small);
+        mkmdb::Database other;
+        other.tables.push_back({{u"Other", {mkmdb::Column::of(u"id", mkmdb::Kind::LongInteger)}}, {}});
+        jettest::writeDatabase(otherPath, other);
+    }
     static std::vector<std::u16string> names(const jet::Reader& reader) {
         std::vector<std::u16string> out;
         for (const jet::CatalogEntry& entry : reader.catalog()) out.push_back(entry.name);
         return out;
     }
     static std::vector<std::u16string> namesReadHere(const std::string& path) { return names(*jet::openReader(path)); }
+    testsupport::TempDir dir;
+    const std::string small = dir.file("small.mdb");
+    const std::string otherPath = dir.file("other.mdb");
 };
 
 // Waits until the killed child has ended (it stays a zombie until reaped).
@@ -210,10 +253,9 @@ void waitUntilEnded(pid_t pid) {
 }
 
 TEST_F(JetReadyReaderTest, TheProcessKeptReadyOpensTheNextFileAndTheNextIsStartedAfterTheCommand) {
-    SKIP_WITHOUT_FIXTURES();
     const pid_t ready = jet::readyReaderProcessId();
     ASSERT_GT(ready, 0);
-    const std::string path = testsupport::fixture("three-tables.mdb");
+    const std::string path = small;
     IsolatedReader first(path);
     EXPECT_EQ(first.processId(), ready);
     EXPECT_EQ(names(first), namesReadHere(path));
@@ -222,45 +264,42 @@ TEST_F(JetReadyReaderTest, TheProcessKeptReadyOpensTheNextFileAndTheNextIsStarte
     const pid_t next = jet::readyReaderProcessId();
     EXPECT_GT(next, 0);
     EXPECT_NE(next, ready);
-    const std::string other = testsupport::fixture("types.mdb");
+    const std::string other = otherPath;
     IsolatedReader second(other);
     EXPECT_EQ(second.processId(), next);
     EXPECT_EQ(names(second), namesReadHere(other));
 }
 
 TEST_F(JetReadyReaderTest, ARelativePathMeansTheFolderOfTheOpenNotOfTheStart) {
-    SKIP_WITHOUT_FIXTURES();
     ASSERT_GT(jet::readyReaderProcessId(), 0);
     const std::filesystem::path before = std::filesystem::current_path();
-    const std::filesystem::path fixture = testsupport::fixture("types.mdb");
-    std::filesystem::current_path(fixture.parent_path());
+    const std::filesystem::path file = small;
+    std::filesystem::current_path(file.parent_path());
     std::vector<std::u16string> got;
     try {
-        got = names(IsolatedReader("types.mdb"));
+        got = names(IsolatedReader("small.mdb"));
     } catch (const ReadError& error) {
         ADD_FAILURE() << error.what();
     }
     std::filesystem::current_path(before);
-    EXPECT_EQ(got, namesReadHere(fixture));
+    EXPECT_EQ(got, namesReadHere(file));
 }
 
 TEST_F(JetReadyReaderTest, AProcessKeptReadyThatDiedIsNotUsed) {
-    SKIP_WITHOUT_FIXTURES();
     const pid_t ready = jet::readyReaderProcessId();
     ASSERT_GT(ready, 0);
     kill(ready, SIGKILL);
     waitUntilEnded(ready);
-    const std::string path = testsupport::fixture("types.mdb");
+    const std::string path = small;
     IsolatedReader reader(path);
     EXPECT_NE(reader.processId(), ready);
     EXPECT_EQ(names(reader), namesReadHere(path));
 }
 
 TEST_F(JetReadyReaderTest, AForkedCopyOfTheProgramLeavesTheProcessKeptReadyAlone) {
-    SKIP_WITHOUT_FIXTURES();
     const pid_t ready = jet::readyReaderProcessId();
     ASSERT_GT(ready, 0);
-    const std::string path = testsupport::fixture("types.mdb");
+    const std::string path = small;
     const std::size_t tables = namesReadHere(path).size();
     const pid_t child = fork();
     if (child == 0) {
@@ -282,10 +321,9 @@ TEST_F(JetReadyReaderTest, AForkedCopyOfTheProgramLeavesTheProcessKeptReadyAlone
 }
 
 TEST_F(JetReadyReaderTest, NoneIsKeptWhenTheProgramAsksForNone) {
-    SKIP_WITHOUT_FIXTURES();
     jet::keepReaderReady(false);
     EXPECT_EQ(jet::readyReaderProcessId(), -1);
-    const std::string path = testsupport::fixture("types.mdb");
+    const std::string path = small;
     EXPECT_EQ(names(IsolatedReader(path)), namesReadHere(path));
     QCoreApplication::processEvents();
     EXPECT_EQ(jet::readyReaderProcessId(), -1);

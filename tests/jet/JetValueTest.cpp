@@ -8,6 +8,7 @@
 #include <map>
 
 #include "EngineTestSupport.h"
+#include "WrittenDatabases.h"
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
 
@@ -117,9 +118,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 class JetLongValueTest : public EngineTest {};
 
-// OLE values of the catalogue, checked against what mdb-export reads: one
-// within a page, one running over four pages.
-TEST_F(JetLongValueTest, ReadsOleValuesWholeOverSeveralPages) {
+// Long values as mkmdb stores them: within the record, in one row of a long
+// value page, and over a chain of pages; each is read whole, byte for byte.
+TEST_F(JetLongValueTest, ReadsLongValuesWholeWithinTheRecordOnOnePageAndOverSeveralPages) {
+    std::vector<mkmdb::Bytes> oles;
+    std::vector<std::u16string> memos;
+    for (std::size_t size : {std::size_t{1}, std::size_t{200}, std::size_t{3000}, std::size_t{4000}, std::size_t{16175},
+                             std::size_t{50000}}) {
+        mkmdb::Bytes ole(size);
+        for (std::size_t i = 0; i < size; ++i) ole[i] = static_cast<std::uint8_t>(i * 7 + size);
+        oles.push_back(ole);
+        std::u16string memo;
+        for (std::size_t i = 0; memo.size() < size; ++i) memo += i % 3 ? u'\u9577' : static_cast<char16_t>(u'a' + i % 26);
+        memos.push_back(memo);
+    }
+    mkmdb::Table t{{u"long", {mkmdb::Column::of(u"id", mkmdb::Kind::LongInteger), mkmdb::Column::of(u"ole", mkmdb::Kind::Ole),
+                              mkmdb::Column::memo(u"memo"), mkmdb::Column::memo(u"packed", true)}},
+                   {}};
+    for (std::size_t i = 0; i < oles.size(); ++i) {
+        std::u16string ascii(memos[i].size(), u'x');
+        for (std::size_t c = 0; c < ascii.size(); ++c) ascii[c] = static_cast<char16_t>(u'a' + (c * 5 + i) % 26);
+        t.rows.push_back({static_cast<std::int64_t>(i), oles[i], memos[i], ascii});
+    }
+    t.rows.push_back({std::int64_t{99}, mkmdb::null, mkmdb::null, mkmdb::null});
+    testsupport::TempDir dir;
+    writeDatabase(dir.file("long.mdb"), mkmdb::Database{{t}, {}, {}});
+    const Rows rows = readRecords(openDatabase(dir.file("long.mdb")), "long");
+    ASSERT_EQ(rows.size(), t.rows.size());
+    for (std::size_t i = 0; i < oles.size(); ++i) {
+        SCOPED_TRACE(oles[i].size());
+        ASSERT_EQ(rows[i][1].vt, platform::VT_ARRAY | platform::VT_UI1);
+        EXPECT_TRUE(rows[i][1].array->bytes == oles[i]);
+        ASSERT_EQ(rows[i][2].vt, platform::VT_BSTR);
+        EXPECT_TRUE(rows[i][2].bstr == memos[i]);
+        EXPECT_TRUE(rows[i][3].bstr == std::get<std::u16string>(t.rows[i][3]));
+    }
+    EXPECT_EQ(describe(Rows{rows.back()}), (std::vector<std::vector<std::string>>{{"I4 99", "Null", "Null", "Null"}}));
+}
+
+// OLE values of the catalogue of a real file, checked against what
+// mdb-export reads: one within a page, one running over four pages.
+TEST_F(JetLongValueTest, ReadsOleValuesOfARealFilesCatalogueWhole) {
     SKIP_WITHOUT_FIXTURES();
     Variant db = openDatabase(testsupport::fixture("types.mdb"));
     Variant rs = platform::oleCall(db, "OpenRecordset", OleArgs().str("MSysObjects").int32(1));
@@ -140,8 +179,8 @@ TEST_F(JetLongValueTest, ReadsOleValuesWholeOverSeveralPages) {
     EXPECT_EQ(fnv1a(properties["MSysDb"]), 0x8d8862b6aae30cadull);
 }
 
-// A copy of numeric.mdb whose memo (stored within its record) is made to
-// refer to long value pages appended to the file.
+// A written database whose memo (stored within its record) is made to refer
+// to long value pages appended to the file.
 struct MemoLayout {
     const char* name;
     bool oneRow;                  // the whole value in one row, else a chain of rows
@@ -185,7 +224,6 @@ std::string longValuePage(const std::string& row) {
 class JetMemoLayoutTest : public EngineTest, public ::testing::WithParamInterface<MemoLayout> {};
 
 TEST_P(JetMemoLayoutTest, ReadsAMemoWholeFromItsLongValuePages) {
-    SKIP_WITHOUT_FIXTURES();
     const MemoLayout& layout = GetParam();
     std::size_t total = 0;
     for (std::size_t n : layout.rows) total += n;
@@ -202,10 +240,16 @@ TEST_P(JetMemoLayoutTest, ReadsAMemoWholeFromItsLongValuePages) {
     }
     ASSERT_EQ(stored.size(), total);
 
-    std::string file = testsupport::readFile(testsupport::fixture("numeric.mdb"));
-    const std::string inlineMemo("\x0b\x00\x00\x80\x00\x00\x00\x00\x00\x00\x00\x00\xff\xfesome", 18);
+    testsupport::TempDir dir;
+    mkmdb::Table t{{u"test", {mkmdb::Column::memo(u"memo"), mkmdb::Column::decimal(u"d", 18, 0)}}, {}};
+    t.rows.push_back({u"some data", mkmdb::Decimal::parse("1")});
+    std::string file = writeDatabase(dir.file("written.mdb"), mkmdb::Database{{t}, {}, {}});
+    // The memo's 12 bytes of length (bit 31: within the record) and place,
+    // then its text.
+    const std::string inlineMemo = std::string("\x12\x00\x00\x80", 4) + std::string(8, '\0') + u16le(u"some data");
     const std::size_t at = file.find(inlineMemo);
     ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(file.find(inlineMemo, at + 1), std::string::npos);
     const auto firstPage = static_cast<std::uint32_t>(file.size() / 4096);
     putU32(file, at, static_cast<std::uint32_t>(total) | (layout.oneRow ? 0x40000000u : 0));
     putU32(file, at + 4, firstPage << 8);
@@ -220,7 +264,6 @@ TEST_P(JetMemoLayoutTest, ReadsAMemoWholeFromItsLongValuePages) {
         }
         file += longValuePage(row);
     }
-    testsupport::TempDir dir;
     testsupport::writeFile(dir.file("memo.mdb"), file);
 
     Variant db = openDatabase(dir.file("memo.mdb"));

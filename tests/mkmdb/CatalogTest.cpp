@@ -18,7 +18,7 @@ const mdbread::Entry* find(const std::vector<mdbread::Entry>& entries, const std
     return it == entries.end() ? nullptr : &*it;
 }
 
-TableSpec oneColumnTable(std::u16string name, std::uint32_t flagWord) {
+TableDescription oneColumnTable(std::u16string name, std::uint32_t flagWord) {
     return {std::move(name), {Column::of(u"id", Kind::LongInteger)}, flagWord};
 }
 

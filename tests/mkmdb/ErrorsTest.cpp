@@ -67,7 +67,7 @@ TEST(MkmdbErrors, RefusedRecordsLeaveTheTableReadable) {
 TEST(MkmdbErrors, TableDescriptionsTheFormatCannotHoldAreRefused) {
     const struct {
         const char* what;
-        TableSpec spec;
+        TableDescription description;
     } cases[] = {
         {"no name", {u"", {Column::of(u"a", Kind::Byte)}}},
         {"no columns", {u"T", {}}},
@@ -80,6 +80,6 @@ TEST(MkmdbErrors, TableDescriptionsTheFormatCannotHoldAreRefused) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir;
         DatabaseWriter w(dir.file("e.mdb"));
-        EXPECT_THROW(w.addTable(c.spec), std::invalid_argument);
+        EXPECT_THROW(w.addTable(c.description), std::invalid_argument);
     }
 }

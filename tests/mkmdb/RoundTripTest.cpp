@@ -105,7 +105,7 @@ TEST(MkmdbRoundTrip, EveryKindReadsBackWithItsValueAndEmpty) {
     const auto all = cases();
     Table table{{u"Kinds", {}}, {Row{}, Row{}}};
     for (const Case& c : all) {
-        table.spec.columns.push_back(c.column);
+        table.description.columns.push_back(c.column);
         table.rows[0].push_back(c.value);
         table.rows[1].push_back(null);
     }
@@ -176,10 +176,10 @@ TEST(MkmdbRoundTrip, RecordsOverManyPagesComeBackInOrder) {
     testsupport::TempDir dir;
     {
         DatabaseWriter w(dir.file("many.mdb"));
-        TableSpec wide{u"wide", {Column::of(u"n", Kind::LongInteger)}};
+        TableDescription wide{u"wide", {Column::of(u"n", Kind::LongInteger)}};
         for (char16_t c = u'a'; c <= u'd'; ++c) wide.columns.push_back(Column::text(std::u16string(1, c), 255));
         TableWriter& t = w.addTable(wide);
-        TableWriter& big = w.addTable(sample::bigTableSpec());
+        TableWriter& big = w.addTable(sample::bigTableDescription());
         // Both tables at once: their pages interleave in the file.
         std::vector<Value> record;
         for (std::uint64_t i = 0; i < SampleRecords; ++i) {
@@ -228,15 +228,15 @@ TEST(MkmdbRoundTrip, RecordsOverManyPagesComeBackInOrder) {
 
 TEST(MkmdbRoundTrip, DefinitionOfManyColumnsGoesOnOverPages) {
     // 255 columns take some 8 KB of definition: three pages.
-    TableSpec spec{u"Wide", {}};
+    TableDescription description{u"Wide", {}};
     Row row;
     for (int i = 0; i < 255; ++i) {
         const std::u16string name = u"column_" + u16(std::to_string(i));
-        spec.columns.push_back(i % 2 ? Column::of(name, Kind::Byte) : Column::text(name, 4));
+        description.columns.push_back(i % 2 ? Column::of(name, Kind::Byte) : Column::text(name, 4));
         row.push_back(i % 2 ? Value{std::int64_t(i)} : Value{u16(std::to_string(i))});
     }
     testsupport::TempDir dir;
-    write(dir.file("cols.mdb"), Database{{{spec, {row}}}, {}, {}});
+    write(dir.file("cols.mdb"), Database{{{description, {row}}}, {}, {}});
     mdbread::Database db(dir.file("cols.mdb"));
     const auto read = db.table("Wide");
     ASSERT_TRUE(read);
@@ -245,5 +245,29 @@ TEST(MkmdbRoundTrip, DefinitionOfManyColumnsGoesOnOverPages) {
     for (int i = 0; i < 255; ++i) {
         EXPECT_EQ(read->columns[std::size_t(i)].name, "column_" + std::to_string(i));
         EXPECT_EQ(read->rows[0][std::size_t(i)].text, std::to_string(i));
+    }
+}
+
+// For tests of damaged files: a table whose map of used pages names pages
+// past the end of the file. Its definition and catalogue row are whole, but
+// none of its records can be read; its twin without the flag reads whole.
+TEST(MkmdbRoundTrip, ATableWhosePagesLieOutsideTheFile) {
+    auto table = [](std::u16string name, bool outside) {
+        Table t{{std::move(name), {Column::of(u"id", Kind::LongInteger)}}, {}};
+        t.description.pagesOutsideTheFile = outside;
+        for (std::int64_t i = 0; i < 500; ++i) t.rows.push_back({i});
+        return t;
+    };
+    testsupport::TempDir dir;
+    write(dir.file("cut.mdb"), Database{{table(u"outside", true), table(u"inside", false)}, {}, {}});
+    mdbread::Database db(dir.file("cut.mdb"));
+    ASSERT_TRUE(db.opened());
+    const auto inside = db.table("inside");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->rows.size(), 500u);
+    const auto outside = db.table("outside");
+    if (outside) {
+        EXPECT_EQ(outside->declaredRows, 500);
+        EXPECT_TRUE(outside->rows.empty());
     }
 }

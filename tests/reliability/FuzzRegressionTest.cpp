@@ -1,7 +1,8 @@
-// Every input the fuzz targets once crashed on (fuzz/regressions/TARGET/),
-// replayed through the same code as the fuzz target, built like the rest of
-// the tests. Database inputs are read both in this process (the guards
-// before libmdb must hold) and through the reader process.
+// Every input of the regression corpus (fuzz/regressions/TARGET/: inputs
+// the fuzz targets once crashed on, or else a few of their seeds), replayed
+// through the same code as the fuzz target, built like the rest of the
+// tests. Database inputs are read both in this process (the guards before
+// libmdb must hold) and through the reader process.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess) {
     const auto inputs = inputsOf("database");
-    if (inputs.empty()) GTEST_SKIP() << "no database inputs in the regression corpus";
+    ASSERT_FALSE(inputs.empty()) << "no database inputs in the regression corpus";
     for (jet::Reading reading : {jet::Reading::InProcess, jet::Reading::Isolated}) {
         jet::setReading(reading);
         for (const fs::path& input : inputs) {
@@ -61,7 +62,7 @@ TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess)
 
 TEST_F(FuzzRegressionTest, ValueTextInputs) {
     const auto inputs = inputsOf("value_text");
-    if (inputs.empty()) GTEST_SKIP() << "no value text inputs in the regression corpus";
+    ASSERT_FALSE(inputs.empty()) << "no value text inputs in the regression corpus";
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         fuzzing::valueTextOfBytes(bytesOf(input));
@@ -70,7 +71,7 @@ TEST_F(FuzzRegressionTest, ValueTextInputs) {
 
 TEST_F(FuzzRegressionTest, ExportLineInputs) {
     const auto inputs = inputsOf("tsv_line");
-    if (inputs.empty()) GTEST_SKIP() << "no export line inputs in the regression corpus";
+    ASSERT_FALSE(inputs.empty()) << "no export line inputs in the regression corpus";
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.string());
         fuzzing::tsvLinesOfBytes(bytesOf(input));

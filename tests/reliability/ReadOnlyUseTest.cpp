@@ -1,7 +1,7 @@
 // Proof that the program only reads database files: every table of every
-// real database file (and of one written for the test) is opened, listed,
-// shown and exported, and afterwards each file has the same bytes, size and
-// modification time, and its folder holds nothing new.
+// database file written for the test (and of every real database file) is
+// opened, listed, shown and exported, and afterwards each file has the same
+// bytes, size and modification time, and its folder holds nothing new.
 
 #include <gtest/gtest.h>
 
@@ -55,30 +55,14 @@ std::size_t useEveryTable(testsupport::FormDriver& app, const std::string& path,
     return tables.size();
 }
 
-TEST(ReadOnlyUseTest, NoDatabaseFileOrItsFolderChanges) {
-    SKIP_WITHOUT_FIXTURES();
-    testsupport::TempDir copies, exports;
-    // The real files, used where they lie and as copies in a folder of their own.
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(testsupport::fixturesDir())) {
-        if (entry.path().extension() != ".mdb") continue;
-        files.push_back(entry.path().string());
-        fs::copy_file(entry.path(), copies.file(entry.path().filename().string()));
-    }
-    ASSERT_FALSE(files.empty());
-    const std::string written = copies.file("written.mdb");
-    {
-        mkmdb::DatabaseWriter db(written);
-        mkmdb::sample::writeBigTable(db, 500);
-        mkmdb::sample::writeSmallTables(db, 3);
-        db.finish();
-    }
-    for (const auto& entry : fs::directory_iterator(copies.path())) files.push_back(entry.path().string());
-
+// Uses every table of every file in `files` (which must include every file
+// of `folders`) and checks that no file and no folder changed.
+void expectNothingChanges(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    testsupport::TempDir exports;
     std::map<std::string, FileState> before;
     for (const std::string& f : files) before[f] = stateOf(f);
-    const std::set<std::string> fixtureNames = namesIn(testsupport::fixturesDir());
-    const std::set<std::string> copyNames = namesIn(copies.path());
+    std::map<std::string, std::set<std::string>> namesBefore;
+    for (const std::string& folder : folders) namesBefore[folder] = namesIn(folder);
 
     testsupport::FormDriver app;
     std::size_t tables = 0;
@@ -91,8 +75,46 @@ TEST(ReadOnlyUseTest, NoDatabaseFileOrItsFolderChanges) {
     EXPECT_EQ(namesIn(exports.path()).size(), tables);
 
     for (const std::string& f : files) EXPECT_TRUE(stateOf(f) == before[f]) << f << " changed";
-    EXPECT_EQ(namesIn(testsupport::fixturesDir()), fixtureNames);
-    EXPECT_EQ(namesIn(copies.path()), copyNames);
+    for (const std::string& folder : folders) EXPECT_EQ(namesIn(folder), namesBefore[folder]) << folder;
+}
+
+TEST(ReadOnlyUseTest, NoWrittenDatabaseFileOrItsFolderChanges) {
+    testsupport::TempDir folder;
+    {
+        mkmdb::DatabaseWriter db(folder.file("sample.mdb"));
+        mkmdb::sample::writeBigTable(db, 500);
+        mkmdb::sample::writeSmallTables(db, 3);
+        db.finish();
+    }
+    {
+        mkmdb::Options options;
+        options.inlineLongValueMax = 0;
+        mkmdb::DatabaseWriter db(folder.file("long values.mdb"), options);
+        auto& t = db.addTable({u"長い値", {mkmdb::Column::memo(u"memo"), mkmdb::Column::of(u"ole", mkmdb::Kind::Ole)}});
+        t.addRow({std::u16string(20000, u'm'), mkmdb::Bytes(9000, 1)});
+        db.addTable({u"empty", {mkmdb::Column::text(u"a", 10)}});
+        db.addCatalogEntry(mkmdb::CatalogEntry::container(u"Forms"));
+        db.finish();
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) files.push_back(entry.path().string());
+    expectNothingChanges(files, {folder.path()});
+}
+
+// The same on the real database files, made by other programs, where they
+// lie and as copies in a folder of their own.
+TEST(ReadOnlyUseTest, NoRealDatabaseFileOrItsFolderChanges) {
+    SKIP_WITHOUT_FIXTURES();
+    testsupport::TempDir copies;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(testsupport::fixturesDir())) {
+        if (entry.path().extension() != ".mdb") continue;
+        files.push_back(entry.path().string());
+        fs::copy_file(entry.path(), copies.file(entry.path().filename().string()));
+    }
+    ASSERT_FALSE(files.empty());
+    for (const auto& entry : fs::directory_iterator(copies.path())) files.push_back(entry.path().string());
+    expectNothingChanges(files, {testsupport::fixturesDir(), copies.path()});
 }
 
 }  // namespace

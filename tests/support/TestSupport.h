@@ -32,9 +32,11 @@ void writeFile(const std::string& path, const std::string& bytes);
 
 }  // namespace testsupport
 
+// For the cross-checks against the real database files (made by other
+// programs) and only for them: every other test makes its own files.
 #define SKIP_WITHOUT_FIXTURES()                                                            \
     do {                                                                                   \
         if (!::testsupport::fixtureExists("types.mdb"))                                    \
-            GTEST_SKIP() << "the folder of real database files is missing: "               \
-                         << ::testsupport::fixturesDir();                                  \
+            GTEST_SKIP() << "a cross-check against the real database files, whose folder " \
+                         << ::testsupport::fixturesDir() << " is missing";                 \
     } while (0)

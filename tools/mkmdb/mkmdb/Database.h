@@ -17,7 +17,7 @@ namespace mkmdb {
 using Row = std::vector<Value>;
 
 struct Table {
-    TableSpec spec;
+    TableDescription description;
     std::vector<Row> rows;
 };
 

@@ -17,7 +17,7 @@ namespace mkmdb::sample {
 // id Long Integer, qty Integer, price Double, ratio Single, amount Currency,
 // stamp Date/Time, active Yes/No, code Text(20), note Text(255, compressed),
 // remark Memo.
-TableSpec bigTableSpec(std::u16string name = u"big");
+TableDescription bigTableDescription(std::u16string name = u"big");
 // Fills `record` (resized to ten values) with record `index`, counted from 0.
 void bigTableRecord(std::uint64_t index, std::vector<Value>& record);
 void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string name = u"big");

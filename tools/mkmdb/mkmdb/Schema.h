@@ -58,11 +58,15 @@ inline constexpr int Query = 5;
 inline constexpr int Linked = 6;
 }  // namespace objtype
 
-struct TableSpec {
+struct TableDescription {
     std::u16string name;
     std::vector<Column> columns;
     std::uint32_t flags = flags::None;  // written to MSysObjects.Flags as is
     bool systemTable = false;           // marks the table definition as a system table's
+    // For tests of damaged files: the records are written, but the table's
+    // map of used pages names pages past the end of the file in place of
+    // theirs, as in a copy cut short after its catalogue.
+    bool pagesOutsideTheFile = false;
 };
 
 // A catalogue row without a table definition of its own: a linked table

@@ -59,18 +59,18 @@ public:
     void close();
     bool closed() const;
 
-    const TableSpec& spec() const;
+    const TableDescription& description() const;
     std::uint64_t rowCount() const;
     // The page of the table definition (MSysObjects.Id of the table).
     std::uint32_t definitionPage() const;
 
 private:
     friend class DatabaseWriter;
-    TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableSpec spec,
+    TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableDescription description,
                 std::uint32_t definitionPage);
 
     std::unique_ptr<TableState> state_;  // empty once closed
-    TableSpec spec_;
+    TableDescription description_;
     std::uint32_t definitionPage_;
     std::uint64_t rows_ = 0;
 };
@@ -83,9 +83,9 @@ public:
     DatabaseWriter(const DatabaseWriter&) = delete;
     DatabaseWriter& operator=(const DatabaseWriter&) = delete;
 
-    // A new table, catalogued with spec.flags. The reference stays valid
-    // until the writer goes away. Throws std::invalid_argument for a bad spec.
-    TableWriter& addTable(TableSpec spec);
+    // A new table, catalogued with description.flags. The reference stays valid
+    // until the writer goes away. Throws std::invalid_argument for a bad description.
+    TableWriter& addTable(TableDescription description);
     // A catalogue row of its own (linked table, container, ...).
     void addCatalogEntry(CatalogEntry entry);
 

@@ -5,7 +5,7 @@ namespace mkmdb {
 void write(const std::string& path, const Database& database) {
     DatabaseWriter writer(path, database.options);
     for (const Table& table : database.tables) {
-        TableWriter& t = writer.addTable(table.spec);
+        TableWriter& t = writer.addTable(table.description);
         for (const Row& row : table.rows) t.addRow(row);
     }
     for (const CatalogEntry& entry : database.entries) writer.addCatalogEntry(entry);

@@ -14,8 +14,8 @@ using namespace format;
 
 namespace {
 
-[[noreturn]] void reject(const TableSpec& spec, std::size_t column, const std::string& why) {
-    throw std::invalid_argument(utf8(spec.name) + "." + utf8(spec.columns[column].name) + ": " + why);
+[[noreturn]] void reject(const TableDescription& description, std::size_t column, const std::string& why) {
+    throw std::invalid_argument(utf8(description.name) + "." + utf8(description.columns[column].name) + ": " + why);
 }
 
 template <class Fail>
@@ -46,16 +46,16 @@ U128 pow10(int n) {
 
 }  // namespace
 
-RecordEncoder::RecordEncoder(const TableSpec& spec, const TableLayout& layout, LongValueStore& longValues,
+RecordEncoder::RecordEncoder(const TableDescription& description, const TableLayout& layout, LongValueStore& longValues,
                              std::size_t inlineLongValueMax)
-    : spec_(spec), layout_(layout), longValues_(longValues), inlineMax_(inlineLongValueMax) {
-    present_.resize(spec.columns.size());
+    : description_(description), layout_(layout), longValues_(longValues), inlineMax_(inlineLongValueMax) {
+    present_.resize(description.columns.size());
     varStart_.resize(layout.varCount + 1);
 }
 
 void RecordEncoder::encodeFixed(std::size_t index, const Value& value, std::uint8_t* at) {
-    const Column& c = spec_.columns[index];
-    const auto fail = [&](const std::string& why) { reject(spec_, index, why); };
+    const Column& c = description_.columns[index];
+    const auto fail = [&](const std::string& why) { reject(description_, index, why); };
     switch (c.kind) {
     case Kind::YesNo: {
         if (const auto* b = std::get_if<bool>(&value)) present_[index] = *b;
@@ -114,8 +114,8 @@ void RecordEncoder::encodeFixed(std::size_t index, const Value& value, std::uint
 }
 
 void RecordEncoder::encodeVariable(std::size_t index, const Value& value) {
-    const Column& c = spec_.columns[index];
-    const auto fail = [&](const std::string& why) { reject(spec_, index, why); };
+    const Column& c = description_.columns[index];
+    const auto fail = [&](const std::string& why) { reject(description_, index, why); };
     switch (c.kind) {
     case Kind::Text: {
         const auto* s = std::get_if<std::u16string>(&value);
@@ -166,9 +166,9 @@ void RecordEncoder::encodeVariable(std::size_t index, const Value& value) {
 }
 
 std::span<const std::uint8_t> RecordEncoder::encode(std::span<const Value> values) {
-    const std::size_t n = spec_.columns.size();
+    const std::size_t n = description_.columns.size();
     if (values.size() != n)
-        throw std::invalid_argument(utf8(spec_.name) + ": a record needs " + std::to_string(n) + " values, not " +
+        throw std::invalid_argument(utf8(description_.name) + ": a record needs " + std::to_string(n) + " values, not " +
                                     std::to_string(values.size()));
     fixed_.assign(layout_.fixedSize, 0);
     var_.clear();
@@ -192,7 +192,7 @@ std::span<const std::uint8_t> RecordEncoder::encode(std::span<const Value> value
     const std::size_t varArea = layout_.varCount ? 2 + 2 * layout_.varCount + 2 : 0;
     const std::size_t size = 2 + fixed_.size() + var_.size() + varArea + maskSize;
     if (size > MaxRowSize)
-        throw std::invalid_argument(utf8(spec_.name) + ": record of " + std::to_string(size) +
+        throw std::invalid_argument(utf8(description_.name) + ": record of " + std::to_string(size) +
                                     " bytes does not fit a page");
 
     for (std::size_t k = 0; k < pendingCount_; ++k) {

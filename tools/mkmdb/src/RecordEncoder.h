@@ -17,7 +17,7 @@ namespace mkmdb {
 
 class RecordEncoder {
 public:
-    RecordEncoder(const TableSpec& spec, const TableLayout& layout, LongValueStore& longValues,
+    RecordEncoder(const TableDescription& description, const TableLayout& layout, LongValueStore& longValues,
                   std::size_t inlineLongValueMax);
 
     // Encodes one record, writing its long values; the bytes stay valid until
@@ -29,7 +29,7 @@ private:
     void encodeFixed(std::size_t index, const Value& value, std::uint8_t* at);
     void encodeVariable(std::size_t index, const Value& value);
 
-    const TableSpec& spec_;
+    const TableDescription& description_;
     const TableLayout& layout_;
     LongValueStore& longValues_;
     std::size_t inlineMax_;

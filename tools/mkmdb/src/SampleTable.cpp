@@ -14,8 +14,8 @@ void appendNumber(std::u16string& s, std::uint64_t n) {
 }
 }  // namespace
 
-TableSpec bigTableSpec(std::u16string name) {
-    return TableSpec{std::move(name),
+TableDescription bigTableDescription(std::u16string name) {
+    return TableDescription{std::move(name),
                      {Column::of(u"id", Kind::LongInteger), Column::of(u"qty", Kind::Integer),
                       Column::of(u"price", Kind::Double), Column::of(u"ratio", Kind::Single),
                       Column::of(u"amount", Kind::Currency), Column::of(u"stamp", Kind::DateTime),
@@ -60,7 +60,7 @@ void bigTableRecord(std::uint64_t i, std::vector<Value>& r) {
 }
 
 void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string name) {
-    TableWriter& t = db.addTable(bigTableSpec(std::move(name)));
+    TableWriter& t = db.addTable(bigTableDescription(std::move(name)));
     std::vector<Value> record;
     for (std::uint64_t i = 0; i < records; ++i) {
         bigTableRecord(i, record);

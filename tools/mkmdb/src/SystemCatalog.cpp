@@ -8,8 +8,8 @@ Column of(std::u16string name, Kind kind) { return Column::of(std::move(name), k
 Value optionalText(const std::optional<std::u16string>& s) { return s ? Value{*s} : Value{}; }
 }  // namespace
 
-TableSpec catalogTableSpec() {
-    TableSpec t;
+TableDescription catalogTableDescription() {
+    TableDescription t;
     t.name = u"MSysObjects";
     t.flags = flags::System;
     t.systemTable = true;
@@ -45,9 +45,9 @@ std::vector<Value> catalogRecord(const CatalogRow& row, double date) {
             null};
 }
 
-std::vector<TableSpec> standardSystemTables() {
+std::vector<TableDescription> standardSystemTables() {
     auto system = [](std::u16string name, std::uint32_t flagWord, std::vector<Column> columns) {
-        TableSpec t;
+        TableDescription t;
         t.name = std::move(name);
         t.flags = flagWord;
         t.systemTable = true;

@@ -27,13 +27,13 @@ struct CatalogRow {
     std::optional<std::u16string> database, connect, foreignName;
 };
 
-TableSpec catalogTableSpec();
+TableDescription catalogTableDescription();
 // The record of `row` in MSysObjects, dated `date`.
 std::vector<Value> catalogRecord(const CatalogRow& row, double date);
 
 // The system tables every database of the product has besides MSysObjects,
 // with their catalogue flags.
-std::vector<TableSpec> standardSystemTables();
+std::vector<TableDescription> standardSystemTables();
 // Containers and database objects the product lists before the tables, and
 // those it lists after them.
 std::vector<CatalogRow> leadingSystemObjects();

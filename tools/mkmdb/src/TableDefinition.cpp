@@ -20,7 +20,7 @@ constexpr std::uint16_t SortGeneral = 0x0409;
 constexpr std::size_t PageHeader = 8;
 }  // namespace
 
-void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSpec& spec, const TableLayout& layout,
+void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDescription& description, const TableLayout& layout,
                           std::uint32_t rowCount, const DefinitionMaps& maps) {
     // The definition as one run of bytes, as if the page header were 8 bytes
     // and the pages had no end; it is cut into pages below.
@@ -28,8 +28,8 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSp
     std::uint8_t* h = def.data();
     put32(h + 12, DefinitionTag);
     put32(h + 16, rowCount);
-    h[40] = spec.systemTable ? SystemTable : UserTable;
-    const auto columns = std::uint16_t(spec.columns.size());
+    h[40] = description.systemTable ? SystemTable : UserTable;
+    const auto columns = std::uint16_t(description.columns.size());
     put16(h + 41, columns);  // columns a record has, deleted ones included
     put16(h + 43, layout.varCount);
     put16(h + 45, columns);
@@ -38,8 +38,8 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSp
     put32(h + 55, maps.used);
     put32(h + 59, maps.free);
 
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const Column& c = spec.columns[i];
+    for (std::size_t i = 0; i < description.columns.size(); ++i) {
+        const Column& c = description.columns[i];
         const ColumnLayout& col = layout.columns[i];
         std::array<std::uint8_t, ColumnEntrySize> e{};
         e[0] = col.type;
@@ -59,14 +59,14 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSp
         put16(&e[23], col.length);
         def.insert(def.end(), e.begin(), e.end());
     }
-    for (const Column& c : spec.columns) {
+    for (const Column& c : description.columns) {
         std::uint8_t len[2];
         put16(len, std::uint16_t(c.name.size() * 2));
         def.insert(def.end(), len, len + 2);
         appendPlainText(def, c.name);
     }
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const Kind k = spec.columns[i].kind;
+    for (std::size_t i = 0; i < description.columns.size(); ++i) {
+        const Kind k = description.columns[i].kind;
         if (k != Kind::Memo && k != Kind::Ole) continue;
         std::uint8_t entry[10];
         put16(entry, std::uint16_t(i));

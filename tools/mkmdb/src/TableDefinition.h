@@ -19,7 +19,7 @@ struct DefinitionMaps {
     std::uint32_t longValueFree = 0;
 };
 
-void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableSpec& spec, const TableLayout& layout,
+void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDescription& description, const TableLayout& layout,
                           std::uint32_t rowCount, const DefinitionMaps& maps);
 
 }  // namespace mkmdb

@@ -45,16 +45,16 @@ std::u16string folded(const std::u16string& name) {
 
 }  // namespace
 
-TableLayout TableLayout::of(const TableSpec& spec) {
-    const std::string table = spec.name.empty() ? std::string("(unnamed)") : utf8(spec.name);
-    if (spec.name.empty() || spec.name.size() > 64)
+TableLayout TableLayout::of(const TableDescription& description) {
+    const std::string table = description.name.empty() ? std::string("(unnamed)") : utf8(description.name);
+    if (description.name.empty() || description.name.size() > 64)
         throw std::invalid_argument("table name must have 1 to 64 characters: " + table);
-    if (spec.columns.empty() || spec.columns.size() > 255)
+    if (description.columns.empty() || description.columns.size() > 255)
         throw std::invalid_argument("table must have 1 to 255 columns: " + table);
 
     TableLayout layout;
     std::set<std::u16string> names;
-    for (const Column& c : spec.columns) {
+    for (const Column& c : description.columns) {
         const std::string where = table + "." + utf8(c.name);
         if (c.name.empty() || c.name.size() > 64)
             throw std::invalid_argument("column name must have 1 to 64 characters: " + where);

@@ -22,8 +22,8 @@ struct TableLayout {
     std::uint16_t fixedSize = 0;
     std::uint16_t varCount = 0;
 
-    // Throws std::invalid_argument for a spec the format cannot hold.
-    static TableLayout of(const TableSpec& spec);
+    // Throws std::invalid_argument for a description the format cannot hold.
+    static TableLayout of(const TableDescription& description);
 };
 
 }  // namespace mkmdb

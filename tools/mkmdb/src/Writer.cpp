@@ -16,14 +16,14 @@
 namespace mkmdb {
 
 struct TableState {
-    TableState(PageFile& f, MapRowPages& m, const Options& o, const TableSpec& s, std::uint32_t page)
+    TableState(PageFile& f, MapRowPages& m, const Options& o, const TableDescription& s, std::uint32_t page)
         : file(f),
           maps(m),
-          spec(s),
-          layout(TableLayout::of(spec)),
+          description(s),
+          layout(TableLayout::of(description)),
           definitionPage(page),
           longValues(f),
-          encoder(spec, layout, longValues, o.inlineLongValueMax),
+          encoder(description, layout, longValues, o.inlineLongValueMax),
           dataPage(page) {}
 
     void flushData() {
@@ -36,7 +36,7 @@ struct TableState {
 
     PageFile& file;
     MapRowPages& maps;
-    const TableSpec& spec;
+    const TableDescription& description;
     TableLayout layout;
     std::uint32_t definitionPage;
     LongValueStore longValues;
@@ -45,16 +45,29 @@ struct TableState {
     PageSet dataPages;
 };
 
-TableWriter::TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableSpec spec,
+namespace {
+// The pages of `pages`, each moved a million pages on: past the end of any
+// file that mkmdb writes for a test.
+PageSet pastTheEnd(const PageSet& pages) {
+    constexpr std::uint32_t kDistance = 0x100000;
+    PageSet moved;
+    if (pages.empty()) return moved;
+    for (std::uint32_t p = pages.first(); p <= pages.last(); ++p)
+        if (pages.contains(p)) moved.add(p + kDistance);
+    return moved;
+}
+}  // namespace
+
+TableWriter::TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableDescription description,
                          std::uint32_t definitionPage)
-    : spec_(std::move(spec)), definitionPage_(definitionPage) {
-    state_ = std::make_unique<TableState>(file, maps, options, spec_, definitionPage);
+    : description_(std::move(description)), definitionPage_(definitionPage) {
+    state_ = std::make_unique<TableState>(file, maps, options, description_, definitionPage);
 }
 
 TableWriter::~TableWriter() = default;
 
 void TableWriter::addRow(std::span<const Value> values) {
-    if (!state_) throw std::logic_error("table already closed: " + utf8(spec_.name));
+    if (!state_) throw std::logic_error("table already closed: " + utf8(description_.name));
     if (rows_ >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
     TableState& s = *state_;
     const auto row = s.encoder.encode(values);
@@ -63,7 +76,7 @@ void TableWriter::addRow(std::span<const Value> values) {
     ++rows_;
 }
 
-const TableSpec& TableWriter::spec() const { return spec_; }
+const TableDescription& TableWriter::description() const { return description_; }
 std::uint64_t TableWriter::rowCount() const { return rows_; }
 std::uint32_t TableWriter::definitionPage() const { return definitionPage_; }
 bool TableWriter::closed() const { return !state_; }
@@ -75,23 +88,24 @@ void TableWriter::close() {
     s.flushData();
     s.longValues.flush();
     DefinitionMaps where;
-    where.used = s.maps.add(usageMapRow(s.dataPages, s.file));
+    const PageSet& used = description_.pagesOutsideTheFile ? pastTheEnd(s.dataPages) : s.dataPages;
+    where.used = s.maps.add(usageMapRow(used, s.file));
     where.free = s.maps.add(usageMapRow(PageSet{}, s.file));
     bool hasLongValues = false;
-    for (const Column& c : spec_.columns) hasLongValues |= c.kind == Kind::Memo || c.kind == Kind::Ole;
+    for (const Column& c : description_.columns) hasLongValues |= c.kind == Kind::Memo || c.kind == Kind::Ole;
     if (hasLongValues) {
         where.longValueUsed = s.maps.add(usageMapRow(s.longValues.pages(), s.file));
         where.longValueFree = s.maps.add(usageMapRow(PageSet{}, s.file));
     }
-    writeTableDefinition(s.file, definitionPage_, spec_, s.layout, std::uint32_t(rows_), where);
+    writeTableDefinition(s.file, definitionPage_, description_, s.layout, std::uint32_t(rows_), where);
 }
 
 struct DatabaseWriter::Impl {
     Impl(const std::string& path, Options o) : options(std::move(o)), file(path), maps(file) {}
 
     void catalogue(const TableWriter& t) {
-        catalog.push_back({std::int32_t(t.definitionPage()), TablesContainerId, t.spec().name, objtype::Table,
-                           t.spec().flags, {}, {}, {}});
+        catalog.push_back({std::int32_t(t.definitionPage()), TablesContainerId, t.description().name, objtype::Table,
+                           t.description().flags, {}, {}, {}});
     }
 
     Options options;
@@ -126,7 +140,7 @@ DatabaseWriter::DatabaseWriter(const std::string& path, Options options)
         for (const CatalogRow& row : leadingSystemObjects()) impl_->catalog.push_back(row);
         impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), TablesContainerId, u"MSysObjects",
                                   objtype::Table, flags::System, {}, {}, {}});
-        for (TableSpec& spec : standardSystemTables()) addTable(std::move(spec));
+        for (TableDescription& description : standardSystemTables()) addTable(std::move(description));
         for (const CatalogRow& row : trailingSystemObjects()) impl_->catalog.push_back(row);
     } else {
         impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), 0, u"MSysObjects", objtype::Table,
@@ -143,12 +157,12 @@ DatabaseWriter::~DatabaseWriter() {
     }
 }
 
-TableWriter& DatabaseWriter::addTable(TableSpec spec) {
+TableWriter& DatabaseWriter::addTable(TableDescription description) {
     if (impl_->finished) throw std::logic_error("database already finished");
-    TableLayout::of(spec);  // checks the table description before a page is taken
+    TableLayout::of(description);  // checks the table description before a page is taken
     const std::uint32_t page = impl_->file.allocate();
     impl_->tables.push_back(
-        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(spec), page)));
+        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(description), page)));
     impl_->catalogue(*impl_->tables.back());
     return *impl_->tables.back();
 }
@@ -174,7 +188,7 @@ void DatabaseWriter::finish() {
     d.finished = true;
     for (auto& t : d.tables) t->close();
 
-    TableWriter catalog(d.file, d.maps, d.options, catalogTableSpec(), CatalogDefinitionPage);
+    TableWriter catalog(d.file, d.maps, d.options, catalogTableDescription(), CatalogDefinitionPage);
     for (const CatalogRow& row : d.catalog) {
         const auto record = catalogRecord(row, d.options.createdDate);
         catalog.addRow(record);
