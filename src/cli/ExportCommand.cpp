@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "cli/ProgressLine.h"
 #include "db/TableLoad.h"
 #include "export/TsvStream.h"
 #include "platform/Application.h"
@@ -18,6 +19,7 @@ namespace {
 struct Arguments {
     bool force = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> positional;
 };
 
@@ -32,13 +34,15 @@ std::optional<Arguments> parse(const std::vector<std::string>& args) {
             a.force = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             a.help = true;
+        } else if (!optionsEnded && arg == "--version") {
+            a.version = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return std::nullopt;
         } else {
             a.positional.push_back(arg);
         }
     }
-    if (!a.help && (a.positional.empty() || a.positional.size() > 3)) return std::nullopt;
+    if (!a.help && !a.version && (a.positional.empty() || a.positional.size() > 3)) return std::nullopt;
     return a;
 }
 
@@ -76,8 +80,11 @@ int exportTable(const std::string& database, const std::string& table, const std
         return *file;
     };
     tsv::TsvStream stream(open);
+    // The progress only for a person watching a terminal.
+    std::optional<ProgressLine> progress;
+    if (::isatty(STDERR_FILENO) == 1) progress.emplace(stream, STDERR_FILENO);
     try {
-        db::loadTable(database, table, stream);
+        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : stream);
         open().close();
     } catch (...) {
         // A partial output file is not left looking complete.
@@ -94,7 +101,8 @@ const char* usageText() {
            "  DATABASE                 list the user tables, one name per line\n"
            "  DATABASE TABLE           write the table as tab-separated text to standard output\n"
            "  DATABASE TABLE OUTPUT    write it to OUTPUT; an existing OUTPUT only with --force\n"
-           "  --                       ends the options (for names that begin with '-')\n";
+           "  --                       ends the options (for names that begin with '-')\n"
+           "  --version                the program's name and version\n";
 }
 
 int runExportCommand(const std::vector<std::string>& args) {
@@ -105,6 +113,10 @@ int runExportCommand(const std::vector<std::string>& args) {
     }
     if (parsed->help) {
         writeAll(STDOUT_FILENO, usageText());
+        return kExitOk;
+    }
+    if (parsed->version) {
+        writeAll(STDOUT_FILENO, std::string("tabulon-export ") + TABULON_VERSION + "\n");
         return kExitOk;
     }
     const std::vector<std::string>& p = parsed->positional;
