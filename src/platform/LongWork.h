@@ -37,7 +37,7 @@ public:
 class LongWork {
 public:
     static constexpr std::chrono::milliseconds kShowAfter{500};
-    static constexpr std::chrono::milliseconds kRepaintEvery{125};
+    static constexpr std::chrono::milliseconds kRepaintEvery{250};
 
     // `display` may be null: then nothing shows and nothing is repainted.
     // Without a cancel message the work cannot be cancelled.
