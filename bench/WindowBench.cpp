@@ -1,9 +1,11 @@
 // Drives the main window offscreen as a user would: open a database, select
 // a table, export it. Prints the time of each command and the peak memory.
 //
-//   tabulon-window-bench DATABASE [TABLE OUTPUT.tsv]
+//   tabulon-window-bench [--no-progress] DATABASE [TABLE OUTPUT.tsv]
 //
 // Without a table only the database is opened (the table list is filled).
+// With --no-progress long work never shows its progress (the cost of the
+// progress display is the difference).
 
 #include <sys/resource.h>
 
@@ -11,12 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
 #include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
+#include "platform/LongWork.h"
 #include "platform/StartUp.h"
 
 namespace {
@@ -57,10 +61,17 @@ long peakKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool noProgress = argc > 1 && std::string(argv[1]) == "--no-progress";
+    if (noProgress) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s DATABASE [TABLE OUTPUT.tsv]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--no-progress] DATABASE [TABLE OUTPUT.tsv]\n", argv[0]);
         return 2;
     }
+    if (noProgress) platform::LongWork::setShowAfter(std::chrono::hours(24));
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -15,6 +15,7 @@ packages=(
   qt6-translations-l10n
   libseccomp-dev
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 missing=()

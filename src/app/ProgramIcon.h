@@ -1,9 +1,29 @@
 #pragma once
-// The program's icon: a 32 x 32 picture of a small table, in sixteen colours.
-// The main window and the About box show it.
+// The program's icon: a small table on a 32 x 32 square, in colours of the
+// classic sixteen-colour palette. The main window and the About box show it;
+// the installed icons (PNG sizes and a scalable picture) are drawn from the
+// same rectangles.
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QRect>
+#include <vector>
+
+class QPainter;
+
+// One filled rectangle of the picture, in units of the 32 x 32 square.
+struct IconShape {
+    QRect rect;
+    QColor colour;
+};
+
+constexpr int kProgramIconUnits = 32;
+
+// The rectangles in drawing order: each covers those before it.
+const std::vector<IconShape>& programIconShapes();
+// Paints the picture on a square of `size` pixels at the painter's origin.
+void paintProgramIcon(QPainter& painter, int size);
 
 QPixmap programIconPixmap();
 QIcon programIcon();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/ProgramIcon.h"
+#include "app/ProgressPanel.h"
 #include "platform/Anchors.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"
@@ -33,6 +34,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenu();
     connectCommands();
+    // A database file dropped anywhere on the window opens it; the path's
+    // edit takes no drop of its own.
+    setAcceptDrops(true);
+    edtFileName->setAcceptDrops(false);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
 }
 
@@ -62,6 +67,8 @@ void TForm1::createControls() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     client_->place(StatusBar1, QRect(0, kClientHeight - TStatusBar::kHeight, kClientWidth, TStatusBar::kHeight),
                    akLeft | akRight | akBottom);
+    progress_ = new ProgressPanel(StatusBar1);
+    StatusBar1->addPermanentWidget(progress_);
 
     sgTableView = new grid::TStringGrid(client_);
     sgTableView->setObjectName(QStringLiteral("sgTableView"));

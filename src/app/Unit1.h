@@ -11,6 +11,7 @@
 #include "grid/StringGrid.h"
 #include "platform/Dialogs.h"
 
+class ProgressPanel;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -56,6 +57,10 @@ public:
     void mnuAboutClick();
     void mnuExitClick();
 
+    // The open command's work on a database chosen by the dialog, the
+    // command line or a drop: the path, the table list, the empty grid.
+    void openDatabase(const std::string& path);
+
     // Operations on the controls.
     void TableListSet();
     void TableView();
@@ -65,10 +70,15 @@ public:
 
     // The client area below the menu bar, where the controls are placed.
     platform::AnchoredArea* clientArea() const { return client_; }
+    // The progress of a long table load or export, in the status bar.
+    ProgressPanel* progressPanel() const { return progress_; }
 
 protected:
     // The regional settings changed: the decimal separator is read again.
     void changeEvent(QEvent* event) override;
+    // A file dropped on the window is opened as the open dialog's choice.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createControls();
@@ -76,6 +86,7 @@ private:
     void connectCommands();
 
     platform::AnchoredArea* client_;
+    ProgressPanel* progress_;
 };
 
 // The one main window while the program runs.

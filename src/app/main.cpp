@@ -4,19 +4,28 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
 #include "platform/Application.h"
 #include "platform/StartUp.h"
 
-int main(int, char** argv) {
-    // The program takes no command-line arguments and hands none on.
+int main(int argc, char** argv) {
+    // The one argument is a database to open; nothing is handed on to Qt.
+    const app::StartRequest request = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (request.kind != app::StartRequest::Run) {
+        std::fputs(app::usageText(), request.kind == app::StartRequest::Help ? stdout : stderr);
+        return request.kind == app::StartRequest::Help ? 0 : 2;
+    }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);  // also sets the C locale from the environment
+    QApplication application(qtArgc, qtArgv);  // also sets the C locale from the environment
     platform::startUp();
     // The widget library's own texts (file dialogs) in the user's language.
     QTranslator widgetTexts;
@@ -26,9 +35,10 @@ int main(int, char** argv) {
     jet::registerEngine();
     // A reader process started ahead: the open command need not wait for one.
     jet::keepReaderReady(true);
-    return platform::runApplication([]() -> std::unique_ptr<QWidget> {
+    return platform::runApplication([&request]() -> std::unique_ptr<QWidget> {
         auto form = std::make_unique<TForm1>();
         Form1 = form.get();
+        if (request.database) app::openWhenShown(*form, *request.database);
         return form;
     });
 }

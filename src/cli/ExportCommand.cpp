@@ -10,6 +10,7 @@
 #include "cli/CsvStream.h"
 #include "cli/EncodedOutput.h"
 #include "cli/PasswordInput.h"
+#include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
 #include "db/TableLoad.h"
 #include "export/TsvStream.h"
@@ -26,6 +27,7 @@ namespace {
 struct Arguments {
     bool force = false;
     bool help = false;
+    bool version = false;
     bool csv = false;
     bool passwordStdin = false;
     std::optional<std::string> allFolder;
@@ -70,6 +72,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             a.force = true;
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
         } else if (arg == "--csv") {
             a.csv = true;
         } else if (arg == "--bom") {
@@ -86,7 +90,7 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             return std::nullopt;
         }
     }
-    if (a.help) return a;
+    if (a.help || a.version) return a;
     if (a.allFolder) {
         if (a.positional.size() != 1) {
             why = "--all takes the DATABASE alone";
@@ -181,8 +185,11 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         stream = std::make_unique<CsvStream>(write);
     else
         stream = std::make_unique<tsv::TsvStream>(write);
+    // The progress only for a person watching a terminal.
+    std::optional<ProgressLine> progress;
+    if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
     try {
-        db::loadTable(database, table, *stream, settings.connect);
+        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : *stream, settings.connect);
         encoded.finish();
         open().close();
     } catch (...) {
@@ -253,7 +260,8 @@ const char* usageText() {
            "  --bom                    begin with a byte-order mark (Unicode encodings only)\n"
            "  --password-stdin         read the database password from the first line of standard input\n"
            "  --force                  overwrite existing output files\n"
-           "  --                       ends the options (for names that begin with '-')\n";
+           "  --                       ends the options (for names that begin with '-')\n"
+           "  --version                the program's name and version\n";
 }
 
 int runExportCommand(const std::vector<std::string>& args) {
@@ -269,6 +277,10 @@ int runExportCommand(const std::vector<std::string>& args) {
     }
     if (parsed->help) {
         writeAll(STDOUT_FILENO, usageText());
+        return kExitOk;
+    }
+    if (parsed->version) {
+        writeAll(STDOUT_FILENO, std::string("tabulon-export ") + TABULON_VERSION + "\n");
         return kExitOk;
     }
     Settings settings;

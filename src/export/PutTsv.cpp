@@ -1,15 +1,18 @@
 // Export of the grid to a tab-separated text file.
 
+#include "app/ProgressPanel.h"
 #include "app/Unit1.h"
 #include "export/TsvLine.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/FileWriter.h"
+#include "platform/LongWork.h"
 
 namespace {
 
 // The header row and every data row; the end marker row is not written.
-std::string gridText(const grid::TStringGrid& grid) {
+// Each data row is a step of the work.
+std::string gridText(const grid::TStringGrid& grid, platform::LongWork& work) {
     const int rows = grid.rowCount();
     // Room for the whole text at once: trimming only takes bytes away.
     std::size_t room = 0;
@@ -20,10 +23,12 @@ std::string gridText(const grid::TStringGrid& grid) {
     std::string out;
     out.reserve(room);
     std::string line;
+    work.setTotal(rows - 2);
     for (int r = 0; r <= rows - 2; ++r) {
         line.clear();
         for (int c = 0; c < grid.colCount(); ++c) tsv::appendCell(line, grid.cell(c, r));
         tsv::appendLine(out, line);
+        work.step(r);
     }
     return out;
 }
@@ -45,7 +50,12 @@ void TForm1::putTSV() {
                                       {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, this);
         if (answer != mrYes) return;
     }
-    writeWholeFile(path, gridText(*sgTableView));
+    {
+        // A long export shows its progress and may be cancelled: it then
+        // ends as a failure would, before the file is written.
+        LongWork work(progressPanel(), T("TSVファイル出力を中止しました"));
+        writeWholeFile(path, gridText(*sgTableView, work));
+    }
     messageDlg(T("\r\n保存終了"), MsgDlgType::Information, {MsgDlgBtn::OK}, this);
 }
 

@@ -55,11 +55,18 @@ constexpr std::chrono::seconds kFinishTime{5};
 // The socket's number in the reader process.
 constexpr int kReaderSocket = 3;
 
+// The reader beside the running program (in the build tree), else where an
+// installation puts it relative to the program's folder (bin/ and
+// libexec/tabulon/ under one prefix).
 std::string besideThisProgram() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "tabulon-reader";
-    return (self.parent_path() / "tabulon-reader").string();
+    const std::filesystem::path beside = self.parent_path() / "tabulon-reader";
+    const std::filesystem::path installed = self.parent_path() / TABULON_READER_FROM_PROGRAM / "tabulon-reader";
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.lexically_normal().string();
+    return beside.string();
 }
 
 void reap(pid_t pid) noexcept {

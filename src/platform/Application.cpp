@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Dispatch.h"
 #include "platform/Exception.h"
+#include "platform/LongWork.h"
 #include "platform/MessageFormat.h"
 
 namespace platform {
@@ -59,6 +60,8 @@ void showException(const std::exception& error) {
 void guard(const std::function<void()>& command) noexcept {
     try {
         try {
+            // The busy cursor goes before an error is shown.
+            const CommandScope running;
             command();
         } catch (const std::exception& e) {
             showException(e);

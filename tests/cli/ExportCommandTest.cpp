@@ -154,6 +154,10 @@ TEST(ExportCommandUsage, UsageErrorsGiveStatusTwoAndHelpStatusZero) {
     const Outcome help = runExport({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: tabulon-export"), std::string::npos);
+    const Outcome version = runExport({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tabulon-export " TABULON_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.err, "");
     // After "--" a name may begin with a dash.
     const Outcome dash = runExport({QStringLiteral("--"), QStringLiteral("-missing.mdb")});
     EXPECT_EQ(dash.status, 1);

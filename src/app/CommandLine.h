@@ -1,0 +1,28 @@
+#pragma once
+// The program's command line: `tabulon [DATABASE]`. A database given there
+// is opened as if the open dialog had chosen it, once the window is shown.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TForm1;
+
+namespace app {
+
+struct StartRequest {
+    enum Kind { Run, Help, Usage } kind = Run;
+    std::optional<std::string> database;  // a full path
+};
+
+// Reads the arguments (without the program name). "--" ends the options; any
+// other argument that begins with "-" is a usage error, as is a second file.
+StartRequest parseCommandLine(const std::vector<std::string>& args);
+
+const char* usageText();
+
+// Opens the database in the window once the event loop runs, inside the
+// command guard: a failure shows the usual message in the running window.
+void openWhenShown(TForm1& form, const std::string& database);
+
+}  // namespace app

@@ -1,0 +1,174 @@
+// A database opened from outside the window: the command line and a file
+// dropped on the window, each as if the open dialog had chosen it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "mkmdb/Database.h"
+#include "support/FormDriver.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace mkmdb;
+
+void writeDatabase(const std::string& path) {
+    Table a{{u"alpha", {Column::of(u"id", Kind::LongInteger)}}, {}};
+    a.rows.push_back({std::int64_t{7}});
+    Table b{{u"beta", {Column::text(u"name", 20)}}, {}};
+    b.rows.push_back({std::u16string(u"x")});
+    mkmdb::write(path, Database{{a, b}, {}, {}});
+}
+
+class OpenFromOutsideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database = dir.file("shop.mdb");
+        writeDatabase(database);
+        // A table shown before, so that the reset of the grid shows.
+        app.open(database);
+        app.select("beta");
+        ASSERT_EQ(app.form.StatusBar1->panelText(0), "beta");
+    }
+    // The window after an open of `path`: as the dialog's choice leaves it.
+    void expectOpened(const std::string& path) {
+        EXPECT_EQ(app.form.edtFileName->text(), path);
+        EXPECT_EQ(app.tables(), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(app.form.LboxTableName->itemIndex(), -1);
+        EXPECT_EQ(app.form.sgTableView->colCount(), 5);
+        EXPECT_EQ(app.form.sgTableView->rowCount(), 2);
+        EXPECT_EQ(app.form.StatusBar1->panelText(0), "");
+        EXPECT_TRUE(app.dialogs.errors.empty());
+        // The next open dialog offers that path.
+        app.dialogs.fileAnswers.push_back(std::nullopt);
+        app.form.O1->trigger();
+        ASSERT_FALSE(app.dialogs.fileDialogs.empty());
+        EXPECT_EQ(app.dialogs.fileDialogs.back().settings.fileName, path);
+    }
+    // A file that cannot be opened: the usual message, the path shown, the
+    // grid as it was.
+    void expectMissing(const std::string& path) {
+        ASSERT_EQ(app.dialogs.errors.size(), 1u);
+        EXPECT_EQ(app.dialogs.errors[0].text, "ファイル '" + path + "' が見つかりません。.");
+        EXPECT_EQ(app.form.edtFileName->text(), path);
+        EXPECT_EQ(app.form.StatusBar1->panelText(0), "beta");
+        EXPECT_EQ(app.form.LboxTableName->count(), 0);
+    }
+    bool drop(QMimeData* data) {
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&app.form, &enter);
+        QDropEvent dropped(QPointF(200, 200), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&app.form, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    }
+    testsupport::TempDir dir;
+    testsupport::FormDriver app;
+    std::string database;
+};
+
+TEST_F(OpenFromOutsideTest, TheArgumentOpensTheDatabaseOnceTheWindowRuns) {
+    ::app::openWhenShown(app.form, database);
+    EXPECT_EQ(app.form.StatusBar1->panelText(0), "beta");  // not before the event loop
+    QApplication::processEvents();
+    expectOpened(database);
+}
+
+TEST_F(OpenFromOutsideTest, AnArgumentThatCannotBeOpenedGivesTheUsualMessage) {
+    const std::string missing = dir.file("missing.mdb");
+    ::app::openWhenShown(app.form, missing);
+    QApplication::processEvents();
+    expectMissing(missing);
+    // The window goes on: the dialog's open works afterwards.
+    app.dialogs.errors.clear();
+    app.open(database);
+    EXPECT_EQ(app.tables(), (std::vector<std::string>{"alpha", "beta"}));
+}
+
+TEST_F(OpenFromOutsideTest, ADroppedFileIsOpened) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(database))});
+    std::unique_ptr<QMimeData> owner(data);
+    EXPECT_TRUE(drop(data));
+    expectOpened(database);
+}
+
+TEST_F(OpenFromOutsideTest, ADroppedFileThatCannotBeOpenedGivesTheUsualMessage) {
+    const std::string missing = dir.file("gone.mdb");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(missing))});
+    EXPECT_TRUE(drop(&data));
+    expectMissing(missing);
+}
+
+TEST_F(OpenFromOutsideTest, DropsOfOtherThanOneLocalFileAreRefused) {
+    QMimeData text, two, remote;
+    text.setText(QString::fromStdString(database));
+    two.setUrls({QUrl::fromLocalFile(QString::fromStdString(database)),
+                 QUrl::fromLocalFile(QString::fromStdString(database))});
+    remote.setUrls({QUrl(QStringLiteral("https://example.com/shop.mdb"))});
+    for (QMimeData* data : {&text, &two, &remote}) {
+        EXPECT_FALSE(drop(data));
+        EXPECT_EQ(app.form.StatusBar1->panelText(0), "beta");
+        EXPECT_EQ(app.form.LboxTableName->itemIndex(), 1);
+    }
+    EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+TEST(CommandLineTest, Arguments) {
+    using ::app::StartRequest;
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        StartRequest::Kind kind;
+        std::optional<std::string> database;
+    };
+    const Case cases[] = {
+        {{}, StartRequest::Run, std::nullopt},
+        {{"/data/shop.mdb"}, StartRequest::Run, "/data/shop.mdb"},
+        {{"shop.mdb"}, StartRequest::Run, cwd + "/shop.mdb"},
+        {{"./a/../shop.mdb"}, StartRequest::Run, cwd + "/shop.mdb"},
+        {{"--", "-odd.mdb"}, StartRequest::Run, cwd + "/-odd.mdb"},
+        {{"--help"}, StartRequest::Help, std::nullopt},
+        {{"-h", "shop.mdb"}, StartRequest::Help, std::nullopt},
+        {{"--bogus"}, StartRequest::Usage, std::nullopt},
+        {{"-x", "shop.mdb"}, StartRequest::Usage, std::nullopt},
+        {{"shop.mdb", "--maximized"}, StartRequest::Usage, std::nullopt},
+        {{"a.mdb", "b.mdb"}, StartRequest::Usage, std::nullopt},
+        {{""}, StartRequest::Usage, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += "[" + a + "]";
+        SCOPED_TRACE(joined);
+        const StartRequest r = ::app::parseCommandLine(c.args);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.database, c.database);
+    }
+}
+
+TEST(CommandLineTest, UnknownOptionsPrintTheUsageAndExitWithTwo) {
+    struct Case {
+        QStringList args;
+        int status;
+        bool usageOnStdout;
+    };
+    for (const Case& c : {Case{{"--bogus"}, 2, false}, Case{{"a.mdb", "b.mdb"}, 2, false}, Case{{"--help"}, 0, true}}) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        p.start(QStringLiteral(TABULON_PROGRAM_EXE), c.args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status);
+        const QByteArray usage = c.usageOnStdout ? p.readAllStandardOutput() : p.readAllStandardError();
+        EXPECT_TRUE(usage.startsWith("usage: tabulon [DATABASE]")) << usage.toStdString();
+    }
+}
+
+}  // namespace
