@@ -52,10 +52,12 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset));
     sink.setRecordCount(engineInteger(oleGet(recordset, "RecordCount")));
 
+    // Each field's name goes by reference, as strings do.
     std::vector<Variant> byName(1);
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row) {
         for (int c = 0; c < fieldCount; ++c) {
-            byName[0] = names[static_cast<std::size_t>(c)];
+            Variant& name = names[static_cast<std::size_t>(c)];
+            byName[0] = Variant::byRef(name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT, &name);
             sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
         }
         sink.recordDone(row);

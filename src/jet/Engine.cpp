@@ -13,7 +13,7 @@ using platform::Variant;
 // the file or beside it, whatever the caller asks for.
 class Engine : public AutomationObject {
 public:
-    Engine() : AutomationObject(kMembers) {}
+    Engine() : AutomationObject(memberTable<kMembers>()) {}
 
 protected:
     Variant call(platform::DISPID, const Arguments& args) override {

@@ -62,7 +62,8 @@ public:
         const std::size_t count = info_.columns.size();
         if (count == 0) return std::nullopt;
         const std::size_t guess = (lastFound_ + 1) % count;
-        if (equalsIgnoringCase(info_.columns[guess].name, name)) return lastFound_ = guess;
+        const std::u16string& guessed = info_.columns[guess].name;
+        if (guessed == name || equalsIgnoringCase(guessed, name)) return lastFound_ = guess;
         auto it = byFoldedName_.find(foldCase(name));
         if (it == byFoldedName_.end()) return std::nullopt;
         return lastFound_ = it->second;
@@ -100,7 +101,7 @@ private:
 class RecordField : public AutomationObject {
 public:
     RecordField(std::shared_ptr<RecordsetState> state, std::size_t column)
-        : AutomationObject(kMembers), state_(std::move(state)), column_(column) {}
+        : AutomationObject(memberTable<kMembers>()), state_(std::move(state)), column_(column) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
@@ -123,7 +124,7 @@ private:
 
 class Recordset : public AutomationObject {
 public:
-    explicit Recordset(std::shared_ptr<RecordsetState> state) : AutomationObject(kMembers), state_(std::move(state)) {
+    explicit Recordset(std::shared_ptr<RecordsetState> state) : AutomationObject(memberTable<kMembers>()), state_(std::move(state)) {
         for (std::size_t i = 0; i < state_->columns().size(); ++i)
             fields_.push_back(Variant::fromDispatch(std::make_shared<RecordField>(state_, i)));
     }
