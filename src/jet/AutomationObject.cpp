@@ -1,6 +1,7 @@
 #include "jet/AutomationObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -53,11 +54,17 @@ std::optional<std::int64_t> integerValue(const Variant& v) {
 // only when it is that letter in either case.
 MemberTable::Key MemberTable::keyOf(std::string_view name) {
     Key key;
-    if (name.size() > kLongest) return key;
-    char bytes[kLongest] = {};
-    for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<char>(name[i] | 0x20);
-    std::memcpy(key.words, bytes, sizeof bytes);
-    key.size = name.size();
+    const std::size_t size = name.size();
+    if (size == 0 || size > kLongest) return key;
+    std::memcpy(key.words, name.data(), size);
+    // Bit 5 set in each byte of the name, none in the padding (the name's
+    // first byte is the low byte of the first word).
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kAll = 0x2020202020202020u;
+    const auto bitsFor = [](std::size_t bytes) { return bytes >= 8 ? kAll : kAll >> (8 * (8 - bytes)); };
+    key.words[0] |= bitsFor(size);
+    if (size > 8) key.words[1] |= bitsFor(size - 8);
+    key.size = size;
     return key;
 }
 
