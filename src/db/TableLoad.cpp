@@ -6,6 +6,7 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "platform/OleAuto.h"
+#include "platform/UserLocale.h"
 
 namespace db {
 
@@ -36,6 +37,8 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
 }
 
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink) {
+    // The user's regional settings, read once for all the values of the table.
+    const UserLocaleHold locale;
     const Variant engine = createOleObject(kEngineProgId);
     const Variant database = openDatabase(engine, path);
     const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
