@@ -50,8 +50,6 @@ void setUserLocaleForTesting(const QLocale* locale) {
     } else {
         overrideLocale().reset();
     }
-    if (g_held) g_held = Held{currentLocale(), currentLocale().decimalPoint()};
-    ++g_generation;
 }
 
 }  // namespace platform

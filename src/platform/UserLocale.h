@@ -31,7 +31,7 @@ public:
 };
 
 // For tests: makes userLocale() answer `locale` (a copy is kept) until it is
-// called again with nullptr.
+// called again with nullptr; a hold made before keeps what it read.
 void setUserLocaleForTesting(const QLocale* locale);
 
 }  // namespace platform
