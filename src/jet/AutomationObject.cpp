@@ -116,7 +116,7 @@ HRESULT AutomationObject::invoke(platform::DISPID id, std::uint16_t flags, const
         return platform::DISP_E_MEMBERNOTFOUND;
     try {
         if (result != nullptr) {
-            *result = call(id, Arguments(args));
+            callInto(id, Arguments(args), *result);
         } else {
             call(id, Arguments(args));
         }

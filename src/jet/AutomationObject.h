@@ -99,6 +99,12 @@ protected:
 
     // Performs member `id`. Throws EngineFailure or CallFailure.
     virtual platform::Variant call(platform::DISPID id, const Arguments& args) = 0;
+    // The same, with the result put straight into the caller's `result` (an
+    // empty value); objects whose members are called for every record
+    // answer here without a value in between.
+    virtual void callInto(platform::DISPID id, const Arguments& args, platform::Variant& result) {
+        result = call(id, args);
+    }
 
 private:
     const MemberTable& members_;

@@ -114,6 +114,16 @@ protected:
         return state_->value(column_);
     }
 
+    void callInto(platform::DISPID id, const Arguments& args, Variant& result) override {
+        if (id != kValue) {
+            result = call(id, args);
+            return;
+        }
+        args.expectCount(0, 0);
+        state_->ensureCurrent();
+        result = state_->value(column_);
+    }
+
 private:
     enum : platform::DISPID { kName = 1, kValue = 2 };
     static constexpr Member kMembers[] = {{"Name", kName}, {"Value", kValue}};
@@ -158,14 +168,32 @@ protected:
         }
     }
 
+    // A field by name or position, and the end mark: called for every record.
+    void callInto(platform::DISPID id, const Arguments& args, Variant& result) override {
+        if (id == kFields && args.size() == 1) {
+            state_->ensureCurrent();
+            result = fields_[fieldPosition(args[0])];
+            return;
+        }
+        if (id == kEof) {
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            result = Variant::fromBool(state_->eof());
+            return;
+        }
+        result = call(id, args);
+    }
+
 private:
     enum : platform::DISPID { kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5 };
     static constexpr Member kMembers[] = {
         {"RecordCount", kRecordCount}, {"EOF", kEof}, {"Fields", kFields}, {"MoveNext", kMoveNext}, {"Close", kClose}};
 
-    Variant field(const Variant& index) {
-        if (auto position = positionArgument(index, fields_.size())) return fields_[*position];
-        if (auto column = state_->find(index.bstr)) return fields_[*column];
+    Variant field(const Variant& index) { return fields_[fieldPosition(index)]; }
+
+    std::size_t fieldPosition(const Variant& index) {
+        if (auto position = positionArgument(index, fields_.size())) return *position;
+        if (auto column = state_->find(index.bstr)) return *column;
         throw engineFailure(EngineError::ItemNotFound);
     }
 
