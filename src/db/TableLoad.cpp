@@ -7,6 +7,7 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "platform/OleAuto.h"
+#include "platform/UserLocale.h"
 
 namespace db {
 
@@ -41,6 +42,8 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
 }
 
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect) {
+    // The user's regional settings, read once for all the values of the table.
+    const UserLocaleHold locale;
     const Variant engine = createOleObject(kEngineProgId);
     const Variant database = openDatabase(engine, path, connect);
     const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
@@ -58,11 +61,13 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
     sink.setRecordCount(std::max(recordCount, 0LL));
 
+    // Each field's name goes by reference, as strings do.
     std::vector<Variant> byName(1);
     long long read = 0;
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
-            byName[0] = names[static_cast<std::size_t>(c)];
+            Variant& name = names[static_cast<std::size_t>(c)];
+            byName[0] = Variant::byRef(name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT, &name);
             sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
         }
         sink.recordDone(row);

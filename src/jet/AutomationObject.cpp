@@ -1,8 +1,10 @@
 #include "jet/AutomationObject.h"
 
-#include <strings.h>
-
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "platform/OleAuto.h"
 
@@ -47,25 +49,77 @@ std::optional<std::int64_t> integerValue(const Variant& v) {
     }
 }
 
-HRESULT AutomationObject::getIDsOfNames(const std::string& name, platform::DISPID& id) {
-    for (const Member& member : members_) {
-        if (strcasecmp(member.name, name.c_str()) == 0) {
-            id = member.id;
-            return platform::S_OK;
-        }
+// Setting bit 5 of an ASCII letter gives its lower case; for the bytes of a
+// name compared with a member's lower-case letters, a byte matches a letter
+// only when it is that letter in either case.
+MemberTable::Key MemberTable::keyOf(std::string_view name) {
+    Key key;
+    const std::size_t size = name.size();
+    if (size == 0 || size > kLongest) return key;
+    std::memcpy(key.words, name.data(), size);
+    // Bit 5 set in each byte of the name, none in the padding (the name's
+    // first byte is the low byte of the first word).
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kAll = 0x2020202020202020u;
+    const auto bitsFor = [](std::size_t bytes) { return bytes >= 8 ? kAll : kAll >> (8 * (8 - bytes)); };
+    key.words[0] |= bitsFor(size);
+    if (size > 8) key.words[1] |= bitsFor(size - 8);
+    key.size = size;
+    return key;
+}
+
+std::size_t MemberTable::slotOf(const Key& key) {
+    const std::uint64_t mixed = (key.words[0] ^ (key.words[1] * 31) ^ key.size) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(mixed >> 59);  // 5 bits: one of 32 slots
+}
+
+MemberTable::MemberTable(std::span<const Member> members) {
+    static_assert(kSlots == 32);
+    if (members.size() > kSlots / 2) throw std::logic_error("too many members for the member table");
+    for (const Member& member : members) {
+        const std::string_view name(member.name);
+        if (name.empty() || name.size() > kLongest ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+            throw std::logic_error("a member name of other than 1 to 16 ASCII letters");
+        const Key key = keyOf(name);
+        std::size_t at = slotOf(key);
+        while (slots_[at].key.size != 0) at = (at + 1) % kSlots;
+        slots_[at] = Slot{key, member.id};
+        ids_.push_back(member.id);
     }
-    return platform::DISP_E_UNKNOWNNAME;
+}
+
+std::optional<platform::DISPID> MemberTable::find(std::string_view name) const {
+    if (name.empty() || name.size() > kLongest) return std::nullopt;
+    const Key key = keyOf(name);
+    for (std::size_t at = slotOf(key); slots_[at].key.size != 0; at = (at + 1) % kSlots)
+        if (slots_[at].key == key) return slots_[at].id;
+    return std::nullopt;
+}
+
+bool MemberTable::has(platform::DISPID id) const {
+    for (platform::DISPID known : ids_)
+        if (known == id) return true;
+    return false;
+}
+
+HRESULT AutomationObject::getIDsOfNames(const std::string& name, platform::DISPID& id) {
+    const std::optional<platform::DISPID> found = members_.find(name);
+    if (!found) return platform::DISP_E_UNKNOWNNAME;
+    id = *found;
+    return platform::S_OK;
 }
 
 HRESULT AutomationObject::invoke(platform::DISPID id, std::uint16_t flags, const std::vector<Variant>& args,
                                  Variant* result, platform::ExcepInfo* excep) {
-    bool known = false;
-    for (const Member& member : members_) known = known || member.id == id;
-    if (!known || (flags & (platform::DISPATCH_METHOD | platform::DISPATCH_PROPERTYGET)) == 0)
+    if (!members_.has(id) || (flags & (platform::DISPATCH_METHOD | platform::DISPATCH_PROPERTYGET)) == 0)
         return platform::DISP_E_MEMBERNOTFOUND;
     try {
-        Variant value = call(id, Arguments(args));
-        if (result != nullptr) *result = std::move(value);
+        if (result != nullptr) {
+            callInto(id, Arguments(args), *result);
+        } else {
+            call(id, Arguments(args));
+        }
         return platform::S_OK;
     } catch (const EngineFailure& failure) {
         if (excep != nullptr) {

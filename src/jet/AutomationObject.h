@@ -3,6 +3,7 @@
 // case, the engine's failures reported as DISP_E_EXCEPTION with their
 // description, wrong calls with the automation layer's codes.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,25 +43,71 @@ private:
 // An integer kind's value, or nothing for other kinds.
 std::optional<std::int64_t> integerValue(const platform::Variant& v);
 
+// A member of an engine object: its name and its number.
+struct Member {
+    const char* name;
+    platform::DISPID id;
+};
+
+// The members of one class of engine object, built once per class. Members
+// are named with ASCII letters only (at most 16); a name is found by its hash,
+// its letters compared without regard to case, so a name with any other
+// character is no member's.
+class MemberTable {
+public:
+    explicit MemberTable(std::span<const Member> members);
+    std::optional<platform::DISPID> find(std::string_view name) const;
+    bool has(platform::DISPID id) const;
+
+private:
+    static constexpr std::size_t kLongest = 16;
+    static constexpr std::size_t kSlots = 32;
+    // A name of up to 16 bytes in two words, letters in lower case.
+    struct Key {
+        std::uint64_t words[2] = {0, 0};
+        std::size_t size = 0;  // 0: a free slot
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(std::string_view name);
+    static std::size_t slotOf(const Key& key);
+
+    struct Slot {
+        Key key;
+        platform::DISPID id = 0;
+    };
+    std::array<Slot, kSlots> slots_{};
+    std::vector<platform::DISPID> ids_;
+};
+
+// The table of a class's member array, made on first use.
+template <const auto& Members>
+const MemberTable& memberTable() {
+    static const MemberTable table(Members);
+    return table;
+}
+
 class AutomationObject : public platform::IDispatch {
 public:
-    struct Member {
-        const char* name;
-        platform::DISPID id;
-    };
+    using Member = jet::Member;
 
     platform::HRESULT getIDsOfNames(const std::string& name, platform::DISPID& id) final;
     platform::HRESULT invoke(platform::DISPID id, std::uint16_t flags, const std::vector<platform::Variant>& args,
                              platform::Variant* result, platform::ExcepInfo* excep) final;
 
 protected:
-    explicit AutomationObject(std::span<const Member> members) : members_(members) {}
+    explicit AutomationObject(const MemberTable& members) : members_(members) {}
 
     // Performs member `id`. Throws EngineFailure or CallFailure.
     virtual platform::Variant call(platform::DISPID id, const Arguments& args) = 0;
+    // The same, with the result put straight into the caller's `result` (an
+    // empty value); objects whose members are called for every record
+    // answer here without a value in between.
+    virtual void callInto(platform::DISPID id, const Arguments& args, platform::Variant& result) {
+        result = call(id, args);
+    }
 
 private:
-    std::span<const Member> members_;
+    const MemberTable& members_;
 };
 
 }  // namespace jet

@@ -10,7 +10,7 @@ constexpr AutomationObject::Member kMembers[] = {{"Item", kItem}, {"Count", kCou
 }  // namespace
 
 Collection::Collection(CountFn count, ItemFn item)
-    : AutomationObject(kMembers), count_(std::move(count)), item_(std::move(item)) {}
+    : AutomationObject(memberTable<kMembers>()), count_(std::move(count)), item_(std::move(item)) {}
 
 platform::Variant Collection::call(platform::DISPID id, const Arguments& args) {
     if (id == kCount) {

@@ -13,7 +13,7 @@ using platform::Variant;
 
 class Database : public AutomationObject {
 public:
-    explicit Database(std::shared_ptr<DatabaseState> state) : AutomationObject(kMembers), state_(std::move(state)) {}
+    explicit Database(std::shared_ptr<DatabaseState> state) : AutomationObject(memberTable<kMembers>()), state_(std::move(state)) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {

@@ -30,7 +30,7 @@ std::u16string passwordOf(std::u16string_view connect) {
 // the file or beside it, whatever the caller asks for.
 class Engine : public AutomationObject {
 public:
-    Engine() : AutomationObject(kMembers) {}
+    Engine() : AutomationObject(memberTable<kMembers>()) {}
 
 protected:
     Variant call(platform::DISPID, const Arguments& args) override {

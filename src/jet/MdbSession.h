@@ -39,11 +39,16 @@ public:
 
 private:
     void checkPage(std::uint32_t page) const;
+    // Reads the page's bytes into `out` (a page's size); false when the
+    // file does not give them all.
+    bool readPage(std::uint32_t page, std::uint8_t* out) const;
 
     std::string path_;
     FileHeader header_;
     TextFormat textFormat_;
     MdbHandle* mdb_ = nullptr;
+    int fd_ = -1;           // libmdb's descriptor of the file
+    bool ownReads_ = false;  // pages read here, not through libmdb
 };
 
 }  // namespace jet

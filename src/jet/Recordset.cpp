@@ -65,7 +65,8 @@ public:
         const std::size_t count = info_.columns.size();
         if (count == 0) return std::nullopt;
         const std::size_t guess = (lastFound_ + 1) % count;
-        if (equalsIgnoringCase(info_.columns[guess].name, name)) return lastFound_ = guess;
+        const std::u16string& guessed = info_.columns[guess].name;
+        if (guessed == name || equalsIgnoringCase(guessed, name)) return lastFound_ = guess;
         auto it = byFoldedName_.find(foldCase(name));
         if (it == byFoldedName_.end()) return std::nullopt;
         return lastFound_ = it->second;
@@ -119,7 +120,7 @@ private:
 class RecordField : public AutomationObject {
 public:
     RecordField(std::shared_ptr<RecordsetState> state, std::size_t column)
-        : AutomationObject(kMembers), state_(std::move(state)), column_(column) {}
+        : AutomationObject(memberTable<kMembers>()), state_(std::move(state)), column_(column) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
@@ -132,6 +133,16 @@ protected:
         return state_->value(column_);
     }
 
+    void callInto(platform::DISPID id, const Arguments& args, Variant& result) override {
+        if (id != kValue) {
+            result = call(id, args);
+            return;
+        }
+        args.expectCount(0, 0);
+        state_->ensureCurrent();
+        result = state_->value(column_);
+    }
+
 private:
     enum : platform::DISPID { kName = 1, kValue = 2 };
     static constexpr Member kMembers[] = {{"Name", kName}, {"Value", kValue}};
@@ -142,7 +153,7 @@ private:
 
 class Recordset : public AutomationObject {
 public:
-    explicit Recordset(std::shared_ptr<RecordsetState> state) : AutomationObject(kMembers), state_(std::move(state)) {
+    explicit Recordset(std::shared_ptr<RecordsetState> state) : AutomationObject(memberTable<kMembers>()), state_(std::move(state)) {
         for (std::size_t i = 0; i < state_->columns().size(); ++i)
             fields_.push_back(Variant::fromDispatch(std::make_shared<RecordField>(state_, i)));
     }
@@ -180,6 +191,22 @@ protected:
         }
     }
 
+    // A field by name or position, and the end mark: called for every record.
+    void callInto(platform::DISPID id, const Arguments& args, Variant& result) override {
+        if (id == kFields && args.size() == 1) {
+            state_->ensureCurrent();
+            result = fields_[fieldPosition(args[0])];
+            return;
+        }
+        if (id == kEof) {
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            result = Variant::fromBool(state_->eof());
+            return;
+        }
+        result = call(id, args);
+    }
+
 private:
     // Damaged is this engine's own: true once the record set has passed over
     // a part of the table that it could not read.
@@ -187,9 +214,11 @@ private:
     static constexpr Member kMembers[] = {{"RecordCount", kRecordCount}, {"EOF", kEof},     {"Fields", kFields},
                                           {"MoveNext", kMoveNext},       {"Close", kClose}, {"Damaged", kDamaged}};
 
-    Variant field(const Variant& index) {
-        if (auto position = positionArgument(index, fields_.size())) return fields_[*position];
-        if (auto column = state_->find(index.bstr)) return fields_[*column];
+    Variant field(const Variant& index) { return fields_[fieldPosition(index)]; }
+
+    std::size_t fieldPosition(const Variant& index) {
+        if (auto position = positionArgument(index, fields_.size())) return *position;
+        if (auto column = state_->find(index.bstr)) return *column;
         throw engineFailure(EngineError::ItemNotFound);
     }
 

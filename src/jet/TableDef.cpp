@@ -17,7 +17,7 @@ using platform::Variant;
 class ColumnField : public AutomationObject {
 public:
     ColumnField(std::shared_ptr<DatabaseState> db, std::u16string name)
-        : AutomationObject(kMembers), db_(std::move(db)), name_(std::move(name)) {}
+        : AutomationObject(memberTable<kMembers>()), db_(std::move(db)), name_(std::move(name)) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
@@ -38,7 +38,7 @@ private:
 class TableDef : public AutomationObject, public std::enable_shared_from_this<TableDef> {
 public:
     TableDef(std::shared_ptr<DatabaseState> db, CatalogEntry entry)
-        : AutomationObject(kMembers), db_(std::move(db)), entry_(std::move(entry)) {}
+        : AutomationObject(memberTable<kMembers>()), db_(std::move(db)), entry_(std::move(entry)) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {

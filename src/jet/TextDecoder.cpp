@@ -19,7 +19,9 @@ void decodeUnicodeText(std::span<const std::uint8_t> bytes, std::u16string& out)
     out.clear();
     const std::size_t n = bytes.size();
     if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        out.reserve(n);
+        // At most one character per byte: written in place, then cut.
+        out.resize(n);
+        char16_t* to = out.data();
         bool oneByte = true;
         std::size_t i = 2;
         while (i < n) {
@@ -27,15 +29,16 @@ void decodeUnicodeText(std::span<const std::uint8_t> bytes, std::u16string& out)
                 oneByte = !oneByte;
                 ++i;
             } else if (oneByte) {
-                out.push_back(static_cast<char16_t>(bytes[i]));
+                *to++ = static_cast<char16_t>(bytes[i]);
                 ++i;
             } else if (i + 1 < n) {
-                out.push_back(codeUnit(&bytes[i]));
+                *to++ = codeUnit(&bytes[i]);
                 i += 2;
             } else {
                 break;  // a lone trailing byte is no character
             }
         }
+        out.resize(static_cast<std::size_t>(to - out.data()));
         return;
     }
     out.resize(n / 2);

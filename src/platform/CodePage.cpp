@@ -17,6 +17,7 @@ namespace {
 
 std::string g_codePage;
 bool g_isUtf8 = true;
+bool g_asciiCompatible = true;  // ASCII characters are their own bytes in it
 bool g_fixed = false;
 
 std::map<const char*, std::string>& literalCache() {
@@ -24,11 +25,14 @@ std::map<const char*, std::string>& literalCache() {
     return cache;
 }
 
+bool asciiUnchangedIn(const std::string& codePage);
+
 void fix(const std::string& name) {
     g_codePage = name.empty() ? std::string("ANSI_X3.4-1968") : name;
     std::string upper;
     for (char c : g_codePage) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     g_isUtf8 = upper == "UTF-8" || upper == "UTF8";
+    g_asciiCompatible = asciiUnchangedIn(g_codePage);
     g_fixed = true;
     literalCache().clear();
 }
@@ -60,10 +64,26 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The leading ASCII characters of `s`, written as bytes into `out`; returns
+// how many there were.
+std::size_t copyAsciiPrefix(std::u16string_view s, char* out) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] < 0x80) {
+        out[i] = static_cast<char>(s[i]);
+        ++i;
+    }
+    return i;
+}
+
 std::string utf16ToUtf8(std::u16string_view s) {
     std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    // Most texts are ASCII: those are written in one pass without growing.
+    out.resize(s.size());
+    const std::size_t ascii = copyAsciiPrefix(s, out.data());
+    out.resize(ascii);
+    if (ascii == s.size()) return out;
+    out.reserve(s.size() + (s.size() - ascii) * 2);
+    for (std::size_t i = ascii; i < s.size(); ++i) {
         char16_t u = s[i];
         if (u < 0x80) {
             out += static_cast<char>(u);
@@ -169,6 +189,18 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
     return out;
 }
 
+// Whether every ASCII character converts to its own byte (not so in every
+// code page: some put a yen sign at 0x5C).
+bool asciiUnchangedIn(const std::string& codePage) {
+    std::u16string ascii;
+    for (char16_t c = 0; c < 0x80; ++c) ascii += c;
+    std::string expected;
+    for (char16_t c : ascii) expected += static_cast<char>(c);
+    const std::string_view bytes(reinterpret_cast<const char*>(ascii.data()), ascii.size() * sizeof(char16_t));
+    Iconv probe(codePage.c_str(), "UTF-16LE");
+    return probe.ok() && convert(codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE) == expected;
+}
+
 void ensureFixed() {
     if (!g_fixed) initCodePage();
 }
@@ -197,6 +229,12 @@ bool codePageIsUtf8() {
 std::string wideToAnsi(std::u16string_view text) {
     ensureFixed();
     if (g_isUtf8) return utf16ToUtf8(text);
+    // ASCII is the same in every code page the locale can have (an
+    // ASCII-compatible one: the locale's code sets all are).
+    if (g_asciiCompatible) {
+        std::string ascii(text.size(), '\0');
+        if (copyAsciiPrefix(text, ascii.data()) == text.size()) return ascii;
+    }
     std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
     return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE);
 }

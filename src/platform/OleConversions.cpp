@@ -30,6 +30,11 @@ struct GeneralDateForm {
 
 const GeneralDateForm& generalDateForm(const QLocale& locale) {
     static std::optional<GeneralDateForm> cached;
+    static std::uint64_t cachedGeneration = 0;
+    // While the locale is held, what was read for it still holds.
+    const std::uint64_t generation = userLocaleGeneration();
+    if (cached && generation == cachedGeneration) return *cached;
+    cachedGeneration = generation;
     QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     QString shortTime = locale.timeFormat(QLocale::ShortFormat);
     if (!cached || cached->locale != locale || cached->shortDate != shortDate || cached->shortTime != shortTime) {
@@ -72,7 +77,7 @@ std::u16string generalDateText(const OleDateTime& parts) {
 HRESULT VarBstrFromCy(std::int64_t value, LCID lcid, std::uint32_t, std::u16string& out) {
     if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
     try {
-        out = currencyText(value, userLocale().decimalPoint());
+        out = currencyText(value, userDecimalPoint());
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -2,15 +2,36 @@
 // The user's regional settings as the platform's conversions see them.
 
 #include <QLocale>
+#include <QString>
+#include <cstdint>
 
 namespace platform {
 
 // The locale of the user: QLocale::system(), taken afresh at every call so
-// that a conversion follows the settings in force at that moment.
+// that a conversion follows the settings in force at that moment, except
+// while a command holds it (UserLocaleHold).
 QLocale userLocale();
+// userLocale().decimalPoint().
+QString userDecimalPoint();
+// A number that stays the same while the locale is held and changes at every
+// call otherwise: what a conversion derives from the locale (its patterns)
+// may be kept while the number stays the same.
+std::uint64_t userLocaleGeneration();
+
+// While an object of this class lives, userLocale() and userDecimalPoint()
+// answer what they answered when it was made: a command that converts many
+// values reads the user's settings once, not once per value. Holds nest; the
+// outermost one's reading counts. Only the user-interface thread holds it.
+class UserLocaleHold {
+public:
+    UserLocaleHold();
+    ~UserLocaleHold();
+    UserLocaleHold(const UserLocaleHold&) = delete;
+    UserLocaleHold& operator=(const UserLocaleHold&) = delete;
+};
 
 // For tests: makes userLocale() answer `locale` (a copy is kept) until it is
-// called again with nullptr.
+// called again with nullptr; a hold made before keeps what it read.
 void setUserLocaleForTesting(const QLocale* locale);
 
 }  // namespace platform

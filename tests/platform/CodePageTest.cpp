@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <stdexcept>
 #include <string_view>
@@ -126,6 +127,69 @@ TEST(TextEncoder, FromALegacyCodePageNothingIsLostOnTheWay) {
     // A character of the program's own texts that the code page lacks is
     // one "?", not one for each of its UTF-8 bytes.
     EXPECT_EQ(platform::utf8ToAnsi("a€b"), "a?b");
+}
+
+// The bytes iconv gives for a text it can convert whole.
+std::string iconvBytes(const char* codePage, std::u16string_view text) {
+    iconv_t cd = iconv_open(codePage, "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
+    std::string out(text.size() * 8 + 16, '\0');
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
+    std::size_t inLeft = text.size() * sizeof(char16_t);
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const std::size_t converted = iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv(cd, nullptr, nullptr, &to, &toLeft);
+    iconv_close(cd);
+    if (converted == static_cast<std::size_t>(-1)) return "(not convertible)";
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+std::u16string everyAsciiCharacter() {
+    std::u16string text;
+    for (char16_t c = 0; c < 0x80; ++c) text += c;
+    return text;
+}
+
+// ASCII texts take a path of their own; every text must come out as iconv
+// writes it, in code pages where ASCII is its own bytes and in those where
+// it is not (IBM037 is EBCDIC; ISO-2022-JP shifts in and out of ASCII).
+TEST(CodePage, AsciiAndMixedTextsGiveIconvsBytesInEveryCodePage) {
+    CodePageGuard guard;
+    const std::u16string ascii = everyAsciiCharacter();
+    const std::u16string texts[] = {u"", u"a", u"id\tC-1 \\ ~ \r\n", ascii, u"abc表def", u"表abc", u"abcдef"};
+    for (const char* codePage : {"UTF-8", "EUC-JP", "SHIFT_JIS", "CP932", "ISO-8859-5", "ISO-2022-JP", "IBM037"}) {
+        platform::setCodePageForTesting(codePage);
+        for (const std::u16string& text : texts) {
+            const std::string expected = iconvBytes(codePage, text);
+            if (expected == "(not convertible)") continue;  // the replacement cases are below
+            EXPECT_EQ(platform::wideToAnsi(text), expected) << codePage << " text of " << text.size();
+        }
+    }
+}
+
+TEST(CodePage, AsciiFastPathKeepsReplacementsAndNuls) {
+    CodePageGuard guard;
+    std::u16string loneAfterAscii = u"abc";
+    loneAfterAscii += char16_t(0xDC00);
+    struct Case {
+        const char* codePage;
+        std::u16string text;
+        std::string expected;
+    } cases[] = {
+        {"UTF-8", loneAfterAscii, "abc\xEF\xBF\xBD"},
+        {"UTF-8", std::u16string(u"ab\0c", 4), std::string("ab\0c", 4)},
+        {"EUC-JP", loneAfterAscii, "abc?"},
+        {"EUC-JP", std::u16string(u"ab\0c", 4), std::string("ab\0c", 4)},
+        {"ISO-8859-1", u"abc表", "abc?"},
+        {"ISO-8859-1", u"abc\u00e9", "abc\xE9"},
+        {"IBM037", u"A1", "\xC1\xF1"},
+    };
+    for (const Case& c : cases) {
+        platform::setCodePageForTesting(c.codePage);
+        EXPECT_EQ(platform::wideToAnsi(c.text), c.expected) << c.codePage;
+    }
 }
 
 }  // namespace
