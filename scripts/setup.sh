@@ -9,8 +9,9 @@ packages=(
   libgl1-mesa-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev
   mdbtools mdbtools-dev libglib2.0-dev
-  fonts-ipafont-gothic fonts-dejavu-core
+  fonts-ipafont-gothic fonts-dejavu-core fonts-wine
   xvfb xauth imagemagick x11-utils
+  openbox xdotool xclip python3
   locales time
   qt6-translations-l10n
   libseccomp-dev
