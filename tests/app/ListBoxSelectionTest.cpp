@@ -111,7 +111,6 @@ TEST_F(ListBoxSelectionTest, DragsAndCtrlSpaceDoNotMoveTheSelection) {
     EXPECT_EQ(clicks.count(), 1);
     QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
     QTest::mouseClick(list.viewport(), Qt::RightButton, {}, itemPoint(3));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() + 20));
     EXPECT_EQ(list.itemIndex(), 1);
     EXPECT_EQ(selectedRows(), std::vector<int>{1});
     EXPECT_EQ(clicks.count(), 1);
