@@ -3,6 +3,8 @@
 # needs, and generates the locales the tests use. Safe to run again.
 set -euo pipefail
 
+# fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
+# end-to-end tests of the window under Xvfb (tests/e2e).
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
