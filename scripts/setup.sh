@@ -3,14 +3,17 @@
 # needs, and generates the locales the tests use. Safe to run again.
 set -euo pipefail
 
+# fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
+# end-to-end tests of the window under Xvfb (tests/e2e).
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
   libgl1-mesa-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev
   mdbtools mdbtools-dev libglib2.0-dev
-  fonts-ipafont-gothic fonts-dejavu-core
+  fonts-ipafont-gothic fonts-dejavu-core fonts-wine
   xvfb xauth imagemagick x11-utils
+  openbox xdotool xclip python3
   locales time
   qt6-translations-l10n
   libseccomp-dev

@@ -1,8 +1,11 @@
 #include "app/ListBox.h"
 
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/CodePage.h"
@@ -24,6 +27,16 @@ qint64 monotonicMs() {
     return timer.elapsed();
 }
 
+bool isNavigationKey(int key) {
+    switch (key) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+        case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isTypedCharacter(const QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = event->text();
@@ -32,7 +45,7 @@ bool isTypedCharacter(const QKeyEvent* event) {
 
 }  // namespace
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent), clock_(monotonicMs) {
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformItemSizes(true);
@@ -68,6 +81,11 @@ void TListBox::addItems(std::vector<std::string>&& texts) {
     items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
 }
 
+int TListBox::itemIndex() const {
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.isEmpty() ? -1 : selection.first().top();
+}
+
 void TListBox::setItemIndex(int index) {
     if (index < 0 || index >= count()) {
         clearSelection();
@@ -77,20 +95,60 @@ void TListBox::setItemIndex(int index) {
     setCurrentRow(index);
 }
 
-void TListBox::typeAhead(const QKeyEvent* event) {
-    const qint64 now = clock_();
-    if (!anyKey_ || now - lastKey_ >= kTypeAheadResetMs) search_.clear();
+void TListBox::choose(int index) {
+    if (index < 0 || index >= count()) return;
+    const bool changed = index != itemIndex();
+    setItemIndex(index);
+    scrollTo(model()->index(index, 0));
+    if (changed) emit clicked();
+}
+
+int TListBox::keyTarget(int key) const {
+    const int last = count() - 1;
+    const int selected = itemIndex();
+    // The items that fit into the view, less one: a page moves so that the
+    // item at one edge goes to the other.
+    const int step = std::max(1, viewport()->height() / kItemHeight - 1);
+    switch (key) {
+        case Qt::Key_Up: case Qt::Key_Left: return selected < 0 ? 0 : std::max(0, selected - 1);
+        case Qt::Key_Down: case Qt::Key_Right: return selected < 0 ? 0 : std::min(last, selected + 1);
+        case Qt::Key_PageUp: return selected < 0 ? 0 : std::max(0, selected - step);
+        case Qt::Key_PageDown: return std::min(last, std::max(selected, 0) + step);
+        case Qt::Key_Home: return 0;
+        case Qt::Key_End: return last;
+        default: return selected;
+    }
+}
+
+bool TListBox::searchExpired(quint64 stamp) {
+    const qint64 now = clock_ ? clock_() : monotonicMs();
+    bool expired = !anyKey_ || now - lastKey_ >= kTypeAheadResetMs;
+    // Two key events with their own times: the time between the presses.
+    if (!clock_ && anyKey_ && stamp != 0 && lastStamp_ != 0 && stamp >= lastStamp_)
+        expired = stamp - lastStamp_ >= quint64(kTypeAheadResetMs);
     anyKey_ = true;
     lastKey_ = now;
-    if (event->key() == Qt::Key_Backspace) {
-        // The last whole character, also when it is a surrogate pair.
+    lastStamp_ = stamp;
+    return expired;
+}
+
+void TListBox::typeAhead(const QString& typed, quint64 stamp) {
+    if (searchExpired(stamp)) search_.clear();
+    if (search_.isEmpty() && typed == QStringLiteral(" ")) {
+        // No table name begins with a space: a Space that starts a search
+        // selects the item with the focus frame when nothing is selected.
+        if (itemIndex() < 0) choose(currentIndex().isValid() ? currentIndex().row() : 0);
+        return;
+    }
+    if (typed.isEmpty()) {
+        // Backspace: the last whole character, also when it is a surrogate pair.
         if (!search_.isEmpty()) {
             qsizetype cut = search_.size() - 1;
             if (cut > 0 && search_.at(cut).isLowSurrogate() && search_.at(cut - 1).isHighSurrogate()) --cut;
             search_.truncate(cut);
         }
     } else {
-        search_ += event->text();
+        search_ += typed;
     }
     if (search_.isEmpty()) {
         if (count() > 0) setItemIndex(0);
@@ -100,6 +158,7 @@ void TListBox::typeAhead(const QKeyEvent* event) {
     for (int i = 0; i < count(); ++i) {
         if (QListWidget::item(i)->text().startsWith(search_, Qt::CaseInsensitive)) {
             setItemIndex(i);
+            scrollTo(model()->index(i, 0));
             emit clicked();
             return;
         }
@@ -107,18 +166,47 @@ void TListBox::typeAhead(const QKeyEvent* event) {
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace || isTypedCharacter(event)) {
-        typeAhead(event);
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (isNavigationKey(event->key()) && (mods & ~Qt::ControlModifier) == 0) {
+        if (count() > 0) choose(keyTarget(event->key()));
         event->accept();
         return;
     }
-    const int before = currentRow();
+    if (event->key() == Qt::Key_Backspace) {
+        typeAhead(QString(), event->timestamp());
+        event->accept();
+        return;
+    }
+    if (isTypedCharacter(event)) {
+        typeAhead(event->text(), event->timestamp());
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
+        // Ctrl+Space would take the selection away without a notification.
+        event->accept();
+        return;
+    }
     QListWidget::keyPressEvent(event);
-    if (currentRow() != before && currentRow() >= 0) emit clicked();
+}
+
+void TListBox::inputMethodEvent(QInputMethodEvent* event) {
+    // Committed text joins the search like typed characters; the text still
+    // being composed does nothing.
+    if (!event->commitString().isEmpty()) typeAhead(event->commitString());
+    event->accept();
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
-    const int before = currentRow();
-    QListWidget::mousePressEvent(event);
-    if (currentRow() != before && currentRow() >= 0) emit clicked();
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) choose(index.row());
+    }
+    event->accept();
 }
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TListBox::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }

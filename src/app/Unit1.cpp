@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "app/DesignFont.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgressPanel.h"
 #include "platform/Anchors.h"
@@ -28,9 +29,7 @@ QString text(const char* utf8) { return platform::toQString(platform::T(utf8)); 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("tabulon"));
     setWindowIcon(programIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(designFont());
     createControls();
     createMenu();
     connectCommands();

@@ -94,6 +94,8 @@ TStringGrid::TStringGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(true);
+    // Tab and Shift+Tab go to the next control, not the next cell.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -103,14 +105,14 @@ TStringGrid::TStringGrid(QWidget* parent)
     top->setSectionsClickable(false);
     top->setHighlightSections(false);
     top->setMinimumSectionSize(0);
-    top->setDefaultSectionSize(kDefaultColWidth);
-    top->setFixedHeight(kDefaultRowHeight);
+    top->setDefaultSectionSize(kDefaultColWidth + kGridLineWidth);
+    top->setFixedHeight(kDefaultRowHeight + kGridLineWidth);
     top->setStretchLastSection(false);
     QHeaderView* side = verticalHeader();
     side->hide();
     side->setSectionResizeMode(QHeaderView::Fixed);
     side->setMinimumSectionSize(0);
-    side->setDefaultSectionSize(kDefaultRowHeight);
+    side->setDefaultSectionSize(kDefaultRowHeight + kGridLineWidth);
     applySize(5, 2);
 }
 
@@ -128,7 +130,7 @@ void TStringGrid::applySize(int cols, int rows) {
     cells_.resize(cols, rows);
     widths_.resize(std::size_t(cols), kDefaultColWidth);
     model_->endReset();
-    for (int c = 0; c < cols; ++c) horizontalHeader()->resizeSection(c, widths_[std::size_t(c)]);
+    for (int c = 0; c < cols; ++c) horizontalHeader()->resizeSection(c, widths_[std::size_t(c)] + kGridLineWidth);
 }
 
 void TStringGrid::setColCount(int count) {
@@ -148,7 +150,7 @@ void TStringGrid::setCell(int col, int row, std::string_view text) {
 
 void TStringGrid::setColWidth(int col, int width) {
     widths_[std::size_t(col)] = width;
-    horizontalHeader()->resizeSection(col, width);
+    horizontalHeader()->resizeSection(col, width + kGridLineWidth);
 }
 
 int TStringGrid::textWidth(std::string_view text) const {

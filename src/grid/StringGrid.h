@@ -36,6 +36,9 @@ class TStringGrid : public QTableView {
 public:
     static constexpr int kDefaultColWidth = 64;
     static constexpr int kDefaultRowHeight = 24;
+    // The line drawn between cells; it is not part of a column's width or a
+    // row's height, so a section of the view is one pixel more than its cell.
+    static constexpr int kGridLineWidth = 1;
 
     explicit TStringGrid(QWidget* parent = nullptr);
 

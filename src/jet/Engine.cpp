@@ -1,9 +1,14 @@
 #include "jet/Engine.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "jet/AutomationObject.h"
+#include "jet/ReaderProcess.h"
+#include "platform/HResult.h"
 #include "jet/Database.h"
 
 namespace jet {
@@ -45,10 +50,23 @@ private:
     static constexpr Member kMembers[] = {{"OpenDatabase", kOpenDatabase}};
 };
 
+// The engine reads through its reader program: without it there is no
+// engine, as there is none when a server's program is missing.
+void checkReaderProgram() {
+    if (reading() != Reading::Isolated) return;
+    const std::string program = readerProgram();
+    if (access(program.c_str(), X_OK) == 0) return;
+    throw platform::CreationFailure{errno == ENOENT || errno == ENOTDIR ? platform::HRESULT_FILE_NOT_FOUND
+                                                                        : platform::CO_E_SERVER_EXEC_FAILURE};
+}
+
 }  // namespace
 
 void registerEngine() {
-    platform::registerClass(kEngineProgId, [] { return std::make_shared<Engine>(); });
+    platform::registerClass(kEngineProgId, [] {
+        checkReaderProgram();
+        return std::make_shared<Engine>();
+    });
 }
 
 }  // namespace jet

@@ -1,8 +1,12 @@
 #include "platform/Dialogs.h"
 
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 #include "platform/CodePage.h"
 #include "platform/MessageDialog.h"
@@ -37,7 +41,12 @@ QStringList fileDialogFilters(const std::string& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A description that already ends in its patterns is shown as it is.
+        const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (parts[i].endsWith(shown))
+            result << parts[i];
+        else
+            result << parts[i] + QLatin1Char(' ') + shown;
     }
     return result;
 }
@@ -45,6 +54,15 @@ QStringList fileDialogFilters(const std::string& filter) {
 namespace real {
 
 bool executeFileDialog(FileDialogSettings& settings, QWidget* owner) {
+    // The file dialog would keep its history and last folder in the user's
+    // QtProject settings file; the program keeps no settings, so that file
+    // is placed where it cannot be made.
+    static const bool noSettings = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)noSettings;
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -73,8 +91,30 @@ int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDl
     return dialog.exec();
 }
 
+namespace {
+
+// The error display's box. Like the system's message box, Ctrl+C copies its
+// caption, text and button as text.
+class ErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() +
+                                                  QLatin1Char('\n') + rule + QStringLiteral("OK\n") + rule);
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
 void errorBox(const std::string& caption, const std::string& text, QWidget* owner) {
-    QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok, owner);
+    ErrorBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

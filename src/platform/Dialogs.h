@@ -53,8 +53,9 @@ int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDl
 void errorBox(const std::string& caption, const std::string& text, QWidget* owner);
 }  // namespace real
 
-// "Access2000(*.mdb)|*.mdb" in the file dialog's own form:
-// "Access2000(*.mdb) (*.mdb)".
+// "Access2000(*.mdb)|*.mdb" in the file dialog's own form: the description,
+// followed by " (patterns)" unless it ends with them already
+// ("Access2000(*.mdb)"; "Text|*.txt" gives "Text (*.txt)").
 QStringList fileDialogFilters(const std::string& filter);
 
 }  // namespace platform

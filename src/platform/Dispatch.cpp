@@ -39,6 +39,8 @@ HRESULT createInstance(const std::string& progId, std::shared_ptr<IDispatch>& ou
         out = it->second();
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (const CreationFailure& failure) {
+        return failed(failure.code) ? failure.code : E_FAIL;
     }
     return out ? S_OK : E_FAIL;
 }

@@ -42,7 +42,11 @@ HRESULT coInitialize();
 void coUninitialize();
 bool apartmentEntered();
 
-// Registry of creatable classes.
+// Registry of creatable classes. A factory that cannot make its object
+// throws CreationFailure with the failure code.
+struct CreationFailure {
+    HRESULT code;
+};
 using ClassFactory = std::function<std::shared_ptr<IDispatch>()>;
 void registerClass(const std::string& progId, ClassFactory factory);
 void unregisterClass(const std::string& progId);

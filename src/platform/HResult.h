@@ -33,6 +33,8 @@ constexpr HRESULT DISP_E_BADPARAMCOUNT = hr(0x8002000E);
 constexpr HRESULT CO_E_NOTINITIALIZED = hr(0x800401F0);
 constexpr HRESULT CO_E_CLASSSTRING = hr(0x800401F3);
 constexpr HRESULT REGDB_E_CLASSNOTREG = hr(0x80040154);
+constexpr HRESULT HRESULT_FILE_NOT_FOUND = hr(0x80070002);
+constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = hr(0x80080005);
 
 constexpr bool failed(HRESULT h) { return h < 0; }
 constexpr bool succeeded(HRESULT h) { return h >= 0; }

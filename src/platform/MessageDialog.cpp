@@ -1,10 +1,12 @@
 #include "platform/MessageDialog.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -110,8 +112,21 @@ MessageDialog::MessageDialog(const std::string& text, MsgDlgType type, const std
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // A short text would make the window too narrow for its caption.
+    const QMargins margins = layout->contentsMargins();
+    layout->addSpacerItem(new QSpacerItem(minimumWidthFor(windowTitle(), font()) - margins.left() - margins.right(), 0,
+                                          QSizePolicy::Fixed, QSizePolicy::Fixed));
     adjustSize();
     move(desk.center() - rect().center());
+}
+
+int MessageDialog::minimumWidthFor(const QString& caption, const QFont& font) {
+    QFont title = font;
+    title.setBold(true);
+    // Title fonts are often larger than the dialog's own: half as large again.
+    const int text = QFontMetrics(title).horizontalAdvance(caption) * 3 / 2;
+    const int frameButtons = 4 * 24;  // icon, minimize, maximize, close
+    return text + frameButtons + 32;
 }
 
 QPushButton* MessageDialog::button(MsgDlgBtn which) const {

@@ -4,6 +4,7 @@
 // on the screen. Escape and the close box answer Cancel.
 
 #include <QDialog>
+#include <QFont>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -19,6 +20,10 @@ public:
                   QWidget* owner);
     QPushButton* button(MsgDlgBtn which) const;
     QPushButton* defaultButton() const { return default_; }
+    // The least width that shows the caption whole in a window manager's
+    // title bar: the caption in a bold title font, and room for the frame's
+    // icon and buttons.
+    static int minimumWidthFor(const QString& caption, const QFont& font);
 
 protected:
     void reject() override;

@@ -40,6 +40,8 @@ constexpr Entry kMessages[] = {
     {CO_E_NOTINITIALIZED, "CoInitialize は呼び出されていません。", "CoInitialize has not been called."},
     {CO_E_CLASSSTRING, "無効なクラス文字列です", "Invalid class string"},
     {REGDB_E_CLASSNOTREG, "クラスが登録されていません", "Class not registered"},
+    {HRESULT_FILE_NOT_FOUND, "指定されたファイルが見つかりません。", "The system cannot find the file specified."},
+    {CO_E_SERVER_EXEC_FAILURE, "サーバーの実行に失敗しました", "Server execution failed"},
 };
 
 bool japaneseMessages() {

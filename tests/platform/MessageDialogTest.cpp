@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -76,10 +79,47 @@ TEST(MessageDialog, WrapsLongTextWithinHalfTheScreenAndIsCentred) {
     EXPECT_LE(std::abs(dialog.geometry().center().y() - screen.center().y()), 1);
 }
 
-TEST(FileDialogFilters, DescriptionAndPatternPairs) {
-    EXPECT_EQ(fileDialogFilters("Access2000(*.mdb)|*.mdb"), QStringList{QStringLiteral("Access2000(*.mdb) (*.mdb)")});
-    EXPECT_EQ(fileDialogFilters(T("タブ区切りテキストファイル(*.tsv)|*.tsv")),
-              QStringList{QString::fromUtf8("タブ区切りテキストファイル(*.tsv) (*.tsv)")});
+TEST(FileDialogFilters, DescriptionShownOnceWithItsPatterns) {
+    struct Case {
+        const char* filter;
+        QStringList shown;
+    } cases[] = {
+        {"Access2000(*.mdb)|*.mdb", {QStringLiteral("Access2000(*.mdb)")}},
+        {"タブ区切りテキストファイル(*.tsv)|*.tsv", {QString::fromUtf8("タブ区切りテキストファイル(*.tsv)")}},
+        // A description without its patterns gets them.
+        {"Text|*.txt", {QStringLiteral("Text (*.txt)")}},
+        {"Access2000(*.mdb)|*.mdb|All|*.mdb;*.tsv", {QStringLiteral("Access2000(*.mdb)"), QStringLiteral("All (*.mdb *.tsv)")}},
+        // Other patterns in the description than the filter's own.
+        {"Old(*.mde)|*.mdb", {QStringLiteral("Old(*.mde) (*.mdb)")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileDialogFilters(T(c.filter)), c.shown) << c.filter;
+}
+
+TEST(FileDialogFilters, TheRealDialogShowsEachFilterOnceAndMatchesItsFiles) {
+    // The dialog's filter box holds the description as it is.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Access2000(*.mdb)")});
+                auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                EXPECT_NE(box, nullptr);
+                if (box != nullptr) EXPECT_EQ(box->currentText(), QStringLiteral("Access2000(*.mdb)"));
+                dialog->reject();
+            }
+        }
+    });
+    FileDialogSettings settings;
+    settings.filter = "Access2000(*.mdb)|*.mdb";
+    EXPECT_FALSE(real::executeFileDialog(settings, nullptr));
+}
+
+TEST(MessageDialog, IsAtLeastWideEnoughForItsCaption) {
+    for (MsgDlgType type : {MsgDlgType::Warning, MsgDlgType::Information, MsgDlgType::Confirmation}) {
+        MessageDialog dialog("\r\n保存終了", type, {MsgDlgBtn::OK}, nullptr);
+        const int caption = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+        EXPECT_GE(dialog.width(), MessageDialog::minimumWidthFor(dialog.windowTitle(), dialog.font()));
+        EXPECT_GT(MessageDialog::minimumWidthFor(dialog.windowTitle(), dialog.font()), caption + 100);
+    }
 }
 
 }  // namespace
