@@ -103,7 +103,9 @@ TEST(FileDialogFilters, TheRealDialogShowsEachFilterOnceAndMatchesItsFiles) {
                 EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Access2000(*.mdb)")});
                 auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
                 EXPECT_NE(box, nullptr);
-                if (box != nullptr) EXPECT_EQ(box->currentText(), QStringLiteral("Access2000(*.mdb)"));
+                if (box != nullptr) {
+                    EXPECT_EQ(box->currentText(), QStringLiteral("Access2000(*.mdb)"));
+                }
                 dialog->reject();
             }
         }
