@@ -86,7 +86,7 @@ if "$prefix/bin/tabulon-export" "$work/db.mdb" >/dev/null 2>&1; then fail "tabul
 mv "$work/moved-reader" "$prefix/libexec/tabulon/tabulon-reader"
 
 # The Debian package holds the same files under /usr, with the libraries the
-# programs link and Qt's platform plugins as dependencies.
+# programs link, Qt's platform plugins and the window's fonts as dependencies.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.txt" 2>&1) \
   || { cat "$work/cpack.txt" >&2; fail "cpack"; }
 deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
@@ -96,7 +96,7 @@ else
   packaged=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort)
   [ "$packaged" = "$expected" ] || fail "package files differ: $(diff <(echo "$expected") <(echo "$packaged") | grep '^[<>]' | tr '\n' ' ')"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for d in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+  for d in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-wine fonts-ipafont-gothic; do
     grep -q "\\b$d\\b" <<<"$depends" || fail "package does not depend on $d: $depends"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = tabulon ] || fail "package name"
