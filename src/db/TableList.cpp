@@ -2,7 +2,7 @@
 
 #include "db/TableList.h"
 
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 namespace db {
 

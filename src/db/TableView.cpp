@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 namespace db {
 

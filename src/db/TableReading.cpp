@@ -1,4 +1,4 @@
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 #include <algorithm>
 #include <vector>
