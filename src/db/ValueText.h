@@ -6,6 +6,7 @@
 
 #include "platform/OleConversions.h"
 #include "platform/Variant.h"
+#include "platform/VariantChangeType.h"
 
 namespace db {
 
