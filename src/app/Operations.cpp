@@ -16,7 +16,7 @@
 #include "platform/MessageFormat.h"
 
 void TForm1::TableListSet() {
-    const std::string path = edtFileName->text();
+    const std::string path = edtFileName->ansiText();
     LboxTableName->clearItems();
     // The names go into the list at once (one insertion for the view, not
     // one for each name); those read before a failure are shown as well.
@@ -26,16 +26,16 @@ void TForm1::TableListSet() {
     try {
         db::readTableList(path, names, work);
     } catch (...) {
-        LboxTableName->addItems(std::move(names));
+        LboxTableName->addItemTexts(std::move(names));
         throw;
     }
-    LboxTableName->addItems(std::move(names));
+    LboxTableName->addItemTexts(std::move(names));
 }
 
 void TForm1::TableView() {
-    const std::string tableName = LboxTableName->item(LboxTableName->itemIndex());
+    const std::string tableName = LboxTableName->itemText(LboxTableName->itemIndex());
     StatusBar1->setPanelText(0, tableName);
-    const std::string path = edtFileName->text();
+    const std::string path = edtFileName->ansiText();
     // A long load shows its progress and may be cancelled: it then ends as
     // a failure at that record would.
     platform::LongWork work(progressPanel(), platform::T("テーブルの読み込みを中止しました"));
@@ -63,10 +63,10 @@ void TForm1::putTSV() {
         messageDlg(T("\r\nテーブルが選択されていません"), MsgDlgType::Warning, {MsgDlgBtn::OK}, this);
         return;
     }
-    SaveDialog1.fileName = LboxTableName->item(LboxTableName->itemIndex());
+    SaveDialog1.fileName = LboxTableName->itemText(LboxTableName->itemIndex());
     if (!executeFileDialog(SaveDialog1, this)) return;
     const std::string path = SaveDialog1.fileName;
-    refuseDatabaseAsOutput(path, edtFileName->text());
+    refuseDatabaseAsOutput(path, edtFileName->ansiText());
     if (fileExists(path)) {
         const int answer = messageDlg(path + "\r\n" + T("は存在します。上書きしますか"), MsgDlgType::Confirmation,
                                       {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, this);
