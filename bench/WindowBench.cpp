@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
     dialogs.file = argv[1];
     const double open = seconds([&] { form.btnFileSetClick(); });
     if (argc == 2) {
-        std::printf("open %.4f s\ntables %d\n", open, form.LboxTableName->count());
+        std::printf("open %.4f s\ntables %d\n", open, form.LboxTableName->itemCount());
         return 0;
     }
     int index = -1;
-    for (int i = 0; i < form.LboxTableName->count(); ++i)
-        if (form.LboxTableName->item(i) == argv[2]) index = i;
+    for (int i = 0; i < form.LboxTableName->itemCount(); ++i)
+        if (form.LboxTableName->itemText(i) == argv[2]) index = i;
     if (index < 0) {
         std::fprintf(stderr, "no table %s\n", argv[2]);
         return 1;

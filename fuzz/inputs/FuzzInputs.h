@@ -15,9 +15,9 @@
 
 namespace fuzzing {
 
-// Sets up what the program sets up at start-up: locale, code page, value
-// conversions, decimal separator, the apartment and the engine (reading in
-// this process). Call once.
+// Sets up what the program sets up at start-up: locale, code page, decimal
+// separator, the apartment and the engine (reading in this process). Call
+// once.
 void initProgram();
 
 // Writes the bytes to a scratch file and reads it as the program would: open,

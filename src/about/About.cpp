@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Application.h"
 #include "platform/Assert.h"
 #include "platform/CodePage.h"
@@ -75,7 +75,7 @@ void TAboutBox::createControls() {
 
     ProgramIcon = new QLabel(this);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setPixmap(programIconPixmap());
+    ProgramIcon->setPixmap(platform::programIconPixmap());
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setGeometry(24, 10, 32, 32);
 

@@ -2,7 +2,7 @@
 
 #include "platform/CodePage.h"
 
-void TEdit::setText(const std::string& text) {
+void TEdit::setAnsiText(const std::string& text) {
     text_ = text;
     QLineEdit::setText(platform::toQString(text));
     setCursorPosition(0);

@@ -53,8 +53,8 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-const std::string& TListBox::item(int index) const {
-    if (index < 0 || index >= count()) {
+const std::string& TListBox::itemText(int index) const {
+    if (index < 0 || index >= itemCount()) {
         char text[256];
         std::snprintf(text, sizeof text, platform::T("リストのインデックスが範囲を超えています (%d)").c_str(), index);
         throw platform::EStringListError(text);
@@ -67,12 +67,12 @@ void TListBox::clearItems() {
     items_.clear();
 }
 
-void TListBox::addItem(const std::string& text) {
+void TListBox::addItemText(const std::string& text) {
     items_.push_back(text);
     QListWidget::addItem(platform::toQString(text));
 }
 
-void TListBox::addItems(std::vector<std::string>&& texts) {
+void TListBox::addItemTexts(std::vector<std::string>&& texts) {
     if (texts.empty()) return;
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(texts.size()));
@@ -87,7 +87,7 @@ int TListBox::itemIndex() const {
 }
 
 void TListBox::setItemIndex(int index) {
-    if (index < 0 || index >= count()) {
+    if (index < 0 || index >= itemCount()) {
         clearSelection();
         setCurrentIndex(QModelIndex());
         return;
@@ -96,7 +96,7 @@ void TListBox::setItemIndex(int index) {
 }
 
 void TListBox::choose(int index) {
-    if (index < 0 || index >= count()) return;
+    if (index < 0 || index >= itemCount()) return;
     const bool changed = index != itemIndex();
     setItemIndex(index);
     scrollTo(model()->index(index, 0));
@@ -104,7 +104,7 @@ void TListBox::choose(int index) {
 }
 
 int TListBox::keyTarget(int key) const {
-    const int last = count() - 1;
+    const int last = itemCount() - 1;
     const int selected = itemIndex();
     // The items that fit into the view, less one: a page moves so that the
     // item at one edge goes to the other.
@@ -151,11 +151,11 @@ void TListBox::typeAhead(const QString& typed, quint64 stamp) {
         search_ += typed;
     }
     if (search_.isEmpty()) {
-        if (count() > 0) setItemIndex(0);
+        if (itemCount() > 0) setItemIndex(0);
         emit clicked();
         return;
     }
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; i < itemCount(); ++i) {
         if (QListWidget::item(i)->text().startsWith(search_, Qt::CaseInsensitive)) {
             setItemIndex(i);
             scrollTo(model()->index(i, 0));
@@ -168,7 +168,7 @@ void TListBox::typeAhead(const QString& typed, quint64 stamp) {
 void TListBox::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (isNavigationKey(event->key()) && (mods & ~Qt::ControlModifier) == 0) {
-        if (count() > 0) choose(keyTarget(event->key()));
+        if (itemCount() > 0) choose(keyTarget(event->key()));
         event->accept();
         return;
     }

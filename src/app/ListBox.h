@@ -27,13 +27,13 @@ public:
 
     explicit TListBox(QWidget* parent = nullptr);
 
-    int count() const { return static_cast<int>(items_.size()); }
+    int itemCount() const { return static_cast<int>(items_.size()); }
     // The text of item i; an index outside the items raises the list's index
     // error "リストのインデックスが範囲を超えています (%d)".
-    const std::string& item(int index) const;
+    const std::string& itemText(int index) const;
     void clearItems();
-    void addItem(const std::string& text);
-    void addItems(std::vector<std::string>&& texts);
+    void addItemText(const std::string& text);
+    void addItemTexts(std::vector<std::string>&& texts);
     int itemIndex() const;
     void setItemIndex(int index);
 

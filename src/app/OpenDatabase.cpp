@@ -32,7 +32,7 @@ void TForm1::btnFileSetClick() {
 void TForm1::openDatabase(const std::string& path) {
     // The next open dialog offers this path, as after the dialog's own choice.
     OpenDialog1.fileName = path;
-    edtFileName->setText(path);
+    edtFileName->setAnsiText(path);
     TableListSet();
     sgTableClear();
 }

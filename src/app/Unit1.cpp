@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "app/DesignFont.h"
-#include "app/ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 #include "app/ProgressPanel.h"
 #include "platform/Anchors.h"
 #include "platform/Application.h"
@@ -28,7 +28,7 @@ QString text(const char* utf8) { return platform::toQString(platform::T(utf8)); 
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("tabulon"));
-    setWindowIcon(programIcon());
+    setWindowIcon(platform::programIcon());
     setFont(designFont());
     createControls();
     createMenu();
@@ -130,6 +130,8 @@ void TForm1::connectCommands() {
     // The check mark stays whatever the click does.
     connect(mnuAutoSizeCol, &QAction::toggled, this, [this] { mnuAutoSizeCol->setChecked(true); });
 }
+
+void TForm1::SVP1Click() { putTSV(); }
 
 void TForm1::mnuAutoSizeColClick() { setColSize(); }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 namespace cli {
 

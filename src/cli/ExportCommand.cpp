@@ -12,7 +12,7 @@
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 #include "export/TsvStream.h"
 #include "platform/Application.h"
 #include "platform/CodePage.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 namespace cli {
 

@@ -1,17 +1,13 @@
 // Loading the selected table into the grid.
 
-#include "app/ProgressPanel.h"
-#include "app/Unit1.h"
-#include "db/TableLoad.h"
-#include "platform/CodePage.h"
-#include "platform/LongWork.h"
+#include "db/TableView.h"
 
+#include <algorithm>
 #include <limits>
-#include <optional>
-#include <utility>
 
-#include "platform/CodePage.h"
-#include "platform/MessageFormat.h"
+#include "db/TableReading.h"
+
+namespace db {
 
 namespace {
 
@@ -22,7 +18,7 @@ constexpr const char* kEndMarker = "[EOF]";
 // Writes what the engine reads into the grid. The grid's size is set once
 // for the columns and once for the rows; records that fall beyond the rows
 // are read but not shown, and the end marker takes the last row.
-class GridSink : public db::TableSink {
+class GridSink : public TableSink {
 public:
     GridSink(grid::TStringGrid& grid, platform::LongWork& work) : grid_(grid), work_(work) {}
     void setColumnCount(int fields) override {
@@ -53,21 +49,11 @@ private:
 
 }  // namespace
 
-void TForm1::TableView() {
-    const std::string tableName = LboxTableName->item(LboxTableName->itemIndex());
-    StatusBar1->setPanelText(0, tableName);
-    const std::string path = edtFileName->text();
-    // A long load shows its progress and may be cancelled: it then ends as
-    // a failure at that record would.
-    platform::LongWork work(progressPanel(), platform::T("テーブルの読み込みを中止しました"));
-    GridSink sink(*sgTableView, work);
-    db::loadTable(path, tableName, sink);
-    // A damaged table is named so beside its name: the rows that could not
-    // be read stay empty above the end marker. The status bar, not a
-    // dialog, because selecting tables with the arrow keys loads each one
-    // and a dialog would stop the user at every step.
-    if (const auto& damage = sink.damage())
-        StatusBar1->setPanelText(
-            0, tableName + platform::formatMessage(platform::T("  (破損しています: %s 件中 %s 件を読み込みました)"),
-                                                   {std::to_string(damage->second), std::to_string(damage->first)}));
+std::optional<std::pair<long long, long long>> loadTableIntoGrid(const std::string& path, const std::string& tableName,
+                                                                 grid::TStringGrid& grid, platform::LongWork& work) {
+    GridSink sink(grid, work);
+    loadTable(path, tableName, sink);
+    return sink.damage();
 }
+
+}  // namespace db

@@ -4,10 +4,8 @@
 
 #include "db/ConversionError.h"
 #include "db/NumberFormat.h"
-#include "db/ValueTextFallbacks.h"
 #include "db/VariantKindName.h"
 #include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/HResult.h"
 
@@ -16,6 +14,8 @@ namespace db {
 namespace {
 
 using namespace platform;
+
+ValueTextConversions g_conversions;
 
 std::string upToFirstNul(std::u16string_view text) { return wideToAnsi(text.substr(0, text.find(u'\0'))); }
 
@@ -32,36 +32,24 @@ std::string integerText(T value) {
     return text;
 }
 
-// The platform's text of a currency, date or Boolean value, or the program's
-// own when the platform lacks the conversion.
+// The platform's text of a currency, date or Boolean value.
 std::string currencyText(std::int64_t count) {
-    const auto convert = conversions().varBstrFromCy;
-    if (convert == nullptr) return currencyFallbackText(count);
     std::u16string text;
-    const HRESULT result = convert(count, LOCALE_USER_DEFAULT, 0, text);
+    const HRESULT result = g_conversions.varBstrFromCy(count, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_CY), "OleStr");
     return wideToAnsi(text);
 }
 
 std::string dateText(double value) {
-    const auto convert = conversions().varBstrFromDate;
-    if (convert == nullptr) {
-        std::string text;
-        const HRESULT result = dateFallbackText(value, text);
-        if (failed(result)) raiseConversionError(result, variantKindName(VT_DATE), "OleStr");
-        return text;
-    }
     std::u16string text;
-    const HRESULT result = convert(value, LOCALE_USER_DEFAULT, 0, text);
+    const HRESULT result = g_conversions.varBstrFromDate(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_DATE), "OleStr");
     return wideToAnsi(text);
 }
 
 std::string booleanText(std::int16_t value) {
-    const auto convert = conversions().varBstrFromBool;
-    if (convert == nullptr) return booleanFallbackText(value);
     std::u16string text;
-    const HRESULT result = convert(value, LOCALE_USER_DEFAULT, 0, text);
+    const HRESULT result = g_conversions.varBstrFromBool(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_BOOL), "OleStr");
     return wideToAnsi(text);
 }
@@ -70,9 +58,7 @@ std::string booleanText(std::int16_t value) {
 // taken up to its first NUL.
 std::string coercedText(const Variant& value) {
     Variant target;
-    const auto convert = conversions().variantChangeTypeEx;
-    const HRESULT result = convert != nullptr ? convert(target, value, LOCALE_USER_DEFAULT, 0, VT_BSTR)
-                                              : VariantChangeType(target, value, 0, VT_BSTR);
+    const HRESULT result = g_conversions.variantChangeTypeEx(target, value, LOCALE_USER_DEFAULT, 0, VT_BSTR);
     if (failed(result)) raiseConversionError(result, variantKindName(value.vt), "String");
     return upToFirstNul(target.bstr);
 }
@@ -132,5 +118,9 @@ std::string valueToText(const Variant& value) {
         return coercedText(*v);
     }
 }
+
+ValueTextConversions& conversionsForTesting() { return g_conversions; }
+
+void resetConversionsForTesting() { g_conversions = ValueTextConversions(); }
 
 }  // namespace db

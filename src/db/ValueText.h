@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/OleConversions.h"
 #include "platform/Variant.h"
+#include "platform/VariantChangeType.h"
 
 namespace db {
 
@@ -16,5 +18,22 @@ std::string fieldValueToCellText(const platform::Variant& value);
 // EVariantTypeCastError, EVariantOverflowError or EVariantError with the
 // message for the failure (see ConversionError.h).
 std::string valueToText(const platform::Variant& value);
+
+// For tests: the automation library's conversions that the value texts
+// call. A test puts in conversions that fail with codes the library's own
+// never give, to see the message for each; resetConversionsForTesting()
+// puts the library's back.
+struct ValueTextConversions {
+    platform::HRESULT (*varBstrFromCy)(std::int64_t, platform::LCID, std::uint32_t, std::u16string&) =
+        &platform::VarBstrFromCy;
+    platform::HRESULT (*varBstrFromDate)(double, platform::LCID, std::uint32_t, std::u16string&) =
+        &platform::VarBstrFromDate;
+    platform::HRESULT (*varBstrFromBool)(std::int16_t, platform::LCID, std::uint32_t, std::u16string&) =
+        &platform::VarBstrFromBool;
+    platform::HRESULT (*variantChangeTypeEx)(platform::Variant&, const platform::Variant&, platform::LCID,
+                                             std::uint16_t, platform::VARTYPE) = &platform::VariantChangeTypeEx;
+};
+ValueTextConversions& conversionsForTesting();
+void resetConversionsForTesting();
 
 }  // namespace db

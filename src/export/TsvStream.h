@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 namespace tsv {
 

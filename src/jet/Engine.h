@@ -4,7 +4,8 @@
 
 namespace jet {
 
-// The ProgID under which the engine is registered.
+// The ProgID under which the engine is registered and by which the program
+// creates it (db/TableReading.cpp).
 inline constexpr const char* kEngineProgId = "DAO.DBEngine.36";
 
 // Registers the engine with the automation layer. The program calls it once

@@ -1,17 +1,17 @@
 #pragma once
-// One reader process (tabulon-reader) and the answers to the requests sent
-// to it. Each request that has an answer gets a ticket; answers come in the
-// order of the tickets, and one that arrives before it is wanted is kept.
+// The connection to one reader process (tabulon-reader): the requests sent
+// to it and their answers. Each request that has an answer gets a ticket;
+// answers come in the order of the tickets, and one that arrives before it
+// is wanted is kept.
 //
 // A process is started without a file and opens the one it is sent, so one
 // can be started before it is needed: the program may keep one ready (see
-// keepReaderReady in ReaderProcess.h).
+// SpareReader.h). Starting and reaping the process: ReaderLaunch.h.
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,10 +27,6 @@ public:
     ~ReaderConnection();
     ReaderConnection(const ReaderConnection&) = delete;
     ReaderConnection& operator=(const ReaderConnection&) = delete;
-
-    // A started process, ready for open(): the one kept ready when it was
-    // started from `program` and is running(), else a new one.
-    static std::shared_ptr<ReaderConnection> start(const std::string& program);
 
     // Has the process open the file, with the database password when there
     // is one (sent over the socket, never in the process's arguments or
@@ -79,12 +75,5 @@ private:
     std::map<std::uint64_t, std::vector<std::uint8_t>> kept_;
     std::set<std::uint64_t> forgotten_;
 };
-
-// Starts a process to keep ready, if the program keeps one and has none.
-// Never fails: without one, the next open starts its own.
-void startSpareReader(const std::string& program) noexcept;
-// The same, once the application's event loop next runs (at once in a
-// program without one).
-void startSpareReaderLater(const std::string& program);
 
 }  // namespace jet

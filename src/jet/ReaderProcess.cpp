@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "jet/ReaderConnection.h"
+#include "jet/SpareReader.h"
 #include "jet/Wire.h"
 
 namespace jet {
@@ -92,7 +93,7 @@ constexpr std::uint32_t kLongValueLength = 0x3FFFFFFFu;
 
 IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& password) {
     const std::string program = readerProgram();
-    process_ = ReaderConnection::start(program);
+    process_ = takeReader(program);
     const std::uint64_t opening = process_->open(path, password);
     startSpareReaderLater(program);
     const std::vector<std::uint8_t> opened = process_->answer(opening);

@@ -1,14 +1,12 @@
 #include "platform/StartUp.h"
 
 #include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
 #include "platform/DecimalSeparator.h"
 
 namespace platform {
 
 void startUp() {
     initCodePage();
-    initConversions();
     readDecimalSeparator();
 }
 

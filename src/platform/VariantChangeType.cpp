@@ -1,8 +1,9 @@
+#include "platform/VariantChangeType.h"
+
 #include <new>
 
 #include "platform/Dispatch.h"
 #include "platform/HResult.h"
-#include "platform/OleConversions.h"
 #include "platform/OleNumberText.h"
 #include "platform/UserLocale.h"
 

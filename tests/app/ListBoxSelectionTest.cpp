@@ -14,7 +14,7 @@ namespace {
 class ListBoxSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 40; ++i) list.addItem("table" + std::to_string(100 + i));
+        for (int i = 0; i < 40; ++i) list.addItemText("table" + std::to_string(100 + i));
         list.resize(121, 286);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -118,7 +118,7 @@ TEST_F(ListBoxSelectionTest, DragsAndCtrlSpaceDoNotMoveTheSelection) {
 
 TEST_F(ListBoxSelectionTest, InputMethodCommitsJoinTheSearchPreEditDoesNothing) {
     list.clearItems();
-    for (const char* name : {"顧客", "社員", "社員名簿", "商品"}) list.addItem(name);
+    for (const char* name : {"顧客", "社員", "社員名簿", "商品"}) list.addItemText(name);
     QSignalSpy clicks(&list, &TListBox::clicked);
     QInputMethodEvent preEdit(QString::fromUtf8("しゃいん"), {});
     QApplication::sendEvent(&list, &preEdit);

@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, DesignedWindowAndControls) {
     EXPECT_TRUE(form->StatusBar1->isSizeGripEnabled());
     EXPECT_EQ(form->sgTableView->colCount(), 5);
     EXPECT_EQ(form->sgTableView->rowCount(), 2);
-    EXPECT_EQ(form->LboxTableName->count(), 0);
+    EXPECT_EQ(form->LboxTableName->itemCount(), 0);
     EXPECT_EQ(form->StatusBar1->panelText(0), "");
     // Tab order: the path, its button, the list, the grid.
     EXPECT_EQ(form->edtFileName->nextInFocusChain(), form->btnFileSet);

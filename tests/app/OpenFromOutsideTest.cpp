@@ -39,7 +39,7 @@ protected:
     }
     // The window after an open of `path`: as the dialog's choice leaves it.
     void expectOpened(const std::string& path) {
-        EXPECT_EQ(app.form.edtFileName->text(), path);
+        EXPECT_EQ(app.form.edtFileName->ansiText(), path);
         EXPECT_EQ(app.tables(), (std::vector<std::string>{"alpha", "beta"}));
         EXPECT_EQ(app.form.LboxTableName->itemIndex(), -1);
         EXPECT_EQ(app.form.sgTableView->colCount(), 5);
@@ -57,9 +57,9 @@ protected:
     void expectMissing(const std::string& path) {
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
         EXPECT_EQ(app.dialogs.errors[0].text, "ファイル '" + path + "' が見つかりません。.");
-        EXPECT_EQ(app.form.edtFileName->text(), path);
+        EXPECT_EQ(app.form.edtFileName->ansiText(), path);
         EXPECT_EQ(app.form.StatusBar1->panelText(0), "beta");
-        EXPECT_EQ(app.form.LboxTableName->count(), 0);
+        EXPECT_EQ(app.form.LboxTableName->itemCount(), 0);
     }
     bool drop(QMimeData* data) {
         QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);

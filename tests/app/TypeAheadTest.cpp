@@ -14,7 +14,7 @@ class TypeAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"Customers", "orders", "Order Details", "社員", "社員名簿", "Products"})
-            list.addItem(name);
+            list.addItemText(name);
         list.setClock([this] { return now; });
         list.show();
     }
@@ -97,7 +97,7 @@ TEST(TypeAheadEmptyList, BackspaceRaisesTheNotificationWithNothingSelected) {
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(list.itemIndex(), -1);
     try {
-        list.item(list.itemIndex());
+        list.itemText(list.itemIndex());
         FAIL() << "no error";
     } catch (const platform::Exception& e) {
         EXPECT_EQ(e.message(), "リストのインデックスが範囲を超えています (-1)");
@@ -106,7 +106,7 @@ TEST(TypeAheadEmptyList, BackspaceRaisesTheNotificationWithNothingSelected) {
 
 TEST(ListBoxKeys, ArrowKeysRaiseTheNotificationOnlyWhenTheSelectionMoves) {
     TListBox list;
-    for (const char* name : {"a", "b", "c"}) list.addItem(name);
+    for (const char* name : {"a", "b", "c"}) list.addItemText(name);
     list.show();
     list.setItemIndex(0);
     QSignalSpy clicks(&list, &TListBox::clicked);

@@ -30,7 +30,7 @@ TEST_F(RealFilesTest, EveryFileListsExactlyItsUserTablesAndEveryTableLoads) {
     for (const auto& [file, tables] : files) {
         SCOPED_TRACE(file);
         app.open(fixture(file));
-        EXPECT_EQ(app.form.edtFileName->text(), fixture(file));
+        EXPECT_EQ(app.form.edtFileName->ansiText(), fixture(file));
         EXPECT_EQ(app.tables(), tables);
         EXPECT_EQ(app.form.LboxTableName->itemIndex(), -1);
         for (const std::string& table : tables) {

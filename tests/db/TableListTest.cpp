@@ -17,7 +17,7 @@ protected:
     void SetUp() override { registration = engine.install(); }
     std::vector<std::string> items() {
         std::vector<std::string> out;
-        for (int i = 0; i < form.LboxTableName->count(); ++i) out.push_back(form.LboxTableName->item(i));
+        for (int i = 0; i < form.LboxTableName->itemCount(); ++i) out.push_back(form.LboxTableName->itemText(i));
         return out;
     }
     FakeEngine engine;
@@ -32,7 +32,7 @@ TEST_F(TableListTest, ListsExactlyTheTablesWithoutSystemFlags) {
         {u"system31", bit31},               {u"system1", 2},        {u"linked", 0x40000000},
         {u"everything", -1},                {u"hiddenSystem", 3},   {u"other bits", 0x7FFFFFFD},
     };
-    form.edtFileName->setText("/data/x.mdb");
+    form.edtFileName->setAnsiText("/data/x.mdb");
     form.TableListSet();
     EXPECT_EQ(items(), (std::vector<std::string>{"plain", "hidden", "linked", "other bits"}));
     EXPECT_EQ(form.LboxTableName->itemIndex(), -1);
@@ -42,7 +42,7 @@ TEST_F(TableListTest, ListsExactlyTheTablesWithoutSystemFlags) {
 }
 
 TEST_F(TableListTest, EmptyDatabaseGivesAnEmptyList) {
-    form.LboxTableName->addItem("old");
+    form.LboxTableName->addItemText("old");
     form.TableListSet();
     EXPECT_TRUE(items().empty());
 }
@@ -76,7 +76,7 @@ TEST_F(TableListTest, FailureWhileListingKeepsTheNamesAddedAndReleasesEverything
 
 TEST_F(TableListTest, FailureToOpenLeavesTheListEmpty) {
     engine.tables = {{u"a"}};
-    form.LboxTableName->addItem("old");
+    form.LboxTableName->addItemText("old");
     engine.hook = [](const std::string& call) {
         if (call == "DBEngine.OpenDatabase") throw Fault{platform::DISP_E_EXCEPTION, u"ファイルが見つかりません。", 0};
     };
@@ -96,12 +96,12 @@ protected:
 };
 
 TEST_F(OpenCommandTest, CancelChangesNothing) {
-    form.edtFileName->setText("/before.mdb");
-    form.LboxTableName->addItem("kept");
+    form.edtFileName->setAnsiText("/before.mdb");
+    form.LboxTableName->addItemText("kept");
     showTable();
     dialogs.fileAnswers = {std::nullopt};
     form.btnFileSetClick();
-    EXPECT_EQ(form.edtFileName->text(), "/before.mdb");
+    EXPECT_EQ(form.edtFileName->ansiText(), "/before.mdb");
     EXPECT_EQ(items(), std::vector<std::string>{"kept"});
     EXPECT_EQ(form.sgTableView->cell(3, 4), "old");
     EXPECT_EQ(form.StatusBar1->panelText(0), "shown");
@@ -115,7 +115,7 @@ TEST_F(OpenCommandTest, OpenListsResetsTheGridAndOffersThePathNextTime) {
     form.btnFileSetClick();
     EXPECT_EQ(dialogs.fileDialogs[0].settings.filter, "Access2000(*.mdb)|*.mdb");
     EXPECT_EQ(dialogs.fileDialogs[0].settings.fileName, "");
-    EXPECT_EQ(form.edtFileName->text(), "/data/first.mdb");
+    EXPECT_EQ(form.edtFileName->ansiText(), "/data/first.mdb");
     EXPECT_EQ(items(), (std::vector<std::string>{"t1", "t2"}));
     EXPECT_EQ(form.sgTableView->colCount(), 5);
     EXPECT_EQ(form.sgTableView->rowCount(), 2);
@@ -136,7 +136,7 @@ TEST_F(OpenCommandTest, FailureKeepsTheGridAndTheStatusPanel) {
     };
     dialogs.fileAnswers = {std::string("/data/bad.mdb")};
     form.O1->trigger();  // through the menu: the error reaches the error display
-    EXPECT_EQ(form.edtFileName->text(), "/data/bad.mdb");
+    EXPECT_EQ(form.edtFileName->ansiText(), "/data/bad.mdb");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].text, "認識できません。.");
     EXPECT_EQ(form.sgTableView->colCount(), 7);

@@ -5,7 +5,6 @@
 #include "db/ValueText.h"
 #include "db/VariantKindName.h"
 #include "platform/CodePage.h"
-#include "platform/ConversionEntryPoints.h"
 #include "platform/Exception.h"
 #include "platform/HResult.h"
 #include "platform/SysMessage.h"
@@ -14,6 +13,8 @@
 namespace {
 
 using namespace platform;
+using db::conversionsForTesting;
+using db::resetConversionsForTesting;
 using db::valueToText;
 
 // Puts the full table of conversions back on the way out.

@@ -22,8 +22,8 @@ using testsupport::readFile;
 class PutTsvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        form.LboxTableName->addItem("fruit");
-        form.LboxTableName->addItem("veg/etables:*");
+        form.LboxTableName->addItemText("fruit");
+        form.LboxTableName->addItemText("veg/etables:*");
         form.LboxTableName->setItemIndex(0);
         setGrid({{"ID", "Name", "Note"}, {"1", "apple", ""}, {"", "pear", "box"}, {"", "", ""}, {" 7", "kiwi", "note "},
                  {"[EOF]", "", ""}});

@@ -6,6 +6,7 @@
 #include "platform/HResult.h"
 #include "platform/OleConversions.h"
 #include "platform/OleDate.h"
+#include "platform/VariantChangeType.h"
 #include "support/LocaleGuards.h"
 
 namespace {

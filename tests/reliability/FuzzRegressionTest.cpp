@@ -10,7 +10,6 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "platform/ConversionEntryPoints.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Dispatch.h"
 #include "support/TestSupport.h"
@@ -37,7 +36,6 @@ std::vector<std::uint8_t> bytesOf(const fs::path& path) {
 class FuzzRegressionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::initConversions();
         platform::readDecimalSeparator();
         platform::coInitialize();
         jet::registerEngine();

@@ -20,13 +20,13 @@ void FormDriver::open(const std::string& path) {
 
 std::vector<std::string> FormDriver::tables() const {
     std::vector<std::string> out;
-    for (int i = 0; i < form.LboxTableName->count(); ++i) out.push_back(form.LboxTableName->item(i));
+    for (int i = 0; i < form.LboxTableName->itemCount(); ++i) out.push_back(form.LboxTableName->itemText(i));
     return out;
 }
 
 void FormDriver::select(const std::string& table) {
-    for (int i = 0; i < form.LboxTableName->count(); ++i) {
-        if (form.LboxTableName->item(i) == table) {
+    for (int i = 0; i < form.LboxTableName->itemCount(); ++i) {
+        if (form.LboxTableName->itemText(i) == table) {
             form.LboxTableName->setItemIndex(i);
             emit form.LboxTableName->clicked();
             return;

@@ -12,9 +12,14 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "app/ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 
 namespace {
+
+using platform::IconShape;
+using platform::kProgramIconUnits;
+using platform::paintProgramIcon;
+using platform::programIconShapes;
 
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 

@@ -1,8 +1,9 @@
 #pragma once
-// Reading a table through the engine: the field names, the record count and
-// every field of every record, handed to a sink as texts in the order the
-// engine gives them. The window's grid and the command-line export are the
-// two sinks.
+// Reading a database through the engine: its table list (the names of the
+// user tables), and a table: the field names, the record count and every
+// field of every record, handed to a sink as texts in the order the engine
+// gives them. The window's grid and the command-line export are the two
+// sinks.
 
 #include <optional>
 #include <string>

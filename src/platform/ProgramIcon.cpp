@@ -1,6 +1,8 @@
-#include "app/ProgramIcon.h"
+#include "platform/ProgramIcon.h"
 
 #include <QPainter>
+
+namespace platform {
 
 const std::vector<IconShape>& programIconShapes() {
     static const std::vector<IconShape> shapes = [] {
@@ -47,3 +49,5 @@ QPixmap programIconPixmap() {
 }
 
 QIcon programIcon() { return QIcon(programIconPixmap()); }
+
+}  // namespace platform

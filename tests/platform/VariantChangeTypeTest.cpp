@@ -5,7 +5,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/HResult.h"
-#include "platform/OleConversions.h"
+#include "platform/VariantChangeType.h"
 #include "support/LocaleGuards.h"
 
 namespace {
@@ -79,7 +79,7 @@ void expectCases(const std::vector<ChangeCase>& cases, std::uint16_t flags = 0) 
     }
 }
 
-TEST(OleConversionsChangeType, ScalarKinds) {
+TEST(VariantChangeType, ScalarKinds) {
     UserLocaleGuard guard("ja_JP");
     expectCases({
         {"Empty", Variant(), S_OK, u""},
@@ -108,13 +108,13 @@ TEST(OleConversionsChangeType, ScalarKinds) {
     });
 }
 
-TEST(OleConversionsChangeType, BooleanNamesOnRequest) {
+TEST(VariantChangeType, BooleanNamesOnRequest) {
     expectCases({{"Boolean true", Variant::fromBool(true), S_OK, u"True"},
                  {"Boolean false", Variant::fromBool(false), S_OK, u"False"}},
                 VARIANT_ALPHABOOL);
 }
 
-TEST(OleConversionsChangeType, DecimalsExactly) {
+TEST(VariantChangeType, DecimalsExactly) {
     UserLocaleGuard guard("ja_JP");
     expectCases({
         {"zero", decimal(false, 0, 0, 0), S_OK, u"0"},
@@ -129,7 +129,7 @@ TEST(OleConversionsChangeType, DecimalsExactly) {
     });
 }
 
-TEST(OleConversionsChangeType, LocalesSeparatorInNumbers) {
+TEST(VariantChangeType, LocalesSeparatorInNumbers) {
     UserLocaleGuard guard("de_DE");
     expectCases({
         {"Double", Variant::fromR8(1.5), S_OK, u"1,5"},
@@ -139,7 +139,7 @@ TEST(OleConversionsChangeType, LocalesSeparatorInNumbers) {
     });
 }
 
-TEST(OleConversionsChangeType, ArraysOfBytesBecomeTheirCodeUnits) {
+TEST(VariantChangeType, ArraysOfBytesBecomeTheirCodeUnits) {
     expectCases({
         {"a NUL b", Variant::fromBytes({'a', 0, 0, 0, 'b', 0}), S_OK, std::u16string(u"a\0b", 3)},
         {"odd last byte", Variant::fromBytes({'a', 0, 'b'}), S_OK, u"a"},
@@ -152,7 +152,7 @@ TEST(OleConversionsChangeType, ArraysOfBytesBecomeTheirCodeUnits) {
     });
 }
 
-TEST(OleConversionsChangeType, CodesThatAreNoKind) {
+TEST(VariantChangeType, CodesThatAreNoKind) {
     expectCases({
         {"15", ofKind(15), DISP_E_BADVARTYPE, u""},
         {"21", ofKind(21), DISP_E_BADVARTYPE, u""},
@@ -168,7 +168,7 @@ TEST(OleConversionsChangeType, CodesThatAreNoKind) {
     });
 }
 
-TEST(OleConversionsChangeType, ValuesByReference) {
+TEST(VariantChangeType, ValuesByReference) {
     Variant integer = Variant::fromI4(-5);
     Variant text = Variant::fromString(std::u16string(u"x\0y", 3));
     Variant bytes = Variant::fromBytes({'h', 0, 'i', 0});
@@ -188,7 +188,7 @@ TEST(OleConversionsChangeType, ValuesByReference) {
     });
 }
 
-TEST(OleConversionsChangeType, ObjectsGiveTheirDefaultValue) {
+TEST(VariantChangeType, ObjectsGiveTheirDefaultValue) {
     auto withValue = std::make_shared<ValueObject>(Variant::fromR8(2.5));
     auto withoutValue = std::make_shared<ValueObject>();
     auto withObject = std::make_shared<ValueObject>(Variant::fromDispatch(withValue));
@@ -213,7 +213,7 @@ TEST(OleConversionsChangeType, ObjectsGiveTheirDefaultValue) {
     EXPECT_EQ(withValue->calls, before);
 }
 
-TEST(OleConversionsChangeType, OnlyToStrings) {
+TEST(VariantChangeType, OnlyToStrings) {
     Variant target;
     EXPECT_EQ(VariantChangeTypeEx(target, Variant::fromI4(1), LOCALE_USER_DEFAULT, 0, VT_I8), E_NOTIMPL);
     EXPECT_EQ(VariantChangeType(target, Variant::fromI4(1), 0, VT_I8), E_NOTIMPL);

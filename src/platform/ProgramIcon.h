@@ -1,8 +1,9 @@
 #pragma once
-// The program's icon: a small table on a 32 x 32 square, in colours of the
-// classic sixteen-colour palette. The main window and the About box show it;
-// the installed icons (PNG sizes and a scalable picture) are drawn from the
-// same rectangles.
+// The program's icon, as the application offers it to its windows: a small
+// table on a 32 x 32 square, in colours of the classic sixteen-colour
+// palette. The main window and the About box show it; the installed icons
+// (PNG sizes and a scalable picture, tools/mkicons) are drawn from the same
+// rectangles.
 
 #include <QColor>
 #include <QIcon>
@@ -11,6 +12,8 @@
 #include <vector>
 
 class QPainter;
+
+namespace platform {
 
 // One filled rectangle of the picture, in units of the 32 x 32 square.
 struct IconShape {
@@ -27,3 +30,5 @@ void paintProgramIcon(QPainter& painter, int size);
 
 QPixmap programIconPixmap();
 QIcon programIcon();
+
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "db/TableLoad.h"
+#include "db/TableReading.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "db/Engine.h"
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
+#include "jet/Engine.h"
 #include "platform/OleAuto.h"
 #include "platform/UserLocale.h"
 
@@ -14,6 +14,11 @@ namespace db {
 using namespace platform;
 
 namespace {
+using jet::kEngineProgId;
+
+// Record set type of OpenRecordset: a table-type record set.
+constexpr int kTableRecordset = 1;
+
 // The engine's system-object flags (bits 31 and 1 of Attributes).
 constexpr std::uint32_t kSystemObjectMask = 0x80000002u;
 

@@ -1,0 +1,82 @@
+// The window's operations on its controls. Each hands the controls and
+// values it works on to its subsystem: the table list and the table view
+// to src/db, the grid's shape and column widths to src/grid, the export to
+// src/export. Long work shows its progress in the window's status bar.
+
+#include "app/ProgressPanel.h"
+#include "app/Unit1.h"
+#include "db/TableList.h"
+#include "db/TableView.h"
+#include "export/PutTsv.h"
+#include "grid/ColumnFit.h"
+#include "grid/GridReset.h"
+#include "platform/CodePage.h"
+#include "platform/FileWriter.h"
+#include "platform/LongWork.h"
+#include "platform/MessageFormat.h"
+
+void TForm1::TableListSet() {
+    const std::string path = edtFileName->ansiText();
+    LboxTableName->clearItems();
+    // The names go into the list at once (one insertion for the view, not
+    // one for each name); those read before a failure are shown as well.
+    std::vector<std::string> names;
+    // A long listing shows the busy cursor.
+    platform::LongWork work(progressPanel());
+    try {
+        db::readTableList(path, names, work);
+    } catch (...) {
+        LboxTableName->addItemTexts(std::move(names));
+        throw;
+    }
+    LboxTableName->addItemTexts(std::move(names));
+}
+
+void TForm1::TableView() {
+    const std::string tableName = LboxTableName->itemText(LboxTableName->itemIndex());
+    StatusBar1->setPanelText(0, tableName);
+    const std::string path = edtFileName->ansiText();
+    // A long load shows its progress and may be cancelled: it then ends as
+    // a failure at that record would.
+    platform::LongWork work(progressPanel(), platform::T("テーブルの読み込みを中止しました"));
+    const auto damage = db::loadTableIntoGrid(path, tableName, *sgTableView, work);
+    // A damaged table is named so beside its name: the rows that could not
+    // be read stay empty above the end marker. The status bar, not a
+    // dialog, because selecting tables with the arrow keys loads each one
+    // and a dialog would stop the user at every step.
+    if (damage)
+        StatusBar1->setPanelText(
+            0, tableName + platform::formatMessage(platform::T("  (破損しています: %s 件中 %s 件を読み込みました)"),
+                                                   {std::to_string(damage->second), std::to_string(damage->first)}));
+}
+
+void TForm1::sgTableClear() {
+    grid::resetGrid(*sgTableView);
+    StatusBar1->setPanelText(0, std::string());
+}
+
+void TForm1::setColSize() { grid::fitColumns(*sgTableView); }
+
+void TForm1::putTSV() {
+    using namespace platform;
+    if (LboxTableName->itemIndex() < 0) {
+        messageDlg(T("\r\nテーブルが選択されていません"), MsgDlgType::Warning, {MsgDlgBtn::OK}, this);
+        return;
+    }
+    SaveDialog1.fileName = LboxTableName->itemText(LboxTableName->itemIndex());
+    if (!executeFileDialog(SaveDialog1, this)) return;
+    const std::string path = SaveDialog1.fileName;
+    refuseDatabaseAsOutput(path, edtFileName->ansiText());
+    if (fileExists(path)) {
+        const int answer = messageDlg(path + "\r\n" + T("は存在します。上書きしますか"), MsgDlgType::Confirmation,
+                                      {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, this);
+        if (answer != mrYes) return;
+    }
+    {
+        // A long export shows its progress and may be cancelled: it then
+        // ends as a failure would, before the file is written.
+        LongWork work(progressPanel(), T("TSVファイル出力を中止しました"));
+        tsv::writeGridFile(*sgTableView, path, work);
+    }
+    messageDlg(T("\r\n保存終了"), MsgDlgType::Information, {MsgDlgBtn::OK}, this);
+}

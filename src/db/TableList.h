@@ -1,0 +1,16 @@
+#pragma once
+// The list of the database's user tables, as the window shows it.
+
+#include <string>
+#include <vector>
+
+#include "platform/LongWork.h"
+
+namespace db {
+
+// Appends the names of the user tables of the database at `path` to
+// `names`, in the engine's order, each a step of `work`. When the listing
+// fails, the names read before the failure are in `names`.
+void readTableList(const std::string& path, std::vector<std::string>& names, platform::LongWork& work);
+
+}  // namespace db

@@ -1,0 +1,76 @@
+// The reader process kept started ahead.
+//
+// The lock: the window and tabulon-export use the engine from their one
+// thread, but the engine is an automation object that any thread may create
+// and use (a test reads on a thread of its own), and the spare process is
+// started from the application's event loop, on the thread that runs it,
+// while an engine on another thread may be taking the spare.
+
+#include "jet/SpareReader.h"
+
+#include <QCoreApplication>
+#include <mutex>
+
+#include "jet/ReaderConnection.h"
+#include "jet/ReaderProcess.h"
+
+namespace jet {
+
+namespace {
+
+std::mutex g_spareMutex;
+bool g_keepSpare = false;
+std::shared_ptr<ReaderConnection> g_spare;
+
+}  // namespace
+
+std::shared_ptr<ReaderConnection> takeReader(const std::string& program) {
+    std::shared_ptr<ReaderConnection> spare;
+    {
+        std::lock_guard lock(g_spareMutex);
+        spare = std::move(g_spare);
+    }
+    if (spare && spare->program() == program && spare->running()) return spare;
+    return std::make_shared<ReaderConnection>(program);
+}
+
+void startSpareReader(const std::string& program) noexcept {
+    std::lock_guard lock(g_spareMutex);
+    if (!g_keepSpare || g_spare) return;
+    try {
+        g_spare = std::make_shared<ReaderConnection>(program);
+    } catch (...) {
+        // The next open starts its own process and reports what fails.
+    }
+}
+
+void startSpareReaderLater(const std::string& program) {
+    {
+        std::lock_guard lock(g_spareMutex);
+        if (!g_keepSpare || g_spare) return;
+    }
+    // Started once the program's command is done, when it waits for the user
+    // again, not while the command waits for its own reader process.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(application, [program] { startSpareReader(program); }, Qt::QueuedConnection);
+        return;
+    }
+    startSpareReader(program);
+}
+
+void keepReaderReady(bool keep) {
+    std::shared_ptr<ReaderConnection> dropped;
+    {
+        std::lock_guard lock(g_spareMutex);
+        g_keepSpare = keep;
+        if (!keep) dropped = std::move(g_spare);
+    }
+    if (keep) startSpareReader(readerProgram());
+}
+
+pid_t readyReaderProcessId() {
+    std::lock_guard lock(g_spareMutex);
+    return g_spare ? g_spare->pid() : -1;
+}
+
+}  // namespace jet
