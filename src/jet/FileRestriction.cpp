@@ -101,7 +101,9 @@ bool enterReaderSandbox() {
         if (call < 0) continue;
         if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return false;
     }
-    const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
+    // The first argument equal to this process (written out: the library's
+    // macro leaves the second operand unset).
+    const scmp_arg_cmp self{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()), 0};
     const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
                                        SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)) |
                       // Memory that is never executable.
@@ -110,8 +112,8 @@ bool enterReaderSandbox() {
                       seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
                                        SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
                       // Signals to itself only (abort raises SIGABRT).
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) |
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self));
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, self) |
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, self);
     if (rules != 0) return false;
     return seccomp_load(filter.get()) == 0;
 }
