@@ -32,7 +32,7 @@ TextWidths::TextWidths(const QFont& font) : font_(font), metrics_(font) {
         for (int b = 0; b < kCount; ++b)
             adjust_[std::size_t(a * kCount + b)] =
                 units(exact, ascii({kFirst + a, kFirst + b})) - advance_[std::size_t(a)] - advance_[std::size_t(b)];
-    outside_.assign(std::size_t(kCount * kCount), false);
+    outside_.assign(std::size_t(kCount * kCount * kCount), false);
     checkTriples();
 }
 
@@ -46,8 +46,7 @@ void TextWidths::checkTriples() {
                 const std::int64_t model = advance_[std::size_t(a)] + advance_[std::size_t(b)] +
                                            advance_[std::size_t(c)] + pairAdjust(a, b) + pairAdjust(b, c);
                 if (units(exact, ascii({kFirst + a, kFirst + b, kFirst + c})) != model) {
-                    outside_[std::size_t(a * kCount + b)] = true;
-                    outside_[std::size_t(b * kCount + c)] = true;
+                    outside_[triple(a, b, c)] = true;
                     marked += 2;
                 }
             }
@@ -60,16 +59,18 @@ void TextWidths::checkTriples() {
 bool TextWidths::sumByPairs(std::string_view text, std::int64_t& sum) const {
     if (!asciiByPairs_) return false;
     sum = 0;
+    int beforePrevious = -1;
     int previous = -1;
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (!((c >= kFirst && c < kFirst + kCount) || c == '\r' || c == '\n')) return false;
         const int s = slot(c);
         if (previous >= 0) {
-            if (!inModel(previous, s)) return false;
+            if (beforePrevious >= 0 && outside_[triple(beforePrevious, previous, s)]) return false;
             sum += pairAdjust(previous, s);
         }
         sum += advance_[std::size_t(s)];
+        beforePrevious = previous;
         previous = s;
     }
     return true;

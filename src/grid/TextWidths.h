@@ -8,10 +8,12 @@
 // advances and adjustments are read from the font once, in its own units
 // (1/64 pixel), and checked: every pair exactly, and every triple that
 // contains an adjusted pair, so that a font that joins or substitutes
-// characters (a ligature such as "ff" or "fi") is caught: every pair of a
-// triple that does not add up is marked, and a text with a marked pair is
-// measured by the font itself, as is a text with other characters. Widths
-// the font measured are remembered, since tables repeat their values.
+// characters (a ligature such as "ff" or "fi") is caught: every triple that
+// does not add up is marked, and a text that holds a marked triple is
+// measured by the font itself, as is a text with other characters. (Only
+// the triples are marked, not their pairs: "flt" does not add up where "fl"
+// is joined, but "lt" in "delta" does.) Widths the font measured are
+// remembered, since tables repeat their values.
 
 #include <QFont>
 #include <QFontMetrics>
@@ -40,7 +42,7 @@ private:
     static constexpr int kCount = 0x7F - 0x20;  // printable ASCII
     static int slot(unsigned char c) { return c == '\r' || c == '\n' ? 0 : int(c) - kFirst; }
     std::int64_t pairAdjust(int a, int b) const { return adjust_[std::size_t(a * kCount + b)]; }
-    bool inModel(int a, int b) const { return !outside_[std::size_t(a * kCount + b)]; }
+    static std::size_t triple(int a, int b, int c) { return std::size_t((a * kCount + b) * kCount + c); }
     void checkTriples();
     // The text's width in 1/64 pixel by the pair model; false when the text
     // is not for the model.
@@ -51,7 +53,7 @@ private:
     bool asciiByPairs_ = false;
     std::array<std::int64_t, kCount> advance_{};  // 1/64 pixel
     std::vector<std::int64_t> adjust_;            // kCount x kCount, 1/64 pixel
-    std::vector<bool> outside_;                   // pairs the font joins or substitutes
+    std::vector<bool> outside_;                   // kCount^3: triples that do not add up
     std::unordered_map<std::string, int> remembered_;
 };
 

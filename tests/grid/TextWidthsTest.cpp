@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <random>
 
 #include "grid/StringGrid.h"
@@ -24,13 +25,21 @@ TEST(TextWidths, EveryTextMeasuresAsTheFontMeasuresIt) {
         for (char& c : t) c = dense[random() % dense.size()];
         texts.push_back(t);
     }
+    // The window's own font file, where it is installed.
+    const bool designFontLoaded =
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
     for (const char* family : {"Tahoma", "DejaVu Sans", "DejaVu Serif", "IPAPGothic"}) {
         QFont font(QString::fromLatin1(family));
         font.setPixelSize(11);
         grid::TextWidths widths(font);
-        if (QString::fromLatin1(family) == QStringLiteral("DejaVu Sans")) {
+        const QString name = QString::fromLatin1(family);
+        if (name == QStringLiteral("DejaVu Sans") || (name == QStringLiteral("Tahoma") && designFontLoaded)) {
+            SCOPED_TRACE(family);
             EXPECT_TRUE(widths.asciiByPairs()) << "a kerned font is measured by its pairs";
             EXPECT_TRUE(widths.byPairs("AV Wa To 1974/09/21"));
+            // Only the joined letters themselves go to the font: "lt" and
+            // "lf" follow no "f" here.
+            EXPECT_TRUE(widths.byPairs("Record 4 delta echo golf hotel"));
             EXPECT_FALSE(widths.byPairs("office"));  // its ligature is the font's to measure
             EXPECT_FALSE(widths.byPairs("tab\there"));
         }
