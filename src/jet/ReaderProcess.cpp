@@ -166,33 +166,35 @@ std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t
     }
 }
 
-int IsolatedReader::probeFileChange(protocol::FileChange change, const std::string& path, const std::string& other) {
-    wire::Writer request(kProbeFileChange);
-    request.u8(static_cast<std::uint8_t>(change));
-    request.text(path);
-    request.text(other);
-    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
+namespace {
+
+// Sends a test probe and returns the status the reader answers with.
+int statusAnswer(ReaderConnection& process, wire::Writer& request) {
+    const std::vector<std::uint8_t> answer = process.answer(process.send(request, true));
     try {
         wire::Reader in(answer);
         if (in.kind() != kStatus) throw wire::WireError("not a status");
         return in.i32();
     } catch (const wire::WireError&) {
-        process_->fail("sent a message that does not hold together");
+        process.fail("sent a message that does not hold together");
     }
+}
+
+}  // namespace
+
+int IsolatedReader::probeFileChange(protocol::FileChange change, const std::string& path, const std::string& other) {
+    wire::Writer request(kProbeFileChange);
+    request.u8(static_cast<std::uint8_t>(change));
+    request.text(path);
+    request.text(other);
+    return statusAnswer(*process_, request);
 }
 
 int IsolatedReader::probeCall(protocol::ForbiddenCall call, const std::string& path) {
     wire::Writer request(kProbeCall);
     request.u8(static_cast<std::uint8_t>(call));
     request.text(path);
-    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
-    try {
-        wire::Reader in(answer);
-        if (in.kind() != kStatus) throw wire::WireError("not a status");
-        return in.i32();
-    } catch (const wire::WireError&) {
-        process_->fail("sent a message that does not hold together");
-    }
+    return statusAnswer(*process_, request);
 }
 
 void IsolatedReader::probeCrash() {
