@@ -86,6 +86,7 @@ MemberTable::MemberTable(std::span<const Member> members) {
         while (slots_[at].key.size != 0) at = (at + 1) % kSlots;
         slots_[at] = Slot{key, member.id};
         ids_.push_back(member.id);
+        if (member.id >= 0 && member.id < 64) smallIds_ |= std::uint64_t(1) << member.id;
     }
 }
 
@@ -98,12 +99,13 @@ std::optional<platform::DISPID> MemberTable::find(std::string_view name) const {
 }
 
 bool MemberTable::has(platform::DISPID id) const {
+    if (id >= 0 && id < 64) return (smallIds_ >> id) & 1;
     for (platform::DISPID known : ids_)
         if (known == id) return true;
     return false;
 }
 
-HRESULT AutomationObject::getIDsOfNames(const std::string& name, platform::DISPID& id) {
+HRESULT AutomationObject::getIDsOfNames(std::string_view name, platform::DISPID& id) {
     const std::optional<platform::DISPID> found = members_.find(name);
     if (!found) return platform::DISP_E_UNKNOWNNAME;
     id = *found;

@@ -77,6 +77,7 @@ private:
     };
     std::array<Slot, kSlots> slots_{};
     std::vector<platform::DISPID> ids_;
+    std::uint64_t smallIds_ = 0;  // bit n: a member numbered n (0 to 63)
 };
 
 // The table of a class's member array, made on first use.
@@ -90,7 +91,7 @@ class AutomationObject : public platform::IDispatch {
 public:
     using Member = jet::Member;
 
-    platform::HRESULT getIDsOfNames(const std::string& name, platform::DISPID& id) final;
+    platform::HRESULT getIDsOfNames(std::string_view name, platform::DISPID& id) final;
     platform::HRESULT invoke(platform::DISPID id, std::uint16_t flags, const std::vector<platform::Variant>& args,
                              platform::Variant* result, platform::ExcepInfo* excep) final;
 

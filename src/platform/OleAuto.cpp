@@ -20,8 +20,10 @@ std::string trimDescription(std::string text) { return trimSystemText(std::move(
     throw EOleSysError(message);
 }
 
-Variant invokeMember(const Variant& object, const char* member, std::uint16_t flags,
-                     const std::vector<Variant>& args, bool wantResult) {
+// Calls the member; `result` (an empty value) takes its result, or none
+// is asked for when it is null.
+void invokeMember(const Variant& object, const char* member, std::uint16_t flags, const std::vector<Variant>& args,
+                  Variant* result) {
     const Variant& target = derefArg(object);
     if (target.vt != VT_DISPATCH || !target.object) throw EVariantError(T("バリアントに対する演算が正しくありません"));
     IDispatch& dispatch = *target.object;
@@ -32,11 +34,13 @@ Variant invokeMember(const Variant& object, const char* member, std::uint16_t fl
                       member);
         throw EOleError(buffer);
     }
-    Variant result;
     ExcepInfo excep;
-    HRESULT code = dispatch.invoke(id, flags, args, wantResult ? &result : nullptr, &excep);
+    HRESULT code = dispatch.invoke(id, flags, args, result, &excep);
     if (failed(code)) raiseCallFailure(code, excep);
-    return result;
+}
+
+std::uint16_t getFlags(const std::vector<Variant>& args) {
+    return args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_PROPERTYGET;
 }
 
 }  // namespace
@@ -69,16 +73,25 @@ Variant createOleObject(const std::string& progId) {
 }
 
 Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    std::uint16_t flags = args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_PROPERTYGET;
-    return invokeMember(object, member, flags, args, true);
+    Variant result;
+    invokeMember(object, member, getFlags(args), args, &result);
+    return result;
+}
+
+void oleGetInto(const Variant& object, const char* member, const std::vector<Variant>& args, Variant& result) {
+    // Empty to the member, its storage kept for the next value.
+    result.vt = VT_EMPTY;
+    invokeMember(object, member, getFlags(args), args, &result);
 }
 
 Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    return invokeMember(object, member, DISPATCH_METHOD, args, true);
+    Variant result;
+    invokeMember(object, member, DISPATCH_METHOD, args, &result);
+    return result;
 }
 
 void oleProc(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    invokeMember(object, member, DISPATCH_METHOD, args, false);
+    invokeMember(object, member, DISPATCH_METHOD, args, nullptr);
 }
 
 const Variant& derefArg(const Variant& arg) {

@@ -18,6 +18,10 @@ Variant createOleObject(const std::string& progId);
 // A plain read (no arguments) is invoked as method-or-property-get, an
 // indexed read (with arguments) as property-get.
 Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args = {});
+// The same into `result`, which the caller may keep from call to call: a
+// value of the kind it held before reuses its storage (a string's buffer).
+// The member sees an empty value, as with oleGet.
+void oleGetInto(const Variant& object, const char* member, const std::vector<Variant>& args, Variant& result);
 // A method with a result.
 Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args = {});
 // A method whose result is not wanted.

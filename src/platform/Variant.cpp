@@ -24,9 +24,10 @@ Variant& Variant::operator=(const Variant& o) {
     if (this != &o) {
         vt = o.vt;
         copyPayload(*this, o);
-        bstr = o.bstr;
-        object = o.object;
-        array = o.array;
+        bstr = o.bstr;  // reuses this string's buffer
+        // The same object (a field asked for again) is not counted again.
+        if (object != o.object) object = o.object;
+        if (array != o.array) array = o.array;
         ref = o.ref;
     }
     return *this;

@@ -22,7 +22,7 @@ using testsupport::UserLocaleGuard;
 class ValueObject : public IDispatch {
 public:
     explicit ValueObject(Variant value) : value_(std::move(value)) {}
-    HRESULT getIDsOfNames(const std::string&, DISPID&) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT getIDsOfNames(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
     HRESULT invoke(DISPID id, std::uint16_t, const std::vector<Variant>&, Variant* result, ExcepInfo*) override {
         if (id != 0) return DISP_E_MEMBERNOTFOUND;
         if (result != nullptr) *result = value_;
