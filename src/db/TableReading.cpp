@@ -66,14 +66,24 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
     sink.setRecordCount(std::max(recordCount, 0LL));
 
-    // Each field's name goes by reference, as strings do.
+    // Each field's name goes by reference, as strings do. The field, its
+    // value and its text are kept from cell to cell, so that a value or text
+    // as long as one before needs no new storage; a sink that swaps the text
+    // with its own gives its buffer back.
     std::vector<Variant> byName(1);
+    const std::vector<Variant> none;
+    Variant field;
+    Variant value;
+    std::string text;
     long long read = 0;
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             Variant& name = names[static_cast<std::size_t>(c)];
             byName[0] = Variant::byRef(name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT, &name);
-            sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
+            oleGetInto(recordset, "Fields", byName, field);
+            oleGetInto(field, "Value", none, value);
+            fieldValueToCellText(value, text);
+            sink.setCell(c, row, std::move(text));
         }
         sink.recordDone(row);
         oleProc(recordset, "MoveNext");

@@ -17,7 +17,8 @@ void TsvStream::setHeader(int c, const std::string& text) { cells_[static_cast<s
 
 void TsvStream::setRecordCount(long long) { emitRow(); }
 
-void TsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std::size_t>(c)] = std::move(text); }
+// The cell's cleared text goes back to the caller with its buffer.
+void TsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std::size_t>(c)].swap(text); }
 
 void TsvStream::recordDone(int) { emitRow(); }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +69,13 @@ void appendUtf8(std::string& out, char32_t c) {
 // how many there were.
 std::size_t copyAsciiPrefix(std::u16string_view s, char* out) {
     std::size_t i = 0;
+    // Four characters at a time while all four are ASCII.
+    for (; i + 4 <= s.size(); i += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, s.data() + i, sizeof units);
+        if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+        for (std::size_t k = 0; k < 4; ++k) out[i + k] = static_cast<char>(s[i + k]);
+    }
     while (i < s.size() && s[i] < 0x80) {
         out[i] = static_cast<char>(s[i]);
         ++i;
@@ -237,6 +245,15 @@ std::string wideToAnsi(std::u16string_view text) {
     }
     std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
     return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE);
+}
+
+void wideToAnsi(std::u16string_view text, std::string& out) {
+    ensureFixed();
+    if (g_isUtf8 || g_asciiCompatible) {
+        out.resize(text.size());
+        if (copyAsciiPrefix(text, out.data()) == text.size()) return;
+    }
+    out = wideToAnsi(text);
 }
 
 std::string utf8ToAnsi(std::string_view utf8) {

@@ -24,6 +24,9 @@ bool codePageIsUtf8();
 // code page's replacement ("?" for legacy code pages, U+FFFD for UTF-8); an
 // unpaired surrogate is such a character. An inner NUL stays.
 std::string wideToAnsi(std::u16string_view text);
+// The same into `out` (replacing what it held), in its buffer when it is large
+// enough.
+void wideToAnsi(std::u16string_view text, std::string& out);
 
 // The code page to UTF-16 (a byte sequence the code page does not define
 // becomes U+FFFD).
