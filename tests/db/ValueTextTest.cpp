@@ -50,10 +50,15 @@ struct TextCase {
 };
 
 void expectTexts(const std::vector<TextCase>& cases) {
+    // The form that writes into a kept text gets each case after the one
+    // before (longer and shorter texts, other kinds): nothing of it may stay.
+    std::string kept = "a text longer than any of the cases, so that a buffer is there to be reused";
     for (const TextCase& c : cases) {
         try {
             EXPECT_EQ(valueToText(c.value), c.text) << c.what;
             EXPECT_EQ(fieldValueToCellText(c.value), c.text) << c.what;
+            fieldValueToCellText(c.value, kept);
+            EXPECT_EQ(kept, c.text) << c.what << " (into a kept text)";
         } catch (const Exception& e) {
             ADD_FAILURE() << c.what << ": " << e.message();
         }
