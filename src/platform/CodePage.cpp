@@ -320,7 +320,6 @@ TextEncoder::TextEncoder(const std::string& name) {
         toUtf8_ = std::make_unique<Converter>("UTF-8", g_codePage.c_str());
         if (!toUtf8_->iconv.ok()) throw std::invalid_argument(name);
     }
-    replacement_ = "?";
     if (target == "UTF8") {
         asciiUnchanged_ = true;
         byteOrderMark_ = "\xEF\xBB\xBF";

@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<Converter> toUtf8_;    // code page to UTF-8, when it is not UTF-8
     std::unique_ptr<Converter> fromUtf8_;  // UTF-8 to the encoding, when it is not UTF-8
-    std::string replacement_;              // "?" in the encoding
+    std::string replacement_ = "?";        // "?" in the encoding
     std::string byteOrderMark_;
     std::string pivot_;
     bool asciiUnchanged_ = false;  // the encoding writes ASCII as ASCII
