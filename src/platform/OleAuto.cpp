@@ -94,12 +94,6 @@ void oleProc(const Variant& object, const char* member, const std::vector<Varian
     invokeMember(object, member, DISPATCH_METHOD, args, nullptr);
 }
 
-const Variant& derefArg(const Variant& arg) {
-    const Variant* v = &arg;
-    while ((v->vt & VT_BYREF) && v->ref != nullptr) v = v->ref;
-    return *v;
-}
-
 OleArgs& OleArgs::str(const std::string& ansi) {
     held_.push_back(std::make_unique<Variant>(Variant::fromString(ansiToWide(ansi))));
     args_.push_back(Variant::byRef(VT_BSTR, held_.back().get()));

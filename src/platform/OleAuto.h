@@ -50,6 +50,10 @@ private:
 std::string oleErrorMessage(HRESULT code, const ExcepInfo* excep);
 
 // What a callee gets for an argument passed by reference.
-const Variant& derefArg(const Variant& arg);
+inline const Variant& derefArg(const Variant& arg) {
+    const Variant* v = &arg;
+    while ((v->vt & VT_BYREF) && v->ref != nullptr) v = v->ref;
+    return *v;
+}
 
 }  // namespace platform

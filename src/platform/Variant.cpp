@@ -24,7 +24,8 @@ Variant& Variant::operator=(const Variant& o) {
     if (this != &o) {
         vt = o.vt;
         copyPayload(*this, o);
-        bstr = o.bstr;  // reuses this string's buffer
+        // Reuses this string's buffer; most values hold no string at all.
+        if (!bstr.empty() || !o.bstr.empty()) bstr = o.bstr;
         // The same object (a field asked for again) is not counted again.
         if (object != o.object) object = o.object;
         if (array != o.array) array = o.array;
