@@ -19,23 +19,31 @@ ValueTextConversions g_conversions;
 
 void upToFirstNul(std::u16string_view text, std::string& out) { wideToAnsi(text.substr(0, text.find(u'\0')), out); }
 
+// The platform's text of a value, kept by each thread from value to value
+// so that its storage is reused.
+std::u16string& platformText() {
+    thread_local std::u16string text;
+    text.clear();
+    return text;
+}
+
 // The platform's text of a currency, date or Boolean value.
 void currencyText(std::int64_t count, std::string& out) {
-    std::u16string text;
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromCy(count, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_CY), "OleStr");
     wideToAnsi(text, out);
 }
 
 void dateText(double value, std::string& out) {
-    std::u16string text;
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromDate(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_DATE), "OleStr");
     wideToAnsi(text, out);
 }
 
 void booleanText(std::int16_t value, std::string& out) {
-    std::u16string text;
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromBool(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_BOOL), "OleStr");
     wideToAnsi(text, out);

@@ -1,5 +1,6 @@
 #include "platform/OleNumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -30,14 +31,18 @@ std::u16string scaledText(bool negative, std::string_view digits, unsigned scale
     std::string_view whole = digits.substr(0, digits.size() - scale);
     std::string_view fraction = digits.substr(digits.size() - scale);
     while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-    std::u16string out;
-    out.reserve(digits.size() + 2);
     const bool zero = whole == "0" && fraction.empty();
-    if (negative && !zero) out += u'-';
-    appendAscii(out, whole);
+    const bool minus = negative && !zero;
+    const std::size_t separatorSize = fraction.empty() ? 0 : static_cast<std::size_t>(separator.size());
+    // Sized once and written in place.
+    std::u16string out(std::size_t{minus} + whole.size() + separatorSize + fraction.size(), u'\0');
+    char16_t* p = out.data();
+    if (minus) *p++ = u'-';
+    for (char c : whole) *p++ = static_cast<char16_t>(c);
     if (!fraction.empty()) {
-        appendView(out, separator);
-        appendAscii(out, fraction);
+        const auto* sep = reinterpret_cast<const char16_t*>(separator.utf16());
+        p = std::copy(sep, sep + separatorSize, p);
+        for (char c : fraction) *p++ = static_cast<char16_t>(c);
     }
     return out;
 }
