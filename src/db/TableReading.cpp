@@ -66,20 +66,24 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
     sink.setRecordCount(std::max(recordCount, 0LL));
 
-    // Each field's name goes by reference, as strings do. The field, its
-    // value and its text are kept from cell to cell, so that a value or text
-    // as long as one before needs no new storage; a sink that swaps the text
-    // with its own gives its buffer back.
+    // Each field's name goes by reference, as strings do (the argument is
+    // pointed at the next name in place). Each column keeps the field it got
+    // last, so that getting the same field again for the next record counts
+    // no new reference; the value and the text are kept from cell to cell,
+    // so that a value or text as long as one before needs no new storage, and
+    // a sink that swaps the text with its own gives its buffer back.
     std::vector<Variant> byName(1);
     const std::vector<Variant> none;
-    Variant field;
+    std::vector<Variant> fields(static_cast<std::size_t>(std::max(fieldCount, 0)));
     Variant value;
     std::string text;
     long long read = 0;
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             Variant& name = names[static_cast<std::size_t>(c)];
-            byName[0] = Variant::byRef(name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT, &name);
+            byName[0].vt = VT_BYREF | (name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT);
+            byName[0].ref = &name;
+            Variant& field = fields[static_cast<std::size_t>(c)];
             oleGetInto(recordset, "Fields", byName, field);
             oleGetInto(field, "Value", none, value);
             fieldValueToCellText(value, text);
