@@ -12,6 +12,10 @@
 #include <memory>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -69,6 +73,16 @@ void appendUtf8(std::string& out, char32_t c) {
 // how many there were.
 std::size_t copyAsciiPrefix(std::u16string_view s, char* out) {
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while all eight are ASCII, packed to bytes.
+    for (; i + 8 <= s.size(); i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
     // Four characters at a time while all four are ASCII.
     for (; i + 4 <= s.size(); i += 4) {
         std::uint64_t units;

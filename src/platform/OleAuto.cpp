@@ -22,7 +22,7 @@ std::string trimDescription(std::string text) { return trimSystemText(std::move(
 
 // Calls the member; `result` (an empty value) takes its result, or none
 // is asked for when it is null.
-void invokeMember(const Variant& object, const char* member, std::uint16_t flags, const std::vector<Variant>& args,
+void invokeMember(const Variant& object, std::string_view member, std::uint16_t flags, const std::vector<Variant>& args,
                   Variant* result) {
     const Variant& target = derefArg(object);
     if (target.vt != VT_DISPATCH || !target.object) throw EVariantError(T("バリアントに対する演算が正しくありません"));
@@ -30,8 +30,9 @@ void invokeMember(const Variant& object, const char* member, std::uint16_t flags
     DISPID id = 0;
     if (failed(dispatch.getIDsOfNames(member, id))) {
         char buffer[512];
+        const std::string name(member);
         std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
-                      member);
+                      name.c_str());
         throw EOleError(buffer);
     }
     ExcepInfo excep;
@@ -72,25 +73,25 @@ Variant createOleObject(const std::string& progId) {
     return Variant::fromDispatch(std::move(object));
 }
 
-Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args) {
+Variant oleGet(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
     Variant result;
     invokeMember(object, member, getFlags(args), args, &result);
     return result;
 }
 
-void oleGetInto(const Variant& object, const char* member, const std::vector<Variant>& args, Variant& result) {
+void oleGetInto(const Variant& object, std::string_view member, const std::vector<Variant>& args, Variant& result) {
     // Empty to the member, its storage kept for the next value.
     result.vt = VT_EMPTY;
     invokeMember(object, member, getFlags(args), args, &result);
 }
 
-Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args) {
+Variant oleCall(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
     Variant result;
     invokeMember(object, member, DISPATCH_METHOD, args, &result);
     return result;
 }
 
-void oleProc(const Variant& object, const char* member, const std::vector<Variant>& args) {
+void oleProc(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
     invokeMember(object, member, DISPATCH_METHOD, args, nullptr);
 }
 
