@@ -77,7 +77,7 @@ void generalDateText(const OleDateTime& parts, std::u16string& text) {
 HRESULT VarBstrFromCy(std::int64_t value, LCID lcid, std::uint32_t, std::u16string& out) {
     if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
     try {
-        out = currencyText(value, userDecimalPoint());
+        currencyText(value, userDecimalPoint(), out);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
