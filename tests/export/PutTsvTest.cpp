@@ -174,4 +174,23 @@ TEST(FileWriter, FolderWithoutWritePermissionRefusesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/x.tsv"));
 }
 
+// A file written in many pieces, past the points where the disk is set to
+// work on what has come so far, replaces the old one whole and in order.
+TEST(FileWriter, ALargeFileInPiecesReplacesTheOldOneWhole) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("large.tsv");
+    platform::writeWholeFile(path, "the old file");
+    auto out = platform::OutputFile::create(path);
+    std::string expected;
+    for (int piece = 0; piece < 40; ++piece) {
+        // Pieces of uneven sizes, about 24 MB in all.
+        const std::string text(std::size_t{600000} + std::size_t(piece) * 1000, static_cast<char>('a' + piece % 26));
+        out.write(text);
+        expected += text;
+    }
+    EXPECT_EQ(readFile(path), "the old file");
+    out.close();
+    EXPECT_TRUE(readFile(path) == expected);
+}
+
 }  // namespace
