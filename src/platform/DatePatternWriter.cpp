@@ -1,6 +1,7 @@
 #include "platform/DatePatternWriter.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
@@ -9,8 +10,25 @@ namespace {
 // The most digits a field's number has (an int).
 constexpr std::size_t kNumberDigits = 10;
 
-// Written from the last digit back, then moved to its place.
+// "00" to "99", two characters each.
+constexpr std::array<char16_t, 200> kPairs = [] {
+    std::array<char16_t, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Most fields are below 100: taken from the pairs. Others are written from
+// the last digit back, then moved to their place.
 char16_t* putNumber(char16_t* to, int value, int minDigits) {
+    if (value >= 0 && value < 100 && minDigits <= 2) {
+        const auto at = static_cast<std::size_t>(2 * value);
+        if (value >= 10 || minDigits == 2) *to++ = kPairs[at];
+        *to++ = kPairs[at + 1];
+        return to;
+    }
     char16_t buf[kNumberDigits + 2];
     char16_t* const end = buf + sizeof buf / sizeof buf[0];
     char16_t* p = end;

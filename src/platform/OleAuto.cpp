@@ -14,27 +14,34 @@ namespace {
 // description the program shows.
 std::string trimDescription(std::string text) { return trimSystemText(std::move(text)); }
 
-[[noreturn]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
     std::string message = oleErrorMessage(code, &excep);
     if (code == DISP_E_EXCEPTION) throw EOleException(message);
     throw EOleSysError(message);
 }
 
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseNotAnObject() {
+    throw EVariantError(T("バリアントに対する演算が正しくありません"));
+}
+
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseUnknownMember(std::string_view member) {
+    char buffer[512];
+    const std::string name(member);
+    std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
+                  name.c_str());
+    throw EOleError(buffer);
+}
+
 // Calls the member; `result` (an empty value) takes its result, or none
-// is asked for when it is null.
+// is asked for when it is null. The failures are raised out of line, so
+// that the call itself stays short.
 void invokeMember(const Variant& object, std::string_view member, std::uint16_t flags, const std::vector<Variant>& args,
                   Variant* result) {
     const Variant& target = derefArg(object);
-    if (target.vt != VT_DISPATCH || !target.object) throw EVariantError(T("バリアントに対する演算が正しくありません"));
+    if (target.vt != VT_DISPATCH || !target.object) raiseNotAnObject();
     IDispatch& dispatch = *target.object;
     DISPID id = 0;
-    if (failed(dispatch.getIDsOfNames(member, id))) {
-        char buffer[512];
-        const std::string name(member);
-        std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
-                      name.c_str());
-        throw EOleError(buffer);
-    }
+    if (failed(dispatch.getIDsOfNames(member, id))) raiseUnknownMember(member);
     ExcepInfo excep;
     HRESULT code = dispatch.invoke(id, flags, args, result, &excep);
     if (failed(code)) raiseCallFailure(code, excep);
