@@ -20,20 +20,6 @@ Variant::Variant(Variant&& o) noexcept
     copyPayload(*this, o);
 }
 
-Variant& Variant::operator=(const Variant& o) {
-    if (this != &o) {
-        vt = o.vt;
-        copyPayload(*this, o);
-        // Reuses this string's buffer; most values hold no string at all.
-        if (!bstr.empty() || !o.bstr.empty()) bstr = o.bstr;
-        // The same object (a field asked for again) is not counted again.
-        if (object != o.object) object = o.object;
-        if (array != o.array) array = o.array;
-        ref = o.ref;
-    }
-    return *this;
-}
-
 Variant& Variant::operator=(Variant&& o) noexcept {
     if (this != &o) {
         vt = o.vt;
