@@ -11,7 +11,7 @@ namespace grid {
 CellStore::CellStore(int cols, int rows) : cols_(cols), rows_(rows), cells_(std::size_t(cols) * std::size_t(rows), 0) {}
 
 std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
-    apart_.erase(cellIndex);
+    if (!apart_.empty()) apart_.erase(cellIndex);
     if (text.size() <= 7) {
         std::uint64_t h = kInline | (std::uint64_t(text.size()) << 56);
         std::uint64_t bytes = 0;
@@ -32,23 +32,12 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
     return (std::uint64_t(text.size()) << 40) | offset;
 }
 
-std::string_view CellStore::view(std::uint64_t handle, std::size_t cellIndex) const {
-    if (handle & kInline) {
-        const std::size_t length = (handle >> 56) & 7;
-        // The bytes sit in the low bits of the handle in memory order.
-        const char* bytes = reinterpret_cast<const char*>(&cells_[cellIndex]);
-        return std::string_view(bytes, length);
-    }
+std::string_view CellStore::stored(std::uint64_t handle, std::size_t cellIndex) const {
     const std::uint64_t length = (handle >> 40) & kApart;
     if (length == kApart) return apart_.at(cellIndex);
     if (length == 0) return std::string_view();
     const std::uint64_t offset = handle & ((std::uint64_t(1) << 40) - 1);
     return std::string_view(blocks_[offset / kBlockSize].get() + offset % kBlockSize, length);
-}
-
-std::string_view CellStore::get(int col, int row) const {
-    const std::size_t i = index(col, row);
-    return view(cells_[i], i);
 }
 
 void CellStore::set(int col, int row, std::string_view text) {

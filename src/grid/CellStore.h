@@ -23,7 +23,13 @@ public:
     // Changes the size; the texts of cells inside both sizes stay.
     void resize(int cols, int rows);
 
-    std::string_view get(int col, int row) const;
+    std::string_view get(int col, int row) const {
+        const std::size_t i = index(col, row);
+        const std::uint64_t handle = cells_[i];
+        // Short texts sit in the low bits of the handle in memory order.
+        if (handle & kInline) return std::string_view(reinterpret_cast<const char*>(&cells_[i]), (handle >> 56) & 7);
+        return stored(handle, i);
+    }
     void set(int col, int row, std::string_view text);
 
 private:
@@ -34,7 +40,8 @@ private:
 
     std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     std::uint64_t store(std::string_view text, std::size_t cellIndex);
-    std::string_view view(std::uint64_t handle, std::size_t cellIndex) const;
+    // The text of a handle that is not inline.
+    std::string_view stored(std::uint64_t handle, std::size_t cellIndex) const;
 
     int cols_;
     int rows_;
