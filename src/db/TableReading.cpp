@@ -37,11 +37,20 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
     const Variant database = openDatabase(engine, path, connect);
     const Variant tableDefs = oleGet(database, "TableDefs");
     const std::int64_t n = engineInteger(oleGet(tableDefs, "Count")) - 1;
+    // The index argument and the results are kept from table to table.
+    std::vector<Variant> index(1);
+    const std::vector<Variant> none;
+    Variant tableDef;
+    Variant value;
     for (std::int64_t i = 0; i <= n; ++i) {
-        const Variant tableDef = oleGet(database, "TableDefs", OleArgs().int32(static_cast<std::int32_t>(i)));
-        const auto attributes = static_cast<std::uint32_t>(engineInteger(oleGet(tableDef, "Attributes")));
+        index[0].vt = VT_I4;
+        index[0].i4 = static_cast<std::int32_t>(i);
+        oleGetInto(database, "TableDefs", index, tableDef);
+        oleGetInto(tableDef, "Attributes", none, value);
+        const auto attributes = static_cast<std::uint32_t>(engineInteger(value));
         if ((attributes & kSystemObjectMask) != 0) continue;
-        add(context, valueToText(oleGet(tableDef, "Name")));
+        oleGetInto(tableDef, "Name", none, value);
+        add(context, valueToText(value));
     }
     oleProc(database, "Close");
 }
