@@ -71,13 +71,13 @@ print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
 print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
 def line(label, a, b, goal):
     print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.2f}  {goal}")
-line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 1.0")
-line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 2.0")
-line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.5")
-line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 1.0")
-print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 64 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
+line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.30")
+line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.40")
+line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.10")
+line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 0.50")
+print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 32 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
 loaded = med('window-loaded', 2)
 print(f"peak memory of the window with the big table loaded {mb(loaded):.1f} MB; "
-      f"limit 1.5 x TSV + 150 MB = {1.5*tsv/1048576+150:.1f} MB; "
+      f"limit 1.0 x TSV + 100 MB = {tsv/1048576+100:.1f} MB; "
       f"peak including the export {mb(med('window',2)):.1f} MB")
 PY

@@ -49,7 +49,8 @@ void CsvStream::setHeader(int c, const std::string& text) { cells_[static_cast<s
 
 void CsvStream::setRecordCount(long long) { emitRow(); }
 
-void CsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std::size_t>(c)] = std::move(text); }
+// The cell's cleared text goes back to the caller with its buffer.
+void CsvStream::setCell(int c, int, std::string&& text) { cells_[static_cast<std::size_t>(c)].swap(text); }
 
 void CsvStream::recordDone(int) { emitRow(); }
 

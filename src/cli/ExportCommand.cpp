@@ -227,10 +227,10 @@ int exportAll(const Settings& settings, const std::string& database, const std::
         try {
             const ExportResult result = exportTable(settings, database, tables[i], path);
             line = tables[i] + " -> " + path;
-            if (result.replaced > 0) line += " (" + replacementText(result.replaced, settings) + ")";
+            if (result.replaced > 0) line.append(" (").append(replacementText(result.replaced, settings)).append(")");
             if (result.damage) {
                 ++damaged;
-                line += "\n" + damageText(tables[i], *result.damage);
+                line.append("\n").append(damageText(tables[i], *result.damage));
             }
         } catch (...) {
             ++failed;

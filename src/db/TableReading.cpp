@@ -37,11 +37,20 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
     const Variant database = openDatabase(engine, path, connect);
     const Variant tableDefs = oleGet(database, "TableDefs");
     const std::int64_t n = engineInteger(oleGet(tableDefs, "Count")) - 1;
+    // The index argument and the results are kept from table to table.
+    std::vector<Variant> index(1);
+    const std::vector<Variant> none;
+    Variant tableDef;
+    Variant value;
     for (std::int64_t i = 0; i <= n; ++i) {
-        const Variant tableDef = oleGet(database, "TableDefs", OleArgs().int32(static_cast<std::int32_t>(i)));
-        const auto attributes = static_cast<std::uint32_t>(engineInteger(oleGet(tableDef, "Attributes")));
+        index[0].vt = VT_I4;
+        index[0].i4 = static_cast<std::int32_t>(i);
+        oleGetInto(database, "TableDefs", index, tableDef);
+        oleGetInto(tableDef, "Attributes", none, value);
+        const auto attributes = static_cast<std::uint32_t>(engineInteger(value));
         if ((attributes & kSystemObjectMask) != 0) continue;
-        add(context, valueToText(oleGet(tableDef, "Name")));
+        oleGetInto(tableDef, "Name", none, value);
+        add(context, valueToText(value));
     }
     oleProc(database, "Close");
 }
@@ -66,14 +75,28 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
     sink.setRecordCount(std::max(recordCount, 0LL));
 
-    // Each field's name goes by reference, as strings do.
+    // Each field's name goes by reference, as strings do (the argument is
+    // pointed at the next name in place). Each column keeps the field it got
+    // last, so that getting the same field again for the next record counts
+    // no new reference; the value and the text are kept from cell to cell,
+    // so that a value or text as long as one before needs no new storage, and
+    // a sink that swaps the text with its own gives its buffer back.
     std::vector<Variant> byName(1);
+    const std::vector<Variant> none;
+    std::vector<Variant> fields(static_cast<std::size_t>(std::max(fieldCount, 0)));
+    Variant value;
+    std::string text;
     long long read = 0;
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             Variant& name = names[static_cast<std::size_t>(c)];
-            byName[0] = Variant::byRef(name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT, &name);
-            sink.setCell(c, row, fieldValueToCellText(oleGet(oleGet(recordset, "Fields", byName), "Value")));
+            byName[0].vt = VT_BYREF | (name.vt == VT_BSTR ? VT_BSTR : VT_VARIANT);
+            byName[0].ref = &name;
+            Variant& field = fields[static_cast<std::size_t>(c)];
+            oleGetInto(recordset, "Fields", byName, field);
+            oleGetInto(field, "Value", none, value);
+            fieldValueToCellText(value, text);
+            sink.setCell(c, row, std::move(text));
         }
         sink.recordDone(row);
         oleProc(recordset, "MoveNext");

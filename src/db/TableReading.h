@@ -20,7 +20,8 @@ public:
     virtual void setHeader(int c, const std::string& text) = 0;
     // The record count announced by the record set, before the first record.
     virtual void setRecordCount(long long records) = 0;
-    // Field c of the record at `row` (1 for the first record).
+    // Field c of the record at `row` (1 for the first record). The sink may
+    // take the text or swap it with a cleared one of its own.
     virtual void setCell(int c, int row, std::string&& text) = 0;
     // Every field of the record at `row` has been given.
     virtual void recordDone(int row) = 0;

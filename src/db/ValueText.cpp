@@ -17,106 +17,115 @@ using namespace platform;
 
 ValueTextConversions g_conversions;
 
-std::string upToFirstNul(std::u16string_view text) { return wideToAnsi(text.substr(0, text.find(u'\0'))); }
+void upToFirstNul(std::u16string_view text, std::string& out) { wideToAnsi(text.substr(0, text.find(u'\0')), out); }
 
-std::string generalNumberText(double value) {
-    std::string text;
-    appendGeneralNumber(text, value, decimalSeparator());
-    return text;
-}
-
-template <typename T>
-std::string integerText(T value) {
-    std::string text;
-    appendInteger(text, value);
+// The platform's text of a value, kept by each thread from value to value
+// so that its storage is reused.
+std::u16string& platformText() {
+    thread_local std::u16string text;
+    text.clear();
     return text;
 }
 
 // The platform's text of a currency, date or Boolean value.
-std::string currencyText(std::int64_t count) {
-    std::u16string text;
+void currencyText(std::int64_t count, std::string& out) {
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromCy(count, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_CY), "OleStr");
-    return wideToAnsi(text);
+    wideToAnsi(text, out);
 }
 
-std::string dateText(double value) {
-    std::u16string text;
+void dateText(double value, std::string& out) {
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromDate(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_DATE), "OleStr");
-    return wideToAnsi(text);
+    wideToAnsi(text, out);
 }
 
-std::string booleanText(std::int16_t value) {
-    std::u16string text;
+void booleanText(std::int16_t value, std::string& out) {
+    std::u16string& text = platformText();
     const HRESULT result = g_conversions.varBstrFromBool(value, LOCALE_USER_DEFAULT, 0, text);
     if (failed(result)) raiseConversionError(result, variantKindName(VT_BOOL), "OleStr");
-    return wideToAnsi(text);
+    wideToAnsi(text, out);
 }
 
 // Every kind without a rule of its own: the platform's coercion to a string,
 // taken up to its first NUL.
-std::string coercedText(const Variant& value) {
+void coercedText(const Variant& value, std::string& out) {
     Variant target;
     const HRESULT result = g_conversions.variantChangeTypeEx(target, value, LOCALE_USER_DEFAULT, 0, VT_BSTR);
     if (failed(result)) raiseConversionError(result, variantKindName(value.vt), "String");
-    return upToFirstNul(target.bstr);
+    upToFirstNul(target.bstr, out);
 }
 
 // The rules of the numeric, currency, date and Boolean kinds, which apply to
 // a value by reference too. False when `kind` has none of them.
 bool numericKindText(VARTYPE kind, const Variant& payload, std::string& out) {
     switch (kind) {
-        case VT_I2: out = integerText(payload.i2); return true;
-        case VT_I4: out = integerText(payload.i4); return true;
-        case VT_I1: out = integerText(payload.i1); return true;
-        case VT_UI1: out = integerText(payload.ui1); return true;
-        case VT_UI2: out = integerText(payload.ui2); return true;
-        case VT_UI4: out = integerText(payload.ui4); return true;
-        case VT_I8: out = integerText(payload.i8); return true;
-        case VT_R4: out = generalNumberText(static_cast<double>(payload.r4)); return true;
-        case VT_R8: out = generalNumberText(payload.r8); return true;
-        case VT_CY: out = currencyText(payload.cy); return true;
-        case VT_DATE: out = dateText(payload.date); return true;
-        case VT_BOOL: out = booleanText(payload.boolVal); return true;
+        case VT_I2: out.clear(); appendInteger(out, payload.i2); return true;
+        case VT_I4: out.clear(); appendInteger(out, payload.i4); return true;
+        case VT_I1: out.clear(); appendInteger(out, payload.i1); return true;
+        case VT_UI1: out.clear(); appendInteger(out, payload.ui1); return true;
+        case VT_UI2: out.clear(); appendInteger(out, payload.ui2); return true;
+        case VT_UI4: out.clear(); appendInteger(out, payload.ui4); return true;
+        case VT_I8: out.clear(); appendInteger(out, payload.i8); return true;
+        case VT_R4: out.clear(); appendGeneralNumber(out, static_cast<double>(payload.r4), decimalSeparator()); return true;
+        case VT_R8: out.clear(); appendGeneralNumber(out, payload.r8, decimalSeparator()); return true;
+        case VT_CY: currencyText(payload.cy, out); return true;
+        case VT_DATE: dateText(payload.date, out); return true;
+        case VT_BOOL: booleanText(payload.boolVal, out); return true;
         default: return false;
+    }
+}
+
+void valueText(const Variant& value, std::string& out) {
+    const Variant* v = &value;
+    for (;;) {
+        switch (v->vt) {
+            case VT_EMPTY: out.clear(); return;
+            case VT_NULL: raiseConversionError(DISP_E_TYPEMISMATCH, variantKindName(VT_NULL), "String");
+            case VT_BSTR: wideToAnsi(v->bstr, out); return;
+            case VT_BYREF | VT_BSTR:
+                if (v->ref == nullptr) return coercedText(*v, out);
+                return upToFirstNul(v->ref->bstr, out);
+            case VT_VARIANT:
+            case VT_BYREF | VT_VARIANT:
+                if (v->ref == nullptr) return coercedText(*v, out);
+                v = v->ref;
+                continue;
+            default: break;
+        }
+        if ((v->vt & VT_BYREF) == 0) {
+            if (numericKindText(v->vt, *v, out)) return;
+        } else if (v->ref != nullptr) {
+            if (numericKindText(v->vt & ~VT_BYREF, *v->ref, out)) return;
+        }
+        return coercedText(*v, out);
     }
 }
 
 }  // namespace
 
 std::string fieldValueToCellText(const Variant& value) {
+    std::string text;
+    fieldValueToCellText(value, text);
+    return text;
+}
+
+void fieldValueToCellText(const Variant& value, std::string& out) {
     const Variant* v = &value;
     while (v->vt == (VT_BYREF | VT_VARIANT) && v->ref != nullptr) v = v->ref;
-    if (v->vt == VT_NULL) return std::string();
-    return valueToText(*v);
+    if (v->vt == VT_NULL) {
+        out.clear();
+        return;
+    }
+    valueText(*v, out);
 }
 
 std::string valueToText(const Variant& value) {
-    const Variant* v = &value;
-    for (;;) {
-        switch (v->vt) {
-            case VT_EMPTY: return std::string();
-            case VT_NULL: raiseConversionError(DISP_E_TYPEMISMATCH, variantKindName(VT_NULL), "String");
-            case VT_BSTR: return wideToAnsi(v->bstr);
-            case VT_BYREF | VT_BSTR:
-                if (v->ref == nullptr) return coercedText(*v);
-                return upToFirstNul(v->ref->bstr);
-            case VT_VARIANT:
-            case VT_BYREF | VT_VARIANT:
-                if (v->ref == nullptr) return coercedText(*v);
-                v = v->ref;
-                continue;
-            default: break;
-        }
-        std::string text;
-        if ((v->vt & VT_BYREF) == 0) {
-            if (numericKindText(v->vt, *v, text)) return text;
-        } else if (v->ref != nullptr) {
-            if (numericKindText(v->vt & ~VT_BYREF, *v->ref, text)) return text;
-        }
-        return coercedText(*v);
-    }
+    std::string text;
+    valueText(value, text);
+    return text;
 }
 
 ValueTextConversions& conversionsForTesting() { return g_conversions; }

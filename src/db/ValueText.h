@@ -13,6 +13,9 @@ namespace db {
 // The cell text of a field value: empty for Null (also behind by-reference
 // links to values), otherwise valueToText. Raises what valueToText raises.
 std::string fieldValueToCellText(const platform::Variant& value);
+// The same into `out`, replacing what it held: a caller that converts many
+// values keeps one text and its buffer.
+void fieldValueToCellText(const platform::Variant& value, std::string& out);
 
 // The text of a value by its kind; a Null value is an error. Raises
 // EVariantTypeCastError, EVariantOverflowError or EVariantError with the

@@ -9,33 +9,37 @@ namespace tsv {
 
 namespace {
 
-// The header row and every data row; the end marker row is not written.
-// Each data row is a step of the work.
-std::string gridText(const grid::TStringGrid& grid, platform::LongWork& work) {
-    const int rows = grid.rowCount();
-    // Room for the whole text at once: trimming only takes bytes away.
-    std::size_t room = 0;
-    for (int r = 0; r <= rows - 2; ++r) {
-        for (int c = 0; c < grid.colCount(); ++c) room += grid.cell(c, r).size() + 1;
-        room += kLineEnd.size();
-    }
-    std::string out;
-    out.reserve(room);
-    std::string line;
-    work.setTotal(rows - 2);
-    for (int r = 0; r <= rows - 2; ++r) {
-        line.clear();
-        for (int c = 0; c < grid.colCount(); ++c) appendCell(line, grid.cell(c, r));
-        appendLine(out, line);
-        work.step(r);
-    }
-    return out;
-}
+// Bytes gathered before they go to a file being replaced.
+constexpr std::size_t kChunk = std::size_t(1) << 20;
 
 }  // namespace
 
+// The header row and every data row; the end marker row is not written.
+// Each data row is a step of the work.
 void writeGridFile(const grid::TStringGrid& grid, const std::string& path, platform::LongWork& work) {
-    platform::writeWholeFile(path, gridText(grid, work));
+    platform::OutputFile file = platform::OutputFile::create(path);
+    // A regular file is written as the text is made: until close() the
+    // destination stays as it was, and a failed or cancelled export removes
+    // the new file. A device or pipe is written directly, so it gets the
+    // text only once the whole text is made.
+    const bool asMade = !file.partialPath().empty();
+    const int rows = grid.rowCount();
+    const int cols = grid.colCount();
+    std::string out;
+    out.reserve(kChunk + kChunk / 4);
+    work.setTotal(rows - 2);
+    for (int r = 0; r <= rows - 2; ++r) {
+        const std::size_t lineStart = out.size();
+        for (int c = 0; c < cols; ++c) appendCell(out, grid.cell(c, r));
+        endLine(out, lineStart);
+        if (asMade && out.size() >= kChunk) {
+            file.write(out);
+            out.clear();
+        }
+        work.step(r);
+    }
+    file.write(out);
+    file.close();
 }
 
 }  // namespace tsv

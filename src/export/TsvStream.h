@@ -27,11 +27,18 @@ public:
     void finish() override;
 
 private:
+    void gather();
     void emitRow();
     void flush();
 
     std::function<void(std::string_view)> write_;
+    // A record's cells mostly come in order: each is added to the line at
+    // once (inLine_ of them so far, each ending where ends_ says). A cell out
+    // of order, or the header, has the cells gathered in cells_ instead.
     std::vector<std::string> cells_;
+    std::vector<std::size_t> ends_;
+    std::size_t inLine_ = 0;
+    bool gathered_ = false;
     std::string line_;
     std::string buffer_;
 };

@@ -8,10 +8,11 @@ namespace grid {
 // bits 0-55) or a reference into the blocks (offset in bits 0-39, length in
 // bits 40-62). The length kApart marks a text held apart by cell index.
 
-CellStore::CellStore(int cols, int rows) : cols_(cols), rows_(rows), cells_(std::size_t(cols) * std::size_t(rows), 0) {}
+CellStore::CellStore(int cols, int rows)
+    : cols_(cols), rows_(rows), handles_(std::size_t(cols) * std::size_t(rows) * sizeof(std::uint64_t)) {}
 
 std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
-    apart_.erase(cellIndex);
+    if (!apart_.empty()) apart_.erase(cellIndex);
     if (text.size() <= 7) {
         std::uint64_t h = kInline | (std::uint64_t(text.size()) << 56);
         std::uint64_t bytes = 0;
@@ -23,37 +24,26 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
         return kApart << 40;
     }
     if (blockUsed_ + text.size() > kBlockSize) {
-        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+        blocks_.emplace_back(kBlockSize);
         blockUsed_ = 0;
     }
     const std::uint64_t offset = std::uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
-    std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());
+    std::memcpy(blocks_.back().data() + blockUsed_, text.data(), text.size());
     blockUsed_ += text.size();
     return (std::uint64_t(text.size()) << 40) | offset;
 }
 
-std::string_view CellStore::view(std::uint64_t handle, std::size_t cellIndex) const {
-    if (handle & kInline) {
-        const std::size_t length = (handle >> 56) & 7;
-        // The bytes sit in the low bits of the handle in memory order.
-        const char* bytes = reinterpret_cast<const char*>(&cells_[cellIndex]);
-        return std::string_view(bytes, length);
-    }
+std::string_view CellStore::stored(std::uint64_t handle, std::size_t cellIndex) const {
     const std::uint64_t length = (handle >> 40) & kApart;
     if (length == kApart) return apart_.at(cellIndex);
     if (length == 0) return std::string_view();
     const std::uint64_t offset = handle & ((std::uint64_t(1) << 40) - 1);
-    return std::string_view(blocks_[offset / kBlockSize].get() + offset % kBlockSize, length);
-}
-
-std::string_view CellStore::get(int col, int row) const {
-    const std::size_t i = index(col, row);
-    return view(cells_[i], i);
+    return std::string_view(blocks_[offset / kBlockSize].data() + offset % kBlockSize, length);
 }
 
 void CellStore::set(int col, int row, std::string_view text) {
     const std::size_t i = index(col, row);
-    cells_[i] = store(text, i);
+    cells()[i] = store(text, i);
 }
 
 void CellStore::resize(int cols, int rows) {

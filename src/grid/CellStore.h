@@ -5,11 +5,12 @@
 // plus the bytes of the longer texts.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "grid/PageMemory.h"
 
 namespace grid {
 
@@ -23,23 +24,31 @@ public:
     // Changes the size; the texts of cells inside both sizes stay.
     void resize(int cols, int rows);
 
-    std::string_view get(int col, int row) const;
+    std::string_view get(int col, int row) const {
+        const std::size_t i = index(col, row);
+        const std::uint64_t handle = cells()[i];
+        // Short texts sit in the low bits of the handle in memory order.
+        if (handle & kInline) return std::string_view(reinterpret_cast<const char*>(&cells()[i]), (handle >> 56) & 7);
+        return stored(handle, i);
+    }
     void set(int col, int row, std::string_view text);
 
 private:
     static constexpr std::uint64_t kInline = std::uint64_t(1) << 63;
-    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockSize = std::size_t(2) << 20;
     static constexpr std::size_t kLongText = std::size_t(1) << 16;  // held apart
     static constexpr std::uint64_t kApart = (std::uint64_t(1) << 23) - 1;
 
+    std::uint64_t* cells() const { return reinterpret_cast<std::uint64_t*>(handles_.data()); }
     std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     std::uint64_t store(std::string_view text, std::size_t cellIndex);
-    std::string_view view(std::uint64_t handle, std::size_t cellIndex) const;
+    // The text of a handle that is not inline.
+    std::string_view stored(std::uint64_t handle, std::size_t cellIndex) const;
 
     int cols_;
     int rows_;
-    std::vector<std::uint64_t> cells_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    PageMemory handles_;  // one std::uint64_t per cell, 0 for an empty text
+    std::vector<PageMemory> blocks_;
     std::size_t blockUsed_ = kBlockSize;  // bytes used in the last block
     std::unordered_map<std::size_t, std::string> apart_;  // long texts by cell
 };

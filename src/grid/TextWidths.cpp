@@ -24,59 +24,80 @@ QString ascii(std::initializer_list<int> codes) {
 
 }  // namespace
 
-TextWidths::TextWidths(const QFont& font) : font_(font), metrics_(font) {
-    const QFontMetricsF exact(font);
-    for (int a = 0; a < kCount; ++a) advance_[std::size_t(a)] = units(exact, ascii({kFirst + a}));
-    adjust_.resize(std::size_t(kCount * kCount));
-    for (int a = 0; a < kCount; ++a)
-        for (int b = 0; b < kCount; ++b)
-            adjust_[std::size_t(a * kCount + b)] =
-                units(exact, ascii({kFirst + a, kFirst + b})) - advance_[std::size_t(a)] - advance_[std::size_t(b)];
-    outside_.assign(std::size_t(kCount * kCount * kCount), false);
-    checkTriples();
+TextWidths::TextWidths(const QFont& font)
+    : font_(font),
+      metrics_(font),
+      exact_(font),
+      steps_(std::size_t(kCount * kCount), kUnknown),
+      triples_(std::size_t(kCount * kCount * kCount), kUnchecked) {
+    slots_.fill(-1);
+    for (int a = 0; a < kCount; ++a) {
+        slots_[std::size_t(kFirst + a)] = std::int16_t(a);
+        advance_[std::size_t(a)] = std::int32_t(units(exact_, ascii({kFirst + a})));
+    }
+    // Line breaks are drawn as spaces.
+    slots_['\r'] = slots_['\n'] = 0;
 }
 
-void TextWidths::checkTriples() {
-    const QFontMetricsF exact(font_);
-    std::size_t marked = 0;
-    for (int a = 0; a < kCount; ++a) {
-        for (int b = 0; b < kCount; ++b) {
-            for (int c = 0; c < kCount; ++c) {
-                if (pairAdjust(a, b) == 0 && pairAdjust(b, c) == 0) continue;
-                const std::int64_t model = advance_[std::size_t(a)] + advance_[std::size_t(b)] +
-                                           advance_[std::size_t(c)] + pairAdjust(a, b) + pairAdjust(b, c);
-                if (units(exact, ascii({kFirst + a, kFirst + b, kFirst + c})) != model) {
-                    outside_[triple(a, b, c)] = true;
-                    marked += 2;
-                }
-            }
+std::int32_t TextWidths::measurePair(int a, int b) {
+    const auto width = std::int32_t(units(exact_, ascii({kFirst + a, kFirst + b})) - advance_[std::size_t(a)]);
+    steps_[pair(a, b)] = width;
+    return width;
+}
+
+TextWidths::TripleState TextWidths::checkTriple(int a, int b, int c) {
+    const std::int32_t ab = step(a, b);
+    const std::int32_t bc = step(b, c);
+    TripleState state = kAddsUp;
+    if (ab != advance_[std::size_t(b)] || bc != advance_[std::size_t(c)]) {
+        const std::int64_t model = std::int64_t(advance_[std::size_t(a)]) + ab + bc;
+        if (units(exact_, ascii({kFirst + a, kFirst + b, kFirst + c})) != model) {
+            state = kOutside;
+            // A font that joins many pairs is left to measure every text itself.
+            if (++outside_ >= std::size_t(kCount * kCount) / 16) asciiByPairs_ = false;
         }
     }
-    // A font that joins many pairs is left to measure every text itself.
-    asciiByPairs_ = marked < std::size_t(kCount * kCount) / 8;
+    triples_[triple(a, b, c)] = state;
+    return state;
 }
 
-bool TextWidths::sumByPairs(std::string_view text, std::int64_t& sum) const {
-    if (!asciiByPairs_) return false;
+bool TextWidths::sumByPairs(std::string_view text, std::int64_t& sum) {
     sum = 0;
-    int beforePrevious = -1;
-    int previous = -1;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (!((c >= kFirst && c < kFirst + kCount) || c == '\r' || c == '\n')) return false;
-        const int s = slot(c);
-        if (previous >= 0) {
-            if (beforePrevious >= 0 && outside_[triple(beforePrevious, previous, s)]) return false;
-            sum += pairAdjust(previous, s);
+    if (!asciiByPairs_) return false;
+    if (text.empty()) return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    int beforePrevious = slots_[bytes[0]];
+    if (beforePrevious < 0) return false;
+    std::int64_t total = advance_[std::size_t(beforePrevious)];
+    if (text.size() == 1) {
+        sum = total;
+        return true;
+    }
+    int previous = slots_[bytes[1]];
+    if (previous < 0) return false;
+    total += step(beforePrevious, previous);
+    const std::uint8_t* triples = triples_.data();
+    const std::int32_t* steps = steps_.data();
+    std::size_t lastPair = pair(beforePrevious, previous);
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int s = slots_[bytes[i]];
+        if (s < 0) return false;
+        // A triple that adds up has both its pairs measured.
+        const std::size_t t = lastPair * kCount + std::size_t(s);
+        if (triples[t] != kAddsUp) {
+            if (triples[t] == kOutside || checkTriple(beforePrevious, previous, s) != kAddsUp || !asciiByPairs_)
+                return false;
         }
-        sum += advance_[std::size_t(s)];
+        lastPair = pair(previous, s);
+        total += steps[lastPair];
         beforePrevious = previous;
         previous = s;
     }
+    sum = total;
     return true;
 }
 
-bool TextWidths::byPairs(std::string_view text) const {
+bool TextWidths::byPairs(std::string_view text) {
     std::int64_t sum = 0;
     return sumByPairs(text, sum);
 }

@@ -13,12 +13,6 @@ namespace jet {
 using platform::HRESULT;
 using platform::Variant;
 
-const Variant& Arguments::operator[](std::size_t i) const { return platform::derefArg(args_[i]); }
-
-void Arguments::expectCount(std::size_t min, std::size_t max) const {
-    if (args_.size() < min || args_.size() > max) throw CallFailure{platform::DISP_E_BADPARAMCOUNT};
-}
-
 std::u16string_view Arguments::text(std::size_t i) const {
     const Variant& v = (*this)[i];
     if (v.vt != platform::VT_BSTR) throw CallFailure{platform::DISP_E_TYPEMISMATCH};
@@ -49,17 +43,43 @@ std::optional<std::int64_t> integerValue(const Variant& v) {
     }
 }
 
+namespace {
+
+std::uint64_t load32(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+std::uint64_t load64(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+}  // namespace
+
 // Setting bit 5 of an ASCII letter gives its lower case; for the bytes of a
 // name compared with a member's lower-case letters, a byte matches a letter
-// only when it is that letter in either case.
-MemberTable::Key MemberTable::keyOf(std::string_view name) {
+// only when it is that letter in either case. The name's first byte is the
+// low byte of the first word; the bytes are read a word at a time, the
+// words of a name shorter than a word from two overlapping reads.
+inline MemberTable::Key MemberTable::keyOf(std::string_view name) {
+    static_assert(std::endian::native == std::endian::little);
     Key key;
     const std::size_t size = name.size();
+    const char* p = name.data();
     if (size == 0 || size > kLongest) return key;
-    std::memcpy(key.words, name.data(), size);
-    // Bit 5 set in each byte of the name, none in the padding (the name's
-    // first byte is the low byte of the first word).
-    static_assert(std::endian::native == std::endian::little);
+    if (size >= 8) {
+        key.words[0] = load64(p);
+        if (size > 8) key.words[1] = load64(p + size - 8) >> (8 * (16 - size));
+    } else if (size >= 4) {
+        key.words[0] = load32(p) | (load32(p + size - 4) << (8 * (size - 4)));
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            key.words[0] |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    // Bit 5 set in each byte of the name, none in the padding.
     constexpr std::uint64_t kAll = 0x2020202020202020u;
     const auto bitsFor = [](std::size_t bytes) { return bytes >= 8 ? kAll : kAll >> (8 * (8 - bytes)); };
     key.words[0] |= bitsFor(size);
@@ -68,7 +88,7 @@ MemberTable::Key MemberTable::keyOf(std::string_view name) {
     return key;
 }
 
-std::size_t MemberTable::slotOf(const Key& key) {
+inline std::size_t MemberTable::slotOf(const Key& key) {
     const std::uint64_t mixed = (key.words[0] ^ (key.words[1] * 31) ^ key.size) * 0x9E3779B97F4A7C15u;
     return static_cast<std::size_t>(mixed >> 59);  // 5 bits: one of 32 slots
 }
@@ -86,6 +106,7 @@ MemberTable::MemberTable(std::span<const Member> members) {
         while (slots_[at].key.size != 0) at = (at + 1) % kSlots;
         slots_[at] = Slot{key, member.id};
         ids_.push_back(member.id);
+        if (member.id >= 0 && member.id < 64) smallIds_ |= std::uint64_t(1) << member.id;
     }
 }
 
@@ -98,12 +119,13 @@ std::optional<platform::DISPID> MemberTable::find(std::string_view name) const {
 }
 
 bool MemberTable::has(platform::DISPID id) const {
+    if (id >= 0 && id < 64) return (smallIds_ >> id) & 1;
     for (platform::DISPID known : ids_)
         if (known == id) return true;
     return false;
 }
 
-HRESULT AutomationObject::getIDsOfNames(const std::string& name, platform::DISPID& id) {
+HRESULT AutomationObject::getIDsOfNames(std::string_view name, platform::DISPID& id) {
     const std::optional<platform::DISPID> found = members_.find(name);
     if (!found) return platform::DISP_E_UNKNOWNNAME;
     id = *found;

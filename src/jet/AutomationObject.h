@@ -13,6 +13,7 @@
 
 #include "jet/Messages.h"
 #include "platform/Dispatch.h"
+#include "platform/OleAuto.h"
 
 namespace jet {
 
@@ -26,9 +27,11 @@ class Arguments {
 public:
     explicit Arguments(const std::vector<platform::Variant>& args) : args_(args) {}
     std::size_t size() const { return args_.size(); }
-    const platform::Variant& operator[](std::size_t i) const;
+    const platform::Variant& operator[](std::size_t i) const { return platform::derefArg(args_[i]); }
     // Fails with DISP_E_BADPARAMCOUNT unless there are min to max arguments.
-    void expectCount(std::size_t min, std::size_t max) const;
+    void expectCount(std::size_t min, std::size_t max) const {
+        if (args_.size() < min || args_.size() > max) throw CallFailure{platform::DISP_E_BADPARAMCOUNT};
+    }
     // A string argument; DISP_E_TYPEMISMATCH otherwise.
     std::u16string_view text(std::size_t i) const;
     // An integer argument; DISP_E_TYPEMISMATCH otherwise.
@@ -77,6 +80,7 @@ private:
     };
     std::array<Slot, kSlots> slots_{};
     std::vector<platform::DISPID> ids_;
+    std::uint64_t smallIds_ = 0;  // bit n: a member numbered n (0 to 63)
 };
 
 // The table of a class's member array, made on first use.
@@ -90,7 +94,7 @@ class AutomationObject : public platform::IDispatch {
 public:
     using Member = jet::Member;
 
-    platform::HRESULT getIDsOfNames(const std::string& name, platform::DISPID& id) final;
+    platform::HRESULT getIDsOfNames(std::string_view name, platform::DISPID& id) final;
     platform::HRESULT invoke(platform::DISPID id, std::uint16_t flags, const std::vector<platform::Variant>& args,
                              platform::Variant* result, platform::ExcepInfo* excep) final;
 

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <linux/landlock.h>
 #include <seccomp.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -50,10 +52,24 @@ void setLimit(int resource, rlim_t value, bool& ok) {
     if (setrlimit(resource, &limit) != 0) ok = false;
 }
 
-// The highest descriptor open now.
+// The highest descriptor below 1024 open now: where the limit allows that
+// many, one poll over all of them (a closed one is marked invalid) instead
+// of a call for each.
 int highestDescriptor() {
+    constexpr int kRange = 1024;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= rlim_t(kRange)) {
+        std::array<pollfd, kRange> fds{};
+        for (int fd = 0; fd < kRange; ++fd) fds[std::size_t(fd)].fd = fd;
+        if (poll(fds.data(), nfds_t(kRange), 0) >= 0) {
+            int highest = -1;
+            for (int fd = 0; fd < kRange; ++fd)
+                if (!(fds[std::size_t(fd)].revents & POLLNVAL)) highest = fd;
+            return highest;
+        }
+    }
     int highest = -1;
-    for (int fd = 0; fd < 1024; ++fd)
+    for (int fd = 0; fd < kRange; ++fd)
         if (fcntl(fd, F_GETFD) >= 0) highest = fd;
     return highest;
 }

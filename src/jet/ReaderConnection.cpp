@@ -102,6 +102,11 @@ void ReaderConnection::forget(std::uint64_t ticket) noexcept {
 
 std::vector<std::uint8_t> ReaderConnection::answer(std::uint64_t ticket) {
     std::vector<std::uint8_t> message;
+    answer(ticket, message);
+    return message;
+}
+
+void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& message) {
     if (auto it = kept_.find(ticket); it != kept_.end()) {
         message = std::move(it->second);
         kept_.erase(it);
@@ -127,7 +132,6 @@ std::vector<std::uint8_t> ReaderConnection::answer(std::uint64_t ticket) {
             fail("sent a message that does not hold together");
         }
     }
-    return message;
 }
 
 int ReaderConnection::timeoutMs() const {

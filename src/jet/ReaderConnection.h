@@ -41,6 +41,8 @@ public:
     // The answer to a ticket (whose kind is not yet read). An error answer
     // is thrown as its ReadError.
     std::vector<std::uint8_t> answer(std::uint64_t ticket);
+    // The same into `message`, whose storage is reused when it is large enough.
+    void answer(std::uint64_t ticket, std::vector<std::uint8_t>& message);
     // The answer to a ticket will not be wanted.
     void forget(std::uint64_t ticket) noexcept;
     [[noreturn]] void fail(const std::string& why);

@@ -43,7 +43,7 @@ public:
             if (!pending_) ask(kLaterBatch);
             const std::uint64_t ticket = *pending_;
             pending_.reset();
-            batch_ = process_->answer(ticket);
+            process_->answer(ticket, batch_);
             try {
                 in_ = wire::Reader(batch_);
                 if (in_.kind() != kRecords || batch_.size() < 6) throw wire::WireError("not records");

@@ -1,6 +1,7 @@
 #include "jet/ReaderServer.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <netinet/in.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -248,6 +249,11 @@ private:
 }  // namespace
 
 int serveReader(int fd) {
+    // Loaded while a process started ahead waits: the converter between the
+    // text a file stores and UTF-8, which every opening needs (kept open, so
+    // that the opening finds it loaded).
+    static const iconv_t storedText = iconv_open("UTF-8", "UTF-16LE");
+    (void)storedText;
     FrameChannel channel(fd);
     std::string path;
     std::u16string password;

@@ -1,5 +1,6 @@
 #include "jet/Recordset.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "jet/AutomationObject.h"
@@ -66,7 +67,9 @@ public:
         if (count == 0) return std::nullopt;
         const std::size_t guess = (lastFound_ + 1) % count;
         const std::u16string& guessed = info_.columns[guess].name;
-        if (guessed == name || equalsIgnoringCase(guessed, name)) return lastFound_ = guess;
+        const bool same = guessed.size() == name.size() &&
+                          std::memcmp(guessed.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+        if (same || equalsIgnoringCase(guessed, name)) return lastFound_ = guess;
         auto it = byFoldedName_.find(foldCase(name));
         if (it == byFoldedName_.end()) return std::nullopt;
         return lastFound_ = it->second;

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace jet {
 
@@ -25,6 +26,19 @@ void decodeUnicodeText(std::span<const std::uint8_t> bytes, std::u16string& out)
         bool oneByte = true;
         std::size_t i = 2;
         while (i < n) {
+            if (oneByte) {
+                // A run of one-byte characters, eight bytes at a time while
+                // none of them is the zero that ends the run.
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, &bytes[i], sizeof word);
+                    if (((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0) break;
+                    for (std::size_t k = 0; k < 8; ++k) to[k] = static_cast<char16_t>(bytes[i + k]);
+                    to += 8;
+                    i += 8;
+                }
+                if (i == n) break;
+            }
             if (bytes[i] == 0) {
                 oneByte = !oneByte;
                 ++i;

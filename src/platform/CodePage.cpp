@@ -7,9 +7,14 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -68,6 +73,23 @@ void appendUtf8(std::string& out, char32_t c) {
 // how many there were.
 std::size_t copyAsciiPrefix(std::u16string_view s, char* out) {
     std::size_t i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while all eight are ASCII, packed to bytes.
+    for (; i + 8 <= s.size(); i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    // Four characters at a time while all four are ASCII.
+    for (; i + 4 <= s.size(); i += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, s.data() + i, sizeof units);
+        if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+        for (std::size_t k = 0; k < 4; ++k) out[i + k] = static_cast<char>(s[i + k]);
+    }
     while (i < s.size() && s[i] < 0x80) {
         out[i] = static_cast<char>(s[i]);
         ++i;
@@ -239,6 +261,15 @@ std::string wideToAnsi(std::u16string_view text) {
     return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE);
 }
 
+void wideToAnsi(std::u16string_view text, std::string& out) {
+    ensureFixed();
+    if (g_isUtf8 || g_asciiCompatible) {
+        out.resize(text.size());
+        if (copyAsciiPrefix(text, out.data()) == text.size()) return;
+    }
+    out = wideToAnsi(text);
+}
+
 std::string utf8ToAnsi(std::string_view utf8) {
     ensureFixed();
     if (g_isUtf8) return std::string(utf8);
@@ -303,7 +334,6 @@ TextEncoder::TextEncoder(const std::string& name) {
         toUtf8_ = std::make_unique<Converter>("UTF-8", g_codePage.c_str());
         if (!toUtf8_->iconv.ok()) throw std::invalid_argument(name);
     }
-    replacement_ = "?";
     if (target == "UTF8") {
         asciiUnchanged_ = true;
         byteOrderMark_ = "\xEF\xBB\xBF";

@@ -24,6 +24,9 @@ bool codePageIsUtf8();
 // code page's replacement ("?" for legacy code pages, U+FFFD for UTF-8); an
 // unpaired surrogate is such a character. An inner NUL stays.
 std::string wideToAnsi(std::u16string_view text);
+// The same into `out` (replacing what it held), in its buffer when it is large
+// enough.
+void wideToAnsi(std::u16string_view text, std::string& out);
 
 // The code page to UTF-16 (a byte sequence the code page does not define
 // becomes U+FFFD).
@@ -73,7 +76,7 @@ private:
 
     std::unique_ptr<Converter> toUtf8_;    // code page to UTF-8, when it is not UTF-8
     std::unique_ptr<Converter> fromUtf8_;  // UTF-8 to the encoding, when it is not UTF-8
-    std::string replacement_;              // "?" in the encoding
+    std::string replacement_ = "?";        // "?" in the encoding
     std::string byteOrderMark_;
     std::string pivot_;
     bool asciiUnchanged_ = false;  // the encoding writes ASCII as ASCII

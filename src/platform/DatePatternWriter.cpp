@@ -1,18 +1,49 @@
 #include "platform/DatePatternWriter.h"
 
+#include <algorithm>
+#include <array>
+
 namespace platform {
 
 namespace {
 
-void appendNumber(std::u16string& out, int value, int minDigits) {
-    char16_t buf[8];
-    int n = 0;
+// The most digits a field's number has (an int).
+constexpr std::size_t kNumberDigits = 10;
+
+// "00" to "99", two characters each.
+constexpr std::array<char16_t, 200> kPairs = [] {
+    std::array<char16_t, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Most fields are below 100: taken from the pairs. Others are written from
+// the last digit back, then moved to their place.
+char16_t* putNumber(char16_t* to, int value, int minDigits) {
+    if (value >= 0 && value < 100 && minDigits <= 2) {
+        const auto at = static_cast<std::size_t>(2 * value);
+        if (value >= 10 || minDigits == 2) *to++ = kPairs[at];
+        *to++ = kPairs[at + 1];
+        return to;
+    }
+    char16_t buf[kNumberDigits + 2];
+    char16_t* const end = buf + sizeof buf / sizeof buf[0];
+    char16_t* p = end;
     do {
-        buf[n++] = static_cast<char16_t>(u'0' + value % 10);
+        *--p = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n < minDigits) buf[n++] = u'0';
-    while (n > 0) out += buf[--n];
+    while (end - p < minDigits) *--p = u'0';
+    while (p != end) *to++ = *p++;
+    return to;
+}
+
+char16_t* putText(char16_t* to, const std::u16string& text) {
+    for (char16_t c : text) *to++ = c;
+    return to;
 }
 
 }  // namespace
@@ -85,36 +116,52 @@ DatePatternWriter::DatePatternWriter(const QString& pattern, const QLocale& loca
         pieces_.push_back({field, {}});
         i += run;
     }
+    for (const Piece& piece : pieces_) longest_ += piece.field == Field::Text ? piece.text.size() : kNumberDigits;
     am_[0] = locale.amText().toUpper().toStdU16String();
     am_[1] = locale.amText().toLower().toStdU16String();
     pm_[0] = locale.pmText().toUpper().toStdU16String();
     pm_[1] = locale.pmText().toLower().toStdU16String();
+    if (twelveHour_) {
+        std::size_t marks = 0;
+        for (const std::u16string* mark : {&am_[0], &am_[1], &pm_[0], &pm_[1]}) marks = std::max(marks, mark->size());
+        for (const Piece& piece : pieces_)
+            if (piece.field == Field::AmPmUpper || piece.field == Field::AmPmLower) longest_ += marks;
+    }
     usable_ = true;
 }
 
 void DatePatternWriter::write(std::u16string& out, const OleDateTime& parts) const {
+    // Written on the stack and appended at once; a pattern whose text can be
+    // longer gets room in a string of its own.
+    constexpr std::size_t kOnStack = 64;
+    char16_t onStack[kOnStack];
+    std::u16string large;
+    if (longest_ > kOnStack) large.resize(longest_);
+    char16_t* const begin = longest_ > kOnStack ? large.data() : onStack;
+    char16_t* p = begin;
     const int hourAmPm = !twelveHour_ ? parts.hour : parts.hour % 12 == 0 ? 12 : parts.hour % 12;
     for (const Piece& piece : pieces_) {
         switch (piece.field) {
-            case Field::Text: out += piece.text; break;
-            case Field::Day: appendNumber(out, parts.day, 1); break;
-            case Field::Day2: appendNumber(out, parts.day, 2); break;
-            case Field::Month: appendNumber(out, parts.month, 1); break;
-            case Field::Month2: appendNumber(out, parts.month, 2); break;
-            case Field::Year2: appendNumber(out, parts.year % 100, 2); break;
-            case Field::Year4: appendNumber(out, parts.year, 4); break;
-            case Field::Hour: appendNumber(out, parts.hour, 1); break;
-            case Field::Hour2: appendNumber(out, parts.hour, 2); break;
-            case Field::HourAmPm: appendNumber(out, hourAmPm, 1); break;
-            case Field::HourAmPm2: appendNumber(out, hourAmPm, 2); break;
-            case Field::Minute: appendNumber(out, parts.minute, 1); break;
-            case Field::Minute2: appendNumber(out, parts.minute, 2); break;
-            case Field::Second: appendNumber(out, parts.second, 1); break;
-            case Field::Second2: appendNumber(out, parts.second, 2); break;
-            case Field::AmPmUpper: out += parts.hour < 12 ? am_[0] : pm_[0]; break;
-            case Field::AmPmLower: out += parts.hour < 12 ? am_[1] : pm_[1]; break;
+            case Field::Text: p = putText(p, piece.text); break;
+            case Field::Day: p = putNumber(p, parts.day, 1); break;
+            case Field::Day2: p = putNumber(p, parts.day, 2); break;
+            case Field::Month: p = putNumber(p, parts.month, 1); break;
+            case Field::Month2: p = putNumber(p, parts.month, 2); break;
+            case Field::Year2: p = putNumber(p, parts.year % 100, 2); break;
+            case Field::Year4: p = putNumber(p, parts.year, 4); break;
+            case Field::Hour: p = putNumber(p, parts.hour, 1); break;
+            case Field::Hour2: p = putNumber(p, parts.hour, 2); break;
+            case Field::HourAmPm: p = putNumber(p, hourAmPm, 1); break;
+            case Field::HourAmPm2: p = putNumber(p, hourAmPm, 2); break;
+            case Field::Minute: p = putNumber(p, parts.minute, 1); break;
+            case Field::Minute2: p = putNumber(p, parts.minute, 2); break;
+            case Field::Second: p = putNumber(p, parts.second, 1); break;
+            case Field::Second2: p = putNumber(p, parts.second, 2); break;
+            case Field::AmPmUpper: p = putText(p, parts.hour < 12 ? am_[0] : pm_[0]); break;
+            case Field::AmPmLower: p = putText(p, parts.hour < 12 ? am_[1] : pm_[1]); break;
         }
     }
+    out.append(begin, static_cast<std::size_t>(p - begin));
 }
 
 }  // namespace platform

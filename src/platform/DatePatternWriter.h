@@ -37,6 +37,7 @@ private:
     std::vector<Piece> pieces_;
     std::u16string am_[2];  // upper, lower
     std::u16string pm_[2];
+    std::size_t longest_ = 0;  // the most a value's text can take
     bool twelveHour_ = false;
     bool usable_ = false;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/HResult.h"
@@ -28,7 +29,7 @@ public:
     virtual ~IDispatch() = default;
     // Looks a member up by name (without regard to case); DISP_E_UNKNOWNNAME
     // when the object has no such member.
-    virtual HRESULT getIDsOfNames(const std::string& name, DISPID& id) = 0;
+    virtual HRESULT getIDsOfNames(std::string_view name, DISPID& id) = 0;
     // Invokes a member. `args` are in the order the caller writes them.
     // `result` may be null when the caller wants none. On DISP_E_EXCEPTION
     // `excep` (when given) describes the failure.

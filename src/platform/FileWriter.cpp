@@ -131,7 +131,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       path_(std::move(other.path_)),
       partial_(std::move(other.partial_)),
       target_(std::move(other.target_)),
-      owned_(other.owned_) {
+      owned_(other.owned_),
+      written_(other.written_),
+      startedTo_(other.startedTo_) {
     other.fd_ = -1;
     other.partial_.clear();
 }
@@ -147,6 +149,15 @@ void OutputFile::write(std::string_view bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) writeFailed();
         done += static_cast<std::size_t>(n);
+    }
+    // The disk is set to work on the temporary file's bytes as they come,
+    // so that the wait for all of them before the rename is short. Only a
+    // start: a failure shows at that wait.
+    written_ += bytes.size();
+    if (!partial_.empty() && written_ - startedTo_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(startedTo_), static_cast<off_t>(written_ - startedTo_),
+                          SYNC_FILE_RANGE_WRITE);
+        startedTo_ = written_;
     }
 }
 

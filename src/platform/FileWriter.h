@@ -64,6 +64,10 @@ private:
     std::string partial_;  // the temporary file, when replacing
     std::string target_;   // the file the temporary one replaces (links resolved)
     bool owned_;
+    // Bytes written, and how far the disk was set to work on them.
+    static constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+    std::size_t written_ = 0;
+    std::size_t startedTo_ = 0;
 };
 
 // Writes the whole text to the file as one piece (see OutputFile): after a

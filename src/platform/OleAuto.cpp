@@ -14,29 +14,41 @@ namespace {
 // description the program shows.
 std::string trimDescription(std::string text) { return trimSystemText(std::move(text)); }
 
-[[noreturn]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
     std::string message = oleErrorMessage(code, &excep);
     if (code == DISP_E_EXCEPTION) throw EOleException(message);
     throw EOleSysError(message);
 }
 
-Variant invokeMember(const Variant& object, const char* member, std::uint16_t flags,
-                     const std::vector<Variant>& args, bool wantResult) {
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseNotAnObject() {
+    throw EVariantError(T("バリアントに対する演算が正しくありません"));
+}
+
+[[noreturn]] [[gnu::noinline, gnu::cold]] void raiseUnknownMember(std::string_view member) {
+    char buffer[512];
+    const std::string name(member);
+    std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
+                  name.c_str());
+    throw EOleError(buffer);
+}
+
+// Calls the member; `result` (an empty value) takes its result, or none
+// is asked for when it is null. The failures are raised out of line, so
+// that the call itself stays short.
+void invokeMember(const Variant& object, std::string_view member, std::uint16_t flags, const std::vector<Variant>& args,
+                  Variant* result) {
     const Variant& target = derefArg(object);
-    if (target.vt != VT_DISPATCH || !target.object) throw EVariantError(T("バリアントに対する演算が正しくありません"));
+    if (target.vt != VT_DISPATCH || !target.object) raiseNotAnObject();
     IDispatch& dispatch = *target.object;
     DISPID id = 0;
-    if (failed(dispatch.getIDsOfNames(member, id))) {
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer, T("メソッド '%s' はオートメーション オブジェクトでサポートしていません").c_str(),
-                      member);
-        throw EOleError(buffer);
-    }
-    Variant result;
+    if (failed(dispatch.getIDsOfNames(member, id))) raiseUnknownMember(member);
     ExcepInfo excep;
-    HRESULT code = dispatch.invoke(id, flags, args, wantResult ? &result : nullptr, &excep);
+    HRESULT code = dispatch.invoke(id, flags, args, result, &excep);
     if (failed(code)) raiseCallFailure(code, excep);
-    return result;
+}
+
+std::uint16_t getFlags(const std::vector<Variant>& args) {
+    return args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_PROPERTYGET;
 }
 
 }  // namespace
@@ -68,23 +80,26 @@ Variant createOleObject(const std::string& progId) {
     return Variant::fromDispatch(std::move(object));
 }
 
-Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    std::uint16_t flags = args.empty() ? (DISPATCH_METHOD | DISPATCH_PROPERTYGET) : DISPATCH_PROPERTYGET;
-    return invokeMember(object, member, flags, args, true);
+Variant oleGet(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
+    Variant result;
+    invokeMember(object, member, getFlags(args), args, &result);
+    return result;
 }
 
-Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    return invokeMember(object, member, DISPATCH_METHOD, args, true);
+void oleGetInto(const Variant& object, std::string_view member, const std::vector<Variant>& args, Variant& result) {
+    // Empty to the member, its storage kept for the next value.
+    result.vt = VT_EMPTY;
+    invokeMember(object, member, getFlags(args), args, &result);
 }
 
-void oleProc(const Variant& object, const char* member, const std::vector<Variant>& args) {
-    invokeMember(object, member, DISPATCH_METHOD, args, false);
+Variant oleCall(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
+    Variant result;
+    invokeMember(object, member, DISPATCH_METHOD, args, &result);
+    return result;
 }
 
-const Variant& derefArg(const Variant& arg) {
-    const Variant* v = &arg;
-    while ((v->vt & VT_BYREF) && v->ref != nullptr) v = v->ref;
-    return *v;
+void oleProc(const Variant& object, std::string_view member, const std::vector<Variant>& args) {
+    invokeMember(object, member, DISPATCH_METHOD, args, nullptr);
 }
 
 OleArgs& OleArgs::str(const std::string& ansi) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -17,11 +18,15 @@ Variant createOleObject(const std::string& progId);
 
 // A plain read (no arguments) is invoked as method-or-property-get, an
 // indexed read (with arguments) as property-get.
-Variant oleGet(const Variant& object, const char* member, const std::vector<Variant>& args = {});
+Variant oleGet(const Variant& object, std::string_view member, const std::vector<Variant>& args = {});
+// The same into `result`, which the caller may keep from call to call: a
+// value of the kind it held before reuses its storage (a string's buffer).
+// The member sees an empty value, as with oleGet.
+void oleGetInto(const Variant& object, std::string_view member, const std::vector<Variant>& args, Variant& result);
 // A method with a result.
-Variant oleCall(const Variant& object, const char* member, const std::vector<Variant>& args = {});
+Variant oleCall(const Variant& object, std::string_view member, const std::vector<Variant>& args = {});
 // A method whose result is not wanted.
-void oleProc(const Variant& object, const char* member, const std::vector<Variant>& args = {});
+void oleProc(const Variant& object, std::string_view member, const std::vector<Variant>& args = {});
 
 // Arguments as the program passes them: strings by reference (the string is
 // converted from the code page and held by the returned argument list),
@@ -46,6 +51,10 @@ private:
 std::string oleErrorMessage(HRESULT code, const ExcepInfo* excep);
 
 // What a callee gets for an argument passed by reference.
-const Variant& derefArg(const Variant& arg);
+inline const Variant& derefArg(const Variant& arg) {
+    const Variant* v = &arg;
+    while ((v->vt & VT_BYREF) && v->ref != nullptr) v = v->ref;
+    return *v;
+}
 
 }  // namespace platform

@@ -47,13 +47,14 @@ const GeneralDateForm& generalDateForm(const QLocale& locale) {
     return *cached;
 }
 
-// The general date form: the date, the time, or both.
-std::u16string generalDateText(const OleDateTime& parts) {
+// The general date form: the date, the time, or both, into `text` (which
+// keeps its storage for the next value).
+void generalDateText(const OleDateTime& parts, std::u16string& text) {
     const QLocale locale = userLocale();
     const GeneralDateForm& form = generalDateForm(locale);
     const bool dayZero = parts.year == 1899 && parts.month == 12 && parts.day == 30;
     const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
-    std::u16string text;
+    text.clear();
     if (!dayZero) {
         if (form.date.usable()) {
             form.date.write(text, parts);
@@ -69,7 +70,6 @@ std::u16string generalDateText(const OleDateTime& parts) {
             text += locale.toString(QTime(parts.hour, parts.minute, parts.second), form.timePattern).toStdU16String();
         }
     }
-    return text;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::u16string generalDateText(const OleDateTime& parts) {
 HRESULT VarBstrFromCy(std::int64_t value, LCID lcid, std::uint32_t, std::u16string& out) {
     if (lcid != LOCALE_USER_DEFAULT) return E_INVALIDARG;
     try {
-        out = currencyText(value, userDecimalPoint());
+        currencyText(value, userDecimalPoint(), out);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -89,7 +89,7 @@ HRESULT VarBstrFromDate(double value, LCID lcid, std::uint32_t, std::u16string& 
     OleDateTime parts;
     if (!splitOleDate(value, parts)) return DISP_E_OVERFLOW;
     try {
-        out = generalDateText(parts);
+        generalDateText(parts, out);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -1,5 +1,6 @@
 #include "platform/OleNumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -20,7 +21,7 @@ void appendView(std::u16string& out, QStringView text) {
 
 // Writes `digits` (the decimal digits of the magnitude) with `scale` of
 // them after the separator, dropping trailing zeros of the fraction.
-std::u16string scaledText(bool negative, std::string_view digits, unsigned scale, QStringView separator) {
+void scaledText(bool negative, std::string_view digits, unsigned scale, QStringView separator, std::u16string& out) {
     std::string padded;
     if (digits.size() <= scale) {
         padded.assign(scale + 1 - digits.size(), '0');
@@ -30,16 +31,19 @@ std::u16string scaledText(bool negative, std::string_view digits, unsigned scale
     std::string_view whole = digits.substr(0, digits.size() - scale);
     std::string_view fraction = digits.substr(digits.size() - scale);
     while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-    std::u16string out;
-    out.reserve(digits.size() + 2);
     const bool zero = whole == "0" && fraction.empty();
-    if (negative && !zero) out += u'-';
-    appendAscii(out, whole);
+    const bool minus = negative && !zero;
+    const std::size_t separatorSize = fraction.empty() ? 0 : static_cast<std::size_t>(separator.size());
+    // Sized once and written in place.
+    out.resize(std::size_t{minus} + whole.size() + separatorSize + fraction.size());
+    char16_t* p = out.data();
+    if (minus) *p++ = u'-';
+    for (char c : whole) *p++ = static_cast<char16_t>(c);
     if (!fraction.empty()) {
-        appendView(out, separator);
-        appendAscii(out, fraction);
+        const auto* sep = reinterpret_cast<const char16_t*>(separator.utf16());
+        p = std::copy(sep, sep + separatorSize, p);
+        for (char c : fraction) *p++ = static_cast<char16_t>(c);
     }
-    return out;
 }
 
 }  // namespace
@@ -60,12 +64,12 @@ std::u16string unsignedText(std::uint64_t value) {
     return out;
 }
 
-std::u16string currencyText(std::int64_t count, QStringView separator) {
+void currencyText(std::int64_t count, QStringView separator, std::u16string& out) {
     const bool negative = count < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
-    return scaledText(negative, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), 4, separator);
+    scaledText(negative, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), 4, separator, out);
 }
 
 HRESULT decimalText(const Decimal& value, QStringView separator, std::u16string& out) {
@@ -78,7 +82,7 @@ HRESULT decimalText(const Decimal& value, QStringView separator, std::u16string&
         *--p = static_cast<char>('0' + static_cast<int>(mantissa % 10));
         mantissa /= 10;
     } while (mantissa != 0);
-    out = scaledText(value.negative, std::string_view(p, static_cast<std::size_t>(end - p)), value.scale, separator);
+    scaledText(value.negative, std::string_view(p, static_cast<std::size_t>(end - p)), value.scale, separator, out);
     return S_OK;
 }
 

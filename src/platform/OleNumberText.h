@@ -15,9 +15,10 @@ namespace platform {
 std::u16string integerText(std::int64_t value);
 std::u16string unsignedText(std::uint64_t value);
 
-// A currency value (a count of 1/10000) exactly: the fraction without
-// trailing zeros and no separator when there is none.
-std::u16string currencyText(std::int64_t count, QStringView separator);
+// A currency value (a count of 1/10000) exactly, into `out` (replacing what
+// it held): the fraction without trailing zeros and no separator when there
+// is none.
+void currencyText(std::int64_t count, QStringView separator, std::u16string& out);
 
 // A decimal exactly, written as currencyText writes its value. E_INVALIDARG
 // for a scale above 28.

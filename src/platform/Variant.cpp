@@ -20,18 +20,6 @@ Variant::Variant(Variant&& o) noexcept
     copyPayload(*this, o);
 }
 
-Variant& Variant::operator=(const Variant& o) {
-    if (this != &o) {
-        vt = o.vt;
-        copyPayload(*this, o);
-        bstr = o.bstr;
-        object = o.object;
-        array = o.array;
-        ref = o.ref;
-    }
-    return *this;
-}
-
 Variant& Variant::operator=(Variant&& o) noexcept {
     if (this != &o) {
         vt = o.vt;

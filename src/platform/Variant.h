@@ -2,6 +2,7 @@
 // Automation values: a 16-bit kind code and the payload that the kind fixes.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,20 @@ struct Variant {
     Variant() : i8(0) {}
     Variant(const Variant& o);
     Variant(Variant&& o) noexcept;
-    Variant& operator=(const Variant& o);
+    // Copies what `o` holds into this value's own storage: a string into
+    // this string's buffer, and the same object or array (a field asked for
+    // again) is not counted again.
+    Variant& operator=(const Variant& o) {
+        if (this != &o) {
+            vt = o.vt;
+            std::memcpy(static_cast<void*>(&decVal), static_cast<const void*>(&o.decVal), sizeof(Decimal));
+            if (!bstr.empty() || !o.bstr.empty()) bstr = o.bstr;
+            if (object != o.object) object = o.object;
+            if (array != o.array) array = o.array;
+            ref = o.ref;
+        }
+        return *this;
+    }
     Variant& operator=(Variant&& o) noexcept;
     ~Variant() = default;
 

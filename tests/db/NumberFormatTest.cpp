@@ -82,6 +82,13 @@ TEST(NumberFormatGeneral, CarryAndExponentBoundaries) {
         {std::numeric_limits<double>::min(), "2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
         {-1e-300, "-1E-300"},
+        // On either side of 15 shortest digits, and of the smallest normal value.
+        {0.1, "0.1"},
+        {std::nextafter(0.1, 1.0), "0.1"},
+        {std::nextafter(1.0, 0.0), "1"},
+        {123456789.012345, "123456789.012345"},
+        {123456789.0123456, "123456789.012346"},
+        {2.2250738585072009e-308, "2.2250738585072E-308"},
     };
     for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << c.value;
 }

@@ -22,7 +22,7 @@ using testsupport::UserLocaleGuard;
 class ValueObject : public IDispatch {
 public:
     explicit ValueObject(Variant value) : value_(std::move(value)) {}
-    HRESULT getIDsOfNames(const std::string&, DISPID&) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT getIDsOfNames(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
     HRESULT invoke(DISPID id, std::uint16_t, const std::vector<Variant>&, Variant* result, ExcepInfo*) override {
         if (id != 0) return DISP_E_MEMBERNOTFOUND;
         if (result != nullptr) *result = value_;
@@ -50,10 +50,15 @@ struct TextCase {
 };
 
 void expectTexts(const std::vector<TextCase>& cases) {
+    // The form that writes into a kept text gets each case after the one
+    // before (longer and shorter texts, other kinds): nothing of it may stay.
+    std::string kept = "a text longer than any of the cases, so that a buffer is there to be reused";
     for (const TextCase& c : cases) {
         try {
             EXPECT_EQ(valueToText(c.value), c.text) << c.what;
             EXPECT_EQ(fieldValueToCellText(c.value), c.text) << c.what;
+            fieldValueToCellText(c.value, kept);
+            EXPECT_EQ(kept, c.text) << c.what << " (into a kept text)";
         } catch (const Exception& e) {
             ADD_FAILURE() << c.what << ": " << e.message();
         }

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <filesystem>
 
 #include "app/Unit1.h"
 #include "platform/Exception.h"
 #include "platform/FileWriter.h"
+#include "platform/LongWork.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 
@@ -57,6 +59,67 @@ TEST_F(PutTsvTest, WritesHeaderAndDataRowsAndReportsCompletion) {
     EXPECT_EQ(dialogs.messages[0].text, "\r\n保存終了");
     EXPECT_EQ(dialogs.messages[0].type, MsgDlgType::Information);
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A grid whose text is several times what goes to the file at once: every
+// kind of cell the grid holds (texts in the cell, in its blocks, held apart),
+// lines to trim at either end, blank lines. The expected text is made here
+// cell by cell.
+TEST_F(PutTsvTest, ABigGridIsWrittenExactly) {
+    std::vector<std::vector<std::string>> rows = {{"ID", " Name", "Note", "Long"}};
+    std::string expected = "ID\t Name\tNote\tLong\r\n";
+    const std::string heldApart(70000, 'A');
+    for (int r = 1; r <= 3000; ++r) {
+        std::vector<std::string> row = {std::to_string(r), "name " + std::to_string(r * 7), "", ""};
+        if (r % 5 == 0) row[0] = " \t";  // leading blanks of the line go
+        if (r % 7 == 0) row[2] = std::string("mid\0dle\r\nnote", 13);
+        if (r % 11 == 0) row = {"", "", "", ""};
+        if (r % 13 == 0) row[3] = std::string(20000 + r, char('a' + r % 26));
+        if (r % 500 == 0) row[3] = heldApart + std::to_string(r);
+        if (r % 17 == 0) row[3] = "tail \x01 ";  // trailing blanks go
+        rows.push_back(row);
+        std::string line;
+        for (const std::string& cell : row) line += cell + "\t";
+        const std::size_t first = line.find_first_not_of(std::string(" \t\x01\0", 4));
+        const std::size_t last = line.find_last_not_of(std::string(" \t\x01\0", 4));
+        expected += (first == std::string::npos ? std::string() : line.substr(first, last - first + 1)) + "\r\n";
+    }
+    rows.push_back({"[EOF]", "", "", ""});
+    setGrid(rows);
+    ASSERT_GT(expected.size(), std::size_t(3) << 20);
+    dialogs.messageAnswers = {mrYes};
+    exportTo(dir.file("fruit.tsv"));
+    EXPECT_EQ(readFile(dir.file("fruit.tsv")), expected);
+    EXPECT_EQ(dialogs.messages.back().text, "\r\n保存終了");
+}
+
+// Cancelled when much of the text was made: the earlier file stays and no
+// new file is left beside it.
+TEST_F(PutTsvTest, ACancelledBigExportKeepsTheEarlierFile) {
+    std::vector<std::vector<std::string>> rows = {{"ID", "Text"}};
+    for (int r = 1; r <= 400; ++r) rows.push_back({std::to_string(r), std::string(30000, 'x')});
+    rows.push_back({"[EOF]", ""});
+    setGrid(rows);
+    const std::string path = dir.file("kept.tsv");
+    testsupport::writeFile(path, "earlier");
+    dialogs.messageAnswers = {mrYes};
+    platform::LongWork::setShowAfter(std::chrono::milliseconds(0));
+    bool cancelled = false;
+    QTimer::singleShot(0, &form, [&cancelled] {
+        ASSERT_NE(platform::LongWork::running(), nullptr);
+        platform::LongWork::running()->cancel();
+        cancelled = true;
+    });
+    exportTo(path);
+    platform::LongWork::setShowAfter(platform::LongWork::kShowAfter);
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].text, "TSVファイル出力を中止しました.");
+    EXPECT_EQ(readFile(path), "earlier");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"kept.tsv"});
 }
 
 TEST_F(PutTsvTest, OffersTheSelectedNameUnchangedEveryTime) {
@@ -172,6 +235,25 @@ TEST(FileWriter, FolderWithoutWritePermissionRefusesTheFile) {
     waitpid(child, nullptr, 0);
     EXPECT_EQ(result, "ファイル \"" + folder + "/x.tsv\" を作成できません。許可がありません");
     EXPECT_FALSE(std::filesystem::exists(folder + "/x.tsv"));
+}
+
+// A file written in many pieces, past the points where the disk is set to
+// work on what has come so far, replaces the old one whole and in order.
+TEST(FileWriter, ALargeFileInPiecesReplacesTheOldOneWhole) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("large.tsv");
+    platform::writeWholeFile(path, "the old file");
+    auto out = platform::OutputFile::create(path);
+    std::string expected;
+    for (int piece = 0; piece < 40; ++piece) {
+        // Pieces of uneven sizes, about 24 MB in all.
+        const std::string text(std::size_t{600000} + std::size_t(piece) * 1000, static_cast<char>('a' + piece % 26));
+        out.write(text);
+        expected += text;
+    }
+    EXPECT_EQ(readFile(path), "the old file");
+    out.close();
+    EXPECT_TRUE(readFile(path) == expected);
 }
 
 }  // namespace

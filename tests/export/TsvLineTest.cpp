@@ -30,7 +30,17 @@ TEST(TsvLine, CellsJoinedByTabsTrimmedAtBothEndsEndedByCrLf) {
         {{"\xe3\x80\x80全角\xe3\x80\x80"}, "\xe3\x80\x80全角\xe3\x80\x80\r\n"},  // the ideographic space stays
         {{"\x7f", "!"}, "\x7f\t!\r\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lineOf(c.cells), c.line);
+    for (const Case& c : cases) {
+        EXPECT_EQ(lineOf(c.cells), c.line);
+        // Built in place after the lines before it, the line comes out the
+        // same and the lines before it stay.
+        for (const std::string before : {"", "a\tb\r\n", " \t\r\n"}) {
+            std::string out = before;
+            for (const std::string& cell : c.cells) tsv::appendCell(out, cell);
+            tsv::endLine(out, before.size());
+            EXPECT_EQ(out, before + c.line);
+        }
+    }
 }
 
 }  // namespace

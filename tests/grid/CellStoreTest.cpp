@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/CellStore.h"
+#include "grid/PageMemory.h"
 #include "grid/StringGrid.h"
 
 namespace {
@@ -28,6 +29,40 @@ TEST(CellStore, ResizeKeepsTheCellsInsideBothSizes) {
     EXPECT_EQ(cells.get(0, 0), "cell 0,0");
     EXPECT_EQ(cells.get(2, 1), "");  // column 2 left and came back empty
     EXPECT_EQ(cells.get(3, 1), "");
+}
+
+TEST(PageMemory, GivesZeroedWritableMemoryOfAtLeastTheSizeAskedFor) {
+    for (std::size_t bytes : {std::size_t(1), std::size_t(4096), std::size_t(4097), (std::size_t(2) << 20) - 1,
+                              std::size_t(2) << 20, (std::size_t(5) << 20) + 3}) {
+        grid::PageMemory memory(bytes);
+        ASSERT_NE(memory.data(), nullptr);
+        ASSERT_GE(memory.size(), bytes);
+        std::size_t nonZero = 0;
+        for (std::size_t i = 0; i < memory.size(); i += 512) nonZero += memory.data()[i] != 0;
+        EXPECT_EQ(nonZero + std::size_t(memory.data()[memory.size() - 1] != 0), 0u) << bytes;
+        memory.data()[0] = 'a';
+        memory.data()[memory.size() - 1] = 'z';
+        grid::PageMemory moved(std::move(memory));
+        EXPECT_EQ(memory.data(), nullptr);
+        EXPECT_EQ(moved.data()[0], 'a');
+        EXPECT_EQ(moved.data()[moved.size() - 1], 'z');
+    }
+    EXPECT_EQ(grid::PageMemory(0).data(), nullptr);
+}
+
+// Enough cells for the handles and the texts to take several huge pages.
+TEST(CellStore, KeepsEveryCellOfABigTable) {
+    grid::CellStore cells(3, 200000);
+    for (int r = 0; r < cells.rows(); ++r) {
+        cells.set(0, r, std::to_string(r));
+        cells.set(1, r, "text of row " + std::to_string(r));
+    }
+    for (int r = 0; r < cells.rows(); r += 997) {
+        EXPECT_EQ(cells.get(0, r), std::to_string(r));
+        EXPECT_EQ(cells.get(1, r), "text of row " + std::to_string(r));
+        EXPECT_EQ(cells.get(2, r), "");
+    }
+    EXPECT_EQ(cells.get(1, cells.rows() - 1), "text of row 199999");
 }
 
 TEST(StringGrid, AddedColumnsGetTheDefaultWidthAndTheMinimumIsOneByOne) {

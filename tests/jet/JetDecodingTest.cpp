@@ -36,6 +36,34 @@ TEST(JetTextDecoding, PlainAndCompressedForms) {
     }
 }
 
+// Runs of one-byte characters of every length around eight (the run is read
+// eight bytes at a time), with a byte above 0x7F inside, ending at a switch
+// to two-byte characters, at the end, or at a lone trailing byte.
+TEST(JetTextDecoding, CompressedRunsOfEveryLength) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::vector<std::uint8_t> stored = {0xFF, 0xFE};
+        std::u16string run;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char16_t c = i == length / 2 ? u'\u00E4' : static_cast<char16_t>(u'a' + i);
+            stored.push_back(static_cast<std::uint8_t>(c));
+            run += c;
+        }
+        std::u16string out;
+        jet::decodeUnicodeText(stored, out);
+        EXPECT_TRUE(out == run) << length;
+
+        std::vector<std::uint8_t> switched = stored;
+        switched.insert(switched.end(), {0x00, 0x22, 0x6F, 0x00, 'x', 'y', 'z', 'w', 'v', 'u', 't', 's', 'r'});
+        jet::decodeUnicodeText(switched, out);
+        EXPECT_TRUE(out == run + u"\u6F22xyzwvutsr") << length;
+
+        std::vector<std::uint8_t> loneByte = stored;
+        loneByte.insert(loneByte.end(), {0x00, 0x22});
+        jet::decodeUnicodeText(loneByte, out);
+        EXPECT_TRUE(out == run) << length;
+    }
+}
+
 TEST(JetTextDecoding, CodePageText) {
     jet::TextDecoder decoder(jet::TextFormat{false, "CP932"});
     std::u16string out;

@@ -155,6 +155,29 @@ TEST_F(JetRestrictionTest, TheSandboxRefusesOpeningAndWritingAndAllowsReadingOpe
     EXPECT_EQ(testsupport::readFile(existing), "abc");
 }
 
+// The sandbox leaves room for a few descriptors above the highest one open
+// (here a high one among low ones), and no more.
+TEST_F(JetRestrictionTest, TheSandboxAllowsAFewDescriptorsAboveTheHighestOpen) {
+    for (int high : {3, 200, 1000}) {
+        SCOPED_TRACE(high);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int file = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (file < 0 || dup2(file, high) != high) _exit(10);
+            for (int fd = high + 1; fd < 1024; ++fd) close(fd);
+            if (!jet::enterReaderSandbox()) _exit(11);
+            if (fcntl(high, F_DUPFD_CLOEXEC, high + 3) < 0) _exit(12);
+            if (fcntl(high, F_DUPFD_CLOEXEC, high + 4) >= 0 || errno != EINVAL) _exit(13);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
 class JetReaderFailureTest : public ::testing::Test {
 protected:
     void TearDown() override { jet::setReaderTimeout(std::chrono::seconds(30)); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "jet/AutomationObject.h"
 
 namespace {
@@ -44,6 +46,34 @@ TEST(MemberTable, FindsNamesWithoutRegardToCaseAndNothingElse) {
     EXPECT_TRUE(table.has(8));
     EXPECT_FALSE(table.has(0));
     EXPECT_FALSE(table.has(9));
+}
+
+// Names of every length from 1 to 16 letters: each is read in its own way
+// (byte by byte, in overlapping halves of a word, a word and a part), and
+// every byte of it counts.
+constexpr Member kEveryLength[] = {
+    {"A", 1},          {"Ab", 2},          {"Abc", 3},          {"Abcd", 4},
+    {"Abcde", 5},      {"Abcdef", 6},      {"Abcdefg", 7},      {"Abcdefgh", 8},
+    {"Abcdefghi", 9},  {"Abcdefghij", 10}, {"Abcdefghijk", 11}, {"Abcdefghijkl", 12},
+    {"Abcdefghijklm", 13}, {"Abcdefghijklmn", 14}, {"Abcdefghijklmno", 15}, {"Abcdefghijklmnop", 16}};
+
+TEST(MemberTable, EveryByteOfANameOfAnyLengthCounts) {
+    const MemberTable& table = jet::memberTable<kEveryLength>();
+    for (const Member& member : kEveryLength) {
+        const std::string name = member.name;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(c & ~0x20);
+        EXPECT_EQ(table.find(name), member.id) << name;
+        EXPECT_EQ(table.find(upper), member.id) << upper;
+        // Read from a longer text: only the name's own bytes are used.
+        const std::string longer = name + "zzzzzzzzzzzzzzzz";
+        EXPECT_EQ(table.find(std::string_view(longer).substr(0, name.size())), member.id) << name;
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            std::string changed = name;
+            changed[at] = 'x';
+            EXPECT_EQ(table.find(changed), std::nullopt) << changed;
+        }
+    }
 }
 
 TEST(MemberTable, RefusesNamesItCannotCompareThisWay) {

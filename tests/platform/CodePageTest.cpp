@@ -24,6 +24,21 @@ TEST(CodePage, Utf8KeepsEveryCharacterAndReplacesLoneSurrogates) {
     EXPECT_EQ(platform::wideToAnsi(lone), "a\xEF\xBF\xBD" "b");
     std::u16string withNul(u"a\0b", 3);
     EXPECT_EQ(platform::wideToAnsi(withNul), std::string("a\0b", 3));
+    // Into a kept text: ASCII of every length around the eight- and four-at-a-time
+    // copies, and a non-ASCII character at each place of a group.
+    std::string kept = "previous text, longer than some of the next ones";
+    for (std::size_t length = 0; length <= 20; ++length) {
+        std::u16string ascii(length, u'x');
+        platform::wideToAnsi(ascii, kept);
+        EXPECT_EQ(kept, std::string(length, 'x'));
+        for (std::size_t at = 0; at < length; ++at) {
+            std::u16string mixed = ascii;
+            mixed[at] = u'表';
+            platform::wideToAnsi(mixed, kept);
+            EXPECT_EQ(kept, std::string(at, 'x') + "表" + std::string(length - at - 1, 'x')) << length << " " << at;
+            EXPECT_EQ(platform::wideToAnsi(mixed), kept);
+        }
+    }
 }
 
 TEST(CodePage, LegacyCodePageReplacesWhatItCannotHold) {

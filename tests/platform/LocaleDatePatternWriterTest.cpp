@@ -21,11 +21,13 @@ void expectSameAsQt(const QString& pattern, const QLocale& locale) {
     const DatePatternWriter writer(pattern, locale);
     if (!writer.usable()) return;
     for (const OleDateTime& m : kMoments) {
-        std::u16string text;
+        // Appended to what the text holds.
+        std::u16string text = u"kept ";
         writer.write(text, m);
         const QString qt = locale.toString(QDateTime(QDate(m.year, m.month, m.day), QTime(m.hour, m.minute, m.second)),
                                            pattern);
-        ASSERT_EQ(QString::fromStdU16String(text), qt) << locale.name().toStdString() << " " << pattern.toStdString();
+        ASSERT_EQ(QString::fromStdU16String(text), QStringLiteral("kept ") + qt)
+            << locale.name().toStdString() << " " << pattern.toStdString();
     }
 }
 
@@ -52,6 +54,7 @@ TEST(LocaleDatePatternWriter, QuotedTextAmPmAndHours) {
     const char* patterns[] = {
         "h:mm:ss ap", "hh:mm:ss A", "H:m:s a", "HH 'h' mm", "'It''s' h 'o''clock' AP", "''H''",
         "yyyy年M月d日", "dd.MM.yy", "h:mm",
+        "'A quoted text long enough to need more room than a short pattern needs' yyyy-MM-dd hh:mm:ss AP",
     };
     for (const char* pattern : patterns) {
         const QString p = QString::fromUtf8(pattern);

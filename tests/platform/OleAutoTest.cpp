@@ -49,6 +49,28 @@ TEST_F(OleAutoTest, CallsMembersByNameWithTheirArguments) {
     EXPECT_EQ(flagsSeen.back(), DISPATCH_METHOD);
 }
 
+TEST_F(OleAutoTest, AKeptResultTakesEachValueWhole) {
+    auto object = std::make_shared<ScriptedDispatch>();
+    object->value("Long", Variant::fromString(u"a longer text than the next one"));
+    object->value("Short", Variant::fromString(u"short"));
+    object->value("Number", Variant::fromI4(7));
+    object->on("Nothing", [](auto&, auto) { return Variant(); });
+    const Variant v = Variant::fromDispatch(object);
+    Variant kept;
+    oleGetInto(v, "Long", {}, kept);
+    EXPECT_EQ(kept.bstr, u"a longer text than the next one");
+    oleGetInto(v, "short", {}, kept);
+    EXPECT_EQ(kept.vt, VT_BSTR);
+    EXPECT_EQ(kept.bstr, u"short");
+    oleGetInto(v, "Number", {}, kept);
+    EXPECT_EQ(kept.vt, VT_I4);
+    EXPECT_EQ(kept.i4, 7);
+    oleGetInto(v, "Nothing", {}, kept);
+    EXPECT_EQ(kept.vt, VT_EMPTY);
+    EXPECT_EQ(messageOf([&] { oleGetInto(v, "Missing", {}, kept); }),
+              T("メソッド 'Missing' はオートメーション オブジェクトでサポートしていません"));
+}
+
 TEST_F(OleAutoTest, FailuresBecomeTheMessagesTheUserSees) {
     auto object = std::make_shared<ScriptedDispatch>();
     object->on("Described", [](auto&, auto) -> Variant {

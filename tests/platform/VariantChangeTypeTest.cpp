@@ -20,7 +20,7 @@ std::string utf8(const std::u16string& text) { return QString::fromStdU16String(
 class ValueObject : public IDispatch {
 public:
     explicit ValueObject(std::optional<Variant> value = std::nullopt) : value_(std::move(value)) {}
-    HRESULT getIDsOfNames(const std::string&, DISPID&) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT getIDsOfNames(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
     HRESULT invoke(DISPID id, std::uint16_t flags, const std::vector<Variant>& args, Variant* result,
                    ExcepInfo*) override {
         ++calls;

@@ -15,9 +15,10 @@ ScriptedDispatch& ScriptedDispatch::value(const std::string& name, Variant v) {
     return on(name, [v](const std::vector<Variant>&, std::uint16_t) { return v; });
 }
 
-HRESULT ScriptedDispatch::getIDsOfNames(const std::string& name, DISPID& id) {
+HRESULT ScriptedDispatch::getIDsOfNames(std::string_view name, DISPID& id) {
     for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (strcasecmp(members_[i].first.c_str(), name.c_str()) == 0) {
+        if (members_[i].first.size() == name.size() &&
+            strncasecmp(members_[i].first.c_str(), name.data(), name.size()) == 0) {
             id = static_cast<DISPID>(i);
             return S_OK;
         }

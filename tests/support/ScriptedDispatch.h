@@ -30,7 +30,7 @@ public:
     // Every call made, as "Name" or "Name(argc)".
     std::vector<std::string> calls;
 
-    platform::HRESULT getIDsOfNames(const std::string& name, platform::DISPID& id) override;
+    platform::HRESULT getIDsOfNames(std::string_view name, platform::DISPID& id) override;
     platform::HRESULT invoke(platform::DISPID id, std::uint16_t flags, const std::vector<platform::Variant>& args,
                              platform::Variant* result, platform::ExcepInfo* excep) override;
 

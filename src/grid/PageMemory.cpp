@@ -1,0 +1,58 @@
+#include "grid/PageMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace grid {
+
+namespace {
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}  // namespace
+
+PageMemory::PageMemory(std::size_t bytes) {
+    if (bytes == 0) return;
+    if (bytes < kHugePage) {
+        const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(mapped);
+        size_ = size;
+        return;
+    }
+    // Whole huge pages on a huge page boundary: more is mapped and the ends
+    // are given back.
+    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(mapped);
+    const std::size_t before = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (before > 0) ::munmap(start, before);
+    const std::size_t after = kHugePage - before;
+    if (after > 0) ::munmap(start + before + size, after);
+    data_ = start + before;
+    size_ = size;
+    // Only a hint: without huge pages the memory is the same.
+    ::madvise(data_, size_, MADV_HUGEPAGE);
+}
+
+PageMemory::~PageMemory() {
+    if (data_ != nullptr) ::munmap(data_, size_);
+}
+
+PageMemory::PageMemory(PageMemory&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PageMemory& PageMemory::operator=(PageMemory&& other) noexcept {
+    if (this != &other) {
+        if (data_ != nullptr) ::munmap(data_, size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+}  // namespace grid

@@ -1,0 +1,31 @@
+#pragma once
+// Zeroed memory taken from the system as whole pages; from 2 MB on, in huge
+// pages where the system gives them for the asking: a table of a million
+// records fills some 200 MB of cells, and every page of it that is touched
+// for the first time costs a fault.
+
+#include <cstddef>
+
+namespace grid {
+
+class PageMemory {
+public:
+    PageMemory() = default;
+    // At least `bytes` bytes, all zero (none for 0). Raises std::bad_alloc
+    // when the system refuses.
+    explicit PageMemory(std::size_t bytes);
+    ~PageMemory();
+    PageMemory(PageMemory&& other) noexcept;
+    PageMemory& operator=(PageMemory&& other) noexcept;
+    PageMemory(const PageMemory&) = delete;
+    PageMemory& operator=(const PageMemory&) = delete;
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;  // as mapped
+};
+
+}  // namespace grid
