@@ -65,7 +65,9 @@ void ProgressLine::update(long long done) {
     shown_ = true;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     // Back to the line's start, the text, the rest of the old line erased.
-    writeAll(fd_, "\r" + text(done, total_, seconds) + "\x1b[K");
+    std::string line = "\r";
+    line.append(text(done, total_, seconds)).append("\x1b[K");
+    writeAll(fd_, line);
 }
 
 void ProgressLine::erase() {
