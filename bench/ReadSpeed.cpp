@@ -15,10 +15,12 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
+#include "jet/ReaderChoice.h"
+#include "reader/MdbReader.h"
 #include "jet/ReaderProcess.h"
-#include "platform/Dispatch.h"
-#include "platform/OleAuto.h"
-#include "platform/StartUp.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/OleAuto.h"
+#include "platform/text/StartUp.h"
 
 namespace {
 
@@ -74,9 +76,9 @@ int main(int argc, char** argv) {
     std::vector<double> local, isolated;
     long records = 0;
     for (int round = 0; round < rounds; ++round) {
-        jet::setReading(jet::Reading::InProcess);
+        jet::setReaderOpener(reader::openReader);
         local.push_back(seconds(path, table, records));
-        jet::setReading(jet::Reading::Isolated);
+        jet::setReaderOpener(nullptr);
         isolated.push_back(seconds(path, table, records));
         std::printf("round %d: %ld records, in process %.3f s, reader process %.3f s\n", round + 1, records,
                     local.back(), isolated.back());

@@ -9,8 +9,8 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "inputs/FuzzInputs.h"
-#include "platform/Exception.h"
-#include "platform/OleAuto.h"
+#include "platform/errors/Exception.h"
+#include "platform/automation/OleAuto.h"
 
 namespace fuzzing {
 

@@ -3,8 +3,10 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "platform/Dispatch.h"
-#include "platform/StartUp.h"
+#include "jet/ReaderChoice.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/text/StartUp.h"
+#include "reader/MdbReader.h"
 
 namespace fuzzing {
 
@@ -13,7 +15,7 @@ void initProgram() {
     platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
-    jet::setReading(jet::Reading::InProcess);
+    jet::setReaderOpener(reader::openReader);
 }
 
 }  // namespace fuzzing

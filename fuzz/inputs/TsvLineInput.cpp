@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/TsvLine.h"
+#include "output/TsvLine.h"
 #include "inputs/FuzzInputs.h"
 
 namespace fuzzing {
@@ -49,15 +49,15 @@ void tsvLinesOfBytes(std::span<const std::uint8_t> bytes) {
         for (std::size_t c = 0; c < columns; ++c) {
             std::size_t length = at < bytes.size() ? bytes[at++] : 0;
             length = std::min(length, bytes.size() - at);
-            tsv::appendCell(line, std::string_view(reinterpret_cast<const char*>(bytes.data() + at), length));
+            output::appendCell(line, std::string_view(reinterpret_cast<const char*>(bytes.data() + at), length));
             at += length;
         }
         if (line.size() < columns || line.back() != '\t') broken("a cell without its TAB");
         const std::size_t before = out.size();
-        tsv::appendLine(out, line);
+        output::appendLine(out, line);
         std::string_view added = std::string_view(out).substr(before);
-        if (added.size() < tsv::kLineEnd.size() || !added.ends_with(tsv::kLineEnd)) broken("a line without its CR LF");
-        added.remove_suffix(tsv::kLineEnd.size());
+        if (added.size() < output::kLineEnd.size() || !added.ends_with(output::kLineEnd)) broken("a line without its CR LF");
+        added.remove_suffix(output::kLineEnd.size());
         checkLine(line, added);
     }
 }

@@ -7,7 +7,7 @@
 
 #include "db/ValueText.h"
 #include "inputs/FuzzInputs.h"
-#include "platform/Exception.h"
+#include "platform/errors/Exception.h"
 
 namespace fuzzing {
 

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ProgramIcon.h"
-#include "platform/Application.h"
-#include "platform/Assert.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/ProgramFile.h"
-#include "platform/VersionInfo.h"
+#include "platform/ui/ProgramIcon.h"
+#include "platform/ui/Application.h"
+#include "platform/errors/Assert.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/files/ProgramFile.h"
+#include "platform/version/VersionInfo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 
 namespace app {
 

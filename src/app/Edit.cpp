@@ -1,6 +1,7 @@
 #include "app/Edit.h"
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 void TEdit::setAnsiText(const std::string& text) {
     text_ = text;

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
+#include "platform/errors/Exception.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/CodePage.h"
+#include "platform/ui/Application.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "export/PutTsv.h"
 #include "grid/ColumnFit.h"
 #include "grid/GridReset.h"
-#include "platform/CodePage.h"
-#include "platform/FileWriter.h"
-#include "platform/LongWork.h"
-#include "platform/MessageFormat.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/FileWriter.h"
+#include "platform/ui/LongWork.h"
+#include "platform/text/MessageFormat.h"
 
 void TForm1::TableListSet() {
     const std::string path = edtFileName->ansiText();

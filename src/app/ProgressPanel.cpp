@@ -5,7 +5,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 namespace {
 constexpr int kBarWidth = 160;

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "platform/LongWork.h"
+#include "platform/ui/LongWork.h"
 
 class QProgressBar;
 class QPushButton;

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), panel0_(new QLabel(this)) {
     setSizeGripEnabled(true);

@@ -8,12 +8,13 @@
 #include <QPushButton>
 
 #include "app/DesignFont.h"
-#include "platform/ProgramIcon.h"
+#include "platform/ui/ProgramIcon.h"
 #include "app/ProgressPanel.h"
-#include "platform/Anchors.h"
-#include "platform/Application.h"
-#include "platform/CodePage.h"
-#include "platform/DecimalSeparator.h"
+#include "platform/ui/Anchors.h"
+#include "platform/ui/Application.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
+#include "platform/text/DecimalSeparator.h"
 
 using platform::akBottom;
 using platform::akLeft;

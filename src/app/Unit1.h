@@ -9,7 +9,7 @@
 #include "app/ListBox.h"
 #include "app/StatusBar.h"
 #include "grid/StringGrid.h"
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 class ProgressPanel;
 class QAction;

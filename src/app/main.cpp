@@ -13,8 +13,8 @@
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/Application.h"
-#include "platform/StartUp.h"
+#include "platform/ui/Application.h"
+#include "platform/text/StartUp.h"
 
 int main(int argc, char** argv) {
     // The one argument is a database to open; nothing is handed on to Qt.

@@ -7,18 +7,17 @@
 #include <memory>
 #include <optional>
 
-#include "cli/CsvStream.h"
-#include "cli/EncodedOutput.h"
+#include "output/CsvStream.h"
+#include "output/EncodedOutput.h"
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
-#include "export/TsvStream.h"
-#include "platform/Application.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
-#include "platform/FileWriter.h"
-#include "platform/MessageFormat.h"
+#include "output/TsvStream.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
+#include "platform/files/FileWriter.h"
+#include "platform/text/MessageFormat.h"
 
 namespace cli {
 
@@ -31,7 +30,7 @@ struct Arguments {
     bool csv = false;
     bool passwordStdin = false;
     std::optional<std::string> allFolder;
-    OutputEncoding encoding;
+    output::OutputEncoding encoding;
     std::vector<std::string> positional;
 };
 
@@ -39,7 +38,7 @@ struct Arguments {
 struct Settings {
     bool force = false;
     bool csv = false;
-    OutputEncoding encoding;
+    output::OutputEncoding encoding;
     std::string connect;  // the engine's connection text, with the password
 };
 
@@ -147,7 +146,7 @@ int listTables(const Settings& settings, const std::string& database) {
         },
         settings.connect);
     platform::OutputFile out = platform::OutputFile::standardOutput();
-    EncodedOutput encoded(settings.encoding, [&]() -> platform::OutputFile& { return out; });
+    output::EncodedOutput encoded(settings.encoding, [&]() -> platform::OutputFile& { return out; });
     encoded.write(text);
     encoded.finish();
     if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
@@ -178,13 +177,13 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
         return *file;
     };
-    EncodedOutput encoded(settings.encoding, open);
+    output::EncodedOutput encoded(settings.encoding, open);
     auto write = [&encoded](std::string_view bytes) { encoded.write(bytes); };
     std::unique_ptr<db::TableSink> stream;
     if (settings.csv)
-        stream = std::make_unique<CsvStream>(write);
+        stream = std::make_unique<output::CsvStream>(write);
     else
-        stream = std::make_unique<tsv::TsvStream>(write);
+        stream = std::make_unique<output::TsvStream>(write);
     // The progress only for a person watching a terminal.
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);

@@ -3,7 +3,8 @@
 #include <QString>
 #include <set>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 namespace cli {
 

@@ -6,9 +6,9 @@
 
 #include "cli/ExportCommand.h"
 #include "jet/Engine.h"
-#include "platform/Dispatch.h"
-#include "platform/PartialFile.h"
-#include "platform/StartUp.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/files/PartialFile.h"
+#include "platform/text/StartUp.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

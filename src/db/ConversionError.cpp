@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
-#include "platform/HResult.h"
-#include "platform/SysMessage.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/SysMessage.h"
 
 namespace db {
 

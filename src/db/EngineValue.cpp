@@ -4,8 +4,8 @@
 
 #include "db/ConversionError.h"
 #include "db/VariantKindName.h"
-#include "platform/HResult.h"
-#include "platform/OleAuto.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/OleAuto.h"
 
 namespace db {
 

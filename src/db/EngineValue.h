@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace db {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LongWork.h"
+#include "platform/ui/LongWork.h"
 
 namespace db {
 

@@ -6,8 +6,8 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
-#include "platform/OleAuto.h"
-#include "platform/UserLocale.h"
+#include "platform/automation/OleAuto.h"
+#include "platform/text/UserLocale.h"
 
 namespace db {
 

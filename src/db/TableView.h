@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "grid/StringGrid.h"
-#include "platform/LongWork.h"
+#include "platform/ui/LongWork.h"
 
 namespace db {
 

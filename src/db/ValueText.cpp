@@ -5,9 +5,9 @@
 #include "db/ConversionError.h"
 #include "db/NumberFormat.h"
 #include "db/VariantKindName.h"
-#include "platform/CodePage.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/HResult.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/DecimalSeparator.h"
+#include "platform/automation/HResult.h"
 
 namespace db {
 

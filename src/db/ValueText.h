@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/OleConversions.h"
-#include "platform/Variant.h"
-#include "platform/VariantChangeType.h"
+#include "platform/automation/OleConversions.h"
+#include "platform/automation/Variant.h"
+#include "platform/automation/VariantChangeType.h"
 
 namespace db {
 

@@ -2,8 +2,8 @@
 
 #include "export/PutTsv.h"
 
-#include "export/TsvLine.h"
-#include "platform/FileWriter.h"
+#include "output/TsvLine.h"
+#include "platform/files/FileWriter.h"
 
 namespace tsv {
 
@@ -30,8 +30,8 @@ void writeGridFile(const grid::TStringGrid& grid, const std::string& path, platf
     work.setTotal(rows - 2);
     for (int r = 0; r <= rows - 2; ++r) {
         const std::size_t lineStart = out.size();
-        for (int c = 0; c < cols; ++c) appendCell(out, grid.cell(c, r));
-        endLine(out, lineStart);
+        for (int c = 0; c < cols; ++c) output::appendCell(out, grid.cell(c, r));
+        output::endLine(out, lineStart);
         if (asMade && out.size() >= kChunk) {
             file.write(out);
             out.clear();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "grid/StringGrid.h"
-#include "platform/LongWork.h"
+#include "platform/ui/LongWork.h"
 
 namespace tsv {
 

@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 namespace grid {
 

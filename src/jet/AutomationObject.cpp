@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/OleAuto.h"
+#include "platform/automation/OleAuto.h"
 
 namespace jet {
 

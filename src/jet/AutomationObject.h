@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "jet/Messages.h"
-#include "platform/Dispatch.h"
-#include "platform/OleAuto.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/OleAuto.h"
 
 namespace jet {
 

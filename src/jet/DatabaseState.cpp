@@ -4,7 +4,7 @@
 
 #include "jet/CaseFold.h"
 #include "jet/ReaderChoice.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace jet {
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "jet/Messages.h"
-#include "jet/Reader.h"
+#include "readerlink/Reader.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 struct DatabaseState {
     std::u16string path;             // as the caller gave it, for messages

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "jet/AutomationObject.h"
+#include "jet/ReaderChoice.h"
 #include "jet/ReaderProcess.h"
-#include "platform/HResult.h"
+#include "platform/automation/HResult.h"
 #include "jet/Database.h"
 
 namespace jet {
@@ -53,7 +54,7 @@ private:
 // The engine reads through its reader program: without it there is no
 // engine, as there is none when a server's program is missing.
 void checkReaderProgram() {
-    if (reading() != Reading::Isolated) return;
+    if (readerOpener() != nullptr) return;
     const std::string program = readerProgram();
     if (access(program.c_str(), X_OK) == 0) return;
     throw platform::CreationFailure{errno == ENOENT || errno == ENOTDIR ? platform::HRESULT_FILE_NOT_FOUND

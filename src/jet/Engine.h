@@ -12,11 +12,4 @@ inline constexpr const char* kEngineProgId = "DAO.DBEngine.36";
 // at start-up; calling it again changes nothing.
 void registerEngine();
 
-// Where the engine reads database files: in a separate reader process that
-// may read the file and change nothing (the program's way), or in this
-// process (for tests of the reader itself and for fuzzing).
-enum class Reading { Isolated, InProcess };
-void setReading(Reading reading);
-Reading reading();
-
 }  // namespace jet

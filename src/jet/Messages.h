@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/HResult.h"
+#include "platform/automation/HResult.h"
 
 namespace jet {
 

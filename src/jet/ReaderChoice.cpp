@@ -2,20 +2,19 @@
 
 #include <atomic>
 
-#include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
 
 namespace jet {
 
 namespace {
-std::atomic<Reading> g_reading{Reading::Isolated};
+std::atomic<ReaderOpener> g_opener{nullptr};
 }
 
-void setReading(Reading reading) { g_reading = reading; }
-Reading reading() { return g_reading; }
+void setReaderOpener(ReaderOpener opener) { g_opener = opener; }
+ReaderOpener readerOpener() { return g_opener; }
 
 std::unique_ptr<Reader> openReaderAsConfigured(const std::string& path, const std::u16string& password) {
-    if (g_reading == Reading::InProcess) return openReader(path, password);
+    if (const ReaderOpener opener = g_opener) return opener(path, password);
     return std::make_unique<IsolatedReader>(path, password);
 }
 

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "jet/FrameChannel.h"
+#include "readerlink/FrameChannel.h"
 #include "jet/ReaderLaunch.h"
 #include "jet/ReaderProcess.h"
-#include "jet/ReaderProtocol.h"
+#include "readerlink/ReaderProtocol.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 namespace {
 

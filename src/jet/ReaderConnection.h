@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "jet/Wire.h"
+#include "readerlink/Wire.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 class ReaderConnection {
 public:

@@ -4,9 +4,11 @@
 
 #include "jet/ReaderConnection.h"
 #include "jet/SpareReader.h"
-#include "jet/Wire.h"
+#include "readerlink/Wire.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 namespace {
 

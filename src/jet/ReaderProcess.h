@@ -17,10 +17,12 @@
 #include <string>
 #include <sys/types.h>
 
-#include "jet/Reader.h"
-#include "jet/ReaderProtocol.h"
+#include "readerlink/Reader.h"
+#include "readerlink/ReaderProtocol.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 // The reader program to start; empty (the default) means tabulon-reader in
 // the folder of the running program.

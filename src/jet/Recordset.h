@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "jet/DatabaseState.h"
-#include "platform/Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace jet {
 

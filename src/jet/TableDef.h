@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "jet/DatabaseState.h"
-#include "platform/Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace jet {
 

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "jet/DataPage.h"
+#include "readerlink/ByteOrder.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 namespace {
 

@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 
-#include "jet/Reader.h"
-#include "jet/TextDecoder.h"
-#include "platform/Variant.h"
+#include "readerlink/Reader.h"
+#include "readerlink/TextDecoder.h"
+#include "platform/automation/Variant.h"
 
 namespace jet {
+
+using namespace readerlink;
 
 // The text of a Replication ID's 16 bytes.
 std::u16string guidText(std::span<const std::uint8_t> bytes);

@@ -10,10 +10,10 @@
 #include <QTimer>
 
 #include "app/Unit1.h"
-#include "platform/Anchors.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/Dialogs.h"
-#include "platform/MessageDialog.h"
+#include "platform/ui/Anchors.h"
+#include "platform/text/DecimalSeparator.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MessageDialog.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "app/ProgressPanel.h"
 #include "mkmdb/Sample.h"
-#include "platform/LongWork.h"
+#include "platform/ui/LongWork.h"
 #include "support/FormDriver.h"
 #include "support/TestSupport.h"
 

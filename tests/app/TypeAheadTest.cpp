@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "app/ListBox.h"
-#include "platform/Exception.h"
+#include "platform/errors/Exception.h"
 
 namespace {
 

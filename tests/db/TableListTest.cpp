@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
 #include "support/FakeEngine.h"
 #include "support/ScriptedDialogs.h"
 

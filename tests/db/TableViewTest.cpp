@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
 #include "support/FakeEngine.h"
 #include "support/FormDriver.h"
 #include "support/ScriptedDialogs.h"

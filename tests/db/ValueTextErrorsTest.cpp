@@ -4,10 +4,10 @@
 
 #include "db/ValueText.h"
 #include "db/VariantKindName.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
-#include "platform/HResult.h"
-#include "platform/SysMessage.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/SysMessage.h"
 #include "support/LocaleGuards.h"
 
 namespace {

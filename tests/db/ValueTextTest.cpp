@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "db/ValueText.h"
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
-#include "platform/Exception.h"
-#include "platform/HResult.h"
+#include "platform/text/CodePage.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/errors/Exception.h"
+#include "platform/automation/HResult.h"
 #include "support/LocaleGuards.h"
 
 namespace {

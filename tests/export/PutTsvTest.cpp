@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "app/Unit1.h"
-#include "platform/Exception.h"
-#include "platform/FileWriter.h"
-#include "platform/LongWork.h"
+#include "platform/errors/Exception.h"
+#include "platform/files/FileWriter.h"
+#include "platform/ui/LongWork.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "jet/Engine.h"
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
 
 namespace jettest {
 

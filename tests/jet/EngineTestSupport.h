@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/OleAuto.h"
-#include "platform/Variant.h"
+#include "platform/automation/OleAuto.h"
+#include "platform/automation/Variant.h"
 
 namespace jettest {
 

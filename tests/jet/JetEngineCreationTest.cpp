@@ -7,7 +7,7 @@
 #include "EngineTestSupport.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/OleAuto.h"
+#include "platform/automation/OleAuto.h"
 
 namespace {
 

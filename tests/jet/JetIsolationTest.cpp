@@ -18,39 +18,40 @@
 
 #include "EngineTestSupport.h"
 #include "WrittenDatabases.h"
-#include "jet/FileRestriction.h"
+#include "reader/ReaderSandbox.h"
+#include "reader/MdbReader.h"
 #include "jet/ReaderConnection.h"
 #include "jet/ReaderProcess.h"
-#include "jet/ReaderProtocol.h"
+#include "readerlink/ReaderProtocol.h"
 #include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using jet::IsolatedReader;
-using jet::ReadError;
-using jet::ReadFailure;
-using jet::protocol::FileChange;
+using readerlink::ReadError;
+using readerlink::ReadFailure;
+using readerlink::protocol::FileChange;
 
-std::vector<std::vector<std::uint8_t>> allRecords(jet::Reader& reader, const jet::CatalogEntry& entry) {
+std::vector<std::vector<std::uint8_t>> allRecords(readerlink::Reader& reader, const readerlink::CatalogEntry& entry) {
     std::vector<std::vector<std::uint8_t>> out;
     auto cursor = reader.records(entry);
-    jet::Record record;
+    readerlink::Record record;
     while (cursor->next(record)) out.push_back(record.bytes);
     return out;
 }
 
 void expectSameAsReadHere(const std::string& path) {
     SCOPED_TRACE(path);
-    auto local = jet::openReader(path);
+    auto local = reader::openReader(path);
     IsolatedReader isolated(path);
     ASSERT_EQ(isolated.catalog().size(), local->catalog().size());
     for (std::size_t i = 0; i < local->catalog().size(); ++i) {
-        const jet::CatalogEntry& entry = local->catalog()[i];
+        const readerlink::CatalogEntry& entry = local->catalog()[i];
         EXPECT_EQ(isolated.catalog()[i].name, entry.name);
         EXPECT_EQ(isolated.catalog()[i].flags, entry.flags);
         if (entry.type != 1) continue;
-        const jet::TableInfo a = local->table(entry), b = isolated.table(entry);
+        const readerlink::TableInfo a = local->table(entry), b = isolated.table(entry);
         EXPECT_EQ(a.recordCount, b.recordCount);
         ASSERT_EQ(a.columns.size(), b.columns.size());
         for (std::size_t c = 0; c < a.columns.size(); ++c) EXPECT_EQ(a.columns[c].name, b.columns[c].name);
@@ -90,7 +91,10 @@ TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReadsOfTheRealFiles) {
         expectSameAsReadHere(testsupport::fixture(name));
 }
 
-class JetRestrictionTest : public ::testing::Test {};
+class JetRestrictionTest : public ::testing::Test {
+protected:
+    testsupport::ProbeReader probes_;
+};
 
 // The reader process tries each change of the file system on a copy of a
 // database and a folder beside it; each is refused and nothing changes.
@@ -137,7 +141,7 @@ TEST_F(JetRestrictionTest, TheSandboxRefusesOpeningAndWritingAndAllowsReadingOpe
     ASSERT_GE(child, 0);
     if (child == 0) {
         const int readable = open(existing.c_str(), O_RDONLY | O_CLOEXEC);
-        if (!jet::enterReaderSandbox()) _exit(10);
+        if (!reader::enterReaderSandbox()) _exit(10);
         char byte = 0;
         if (readable < 0 || read(readable, &byte, 1) != 1 || byte != 'a') _exit(11);
         if (open(dir.file("new").c_str(), O_WRONLY | O_CREAT, 0644) >= 0 || errno != EPERM) _exit(12);
@@ -166,7 +170,7 @@ TEST_F(JetRestrictionTest, TheSandboxAllowsAFewDescriptorsAboveTheHighestOpen) {
             const int file = open("/dev/null", O_RDONLY | O_CLOEXEC);
             if (file < 0 || dup2(file, high) != high) _exit(10);
             for (int fd = high + 1; fd < 1024; ++fd) close(fd);
-            if (!jet::enterReaderSandbox()) _exit(11);
+            if (!reader::enterReaderSandbox()) _exit(11);
             if (fcntl(high, F_DUPFD_CLOEXEC, high + 3) < 0) _exit(12);
             if (fcntl(high, F_DUPFD_CLOEXEC, high + 4) >= 0 || errno != EINVAL) _exit(13);
             _exit(0);
@@ -181,6 +185,7 @@ TEST_F(JetRestrictionTest, TheSandboxAllowsAFewDescriptorsAboveTheHighestOpen) {
 class JetReaderFailureTest : public ::testing::Test {
 protected:
     void TearDown() override { jet::setReaderTimeout(std::chrono::seconds(30)); }
+    testsupport::ProbeReader probes_;
 };
 
 void expectDamaged(const std::function<void()>& call) {
@@ -198,14 +203,14 @@ TEST_F(JetReaderFailureTest, AReaderThatDiesEndsTheCallAndLaterOnesButNotOtherRe
     jettest::writeDatabase(path);
     IsolatedReader doomed(path);
     IsolatedReader other(path);
-    const jet::CatalogEntry table = *std::find_if(doomed.catalog().begin(), doomed.catalog().end(),
-                                                  [](const jet::CatalogEntry& e) { return e.name == u"Table1"; });
+    const readerlink::CatalogEntry table = *std::find_if(doomed.catalog().begin(), doomed.catalog().end(),
+                                                  [](const readerlink::CatalogEntry& e) { return e.name == u"Table1"; });
     EXPECT_EQ(allRecords(doomed, table).size(), 2u);
     doomed.probeCrash();
     expectDamaged([&] { doomed.records(table); });
     expectDamaged([&] { doomed.table(table); });
     EXPECT_EQ(allRecords(other, table).size(), 2u);
-    EXPECT_EQ(allRecords(*jet::openReader(path), table).size(), 2u);
+    EXPECT_EQ(allRecords(*reader::openReader(path), table).size(), 2u);
 }
 
 TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
@@ -238,7 +243,7 @@ TEST_F(JetReaderFailureTest, AMissingReaderProgramIsAnError) {
 
 TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
     jet::ReaderConnection connection(jet::readerProgram());
-    jet::wire::Writer request(jet::protocol::kTable);
+    readerlink::wire::Writer request(readerlink::protocol::kTable);
     request.u32(1);
     expectDamaged([&] { connection.answer(connection.send(request, true)); });
 }
@@ -253,12 +258,12 @@ protected:
         other.tables.push_back({{u"Other", {mkmdb::Column::of(u"id", mkmdb::Kind::LongInteger)}}, {}});
         jettest::writeDatabase(otherPath, other);
     }
-    static std::vector<std::u16string> names(const jet::Reader& reader) {
+    static std::vector<std::u16string> names(const readerlink::Reader& reader) {
         std::vector<std::u16string> out;
-        for (const jet::CatalogEntry& entry : reader.catalog()) out.push_back(entry.name);
+        for (const readerlink::CatalogEntry& entry : reader.catalog()) out.push_back(entry.name);
         return out;
     }
-    static std::vector<std::u16string> namesReadHere(const std::string& path) { return names(*jet::openReader(path)); }
+    static std::vector<std::u16string> namesReadHere(const std::string& path) { return names(*reader::openReader(path)); }
     testsupport::TempDir dir;
     const std::string small = dir.file("small.mdb");
     const std::string otherPath = dir.file("other.mdb");

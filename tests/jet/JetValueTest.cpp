@@ -9,7 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "WrittenDatabases.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 #include "support/TestSupport.h"
 
 namespace {

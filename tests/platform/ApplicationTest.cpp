@@ -4,9 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/Application.h"
-#include "platform/Dispatch.h"
-#include "platform/Exception.h"
+#include "platform/ui/Application.h"
+#include "platform/text/MessageFormat.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/errors/Exception.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
+#include "output/TextEncoder.h"
+#include "platform/text/QtText.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ TEST(CodePage, LegacyCodePageReplacesWhatItCannotHold) {
 namespace {
 
 std::string encode(const char* encoding, std::initializer_list<std::string_view> pieces, std::uint64_t* replaced = nullptr) {
-    platform::TextEncoder encoder(encoding);
+    output::TextEncoder encoder(encoding);
     std::string out;
     for (std::string_view piece : pieces) encoder.append(piece, out);
     encoder.finish(out);
@@ -93,14 +95,14 @@ TEST(TextEncoder, ReplacesEachCharacterTheEncodingCannotHoldByOneQuestionMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding + (" " + c.expected));
-        platform::TextEncoder encoder(c.encoding);
+        output::TextEncoder encoder(c.encoding);
         std::string out;
         for (const std::string& piece : c.pieces) encoder.append(piece, out);
         encoder.finish(out);
         EXPECT_EQ(out, c.expected);
         EXPECT_EQ(encoder.replacements(), c.replaced);
     }
-    EXPECT_THROW(platform::TextEncoder("NO-SUCH-ENCODING"), std::invalid_argument);
+    EXPECT_THROW(output::TextEncoder("NO-SUCH-ENCODING"), std::invalid_argument);
 }
 
 TEST(TextEncoder, ByteOrderMarksOfUnicodeEncodings) {
@@ -123,7 +125,7 @@ TEST(TextEncoder, ByteOrderMarksOfUnicodeEncodings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);
-        platform::TextEncoder encoder(c.encoding);
+        output::TextEncoder encoder(c.encoding);
         EXPECT_EQ(encoder.isUnicode(), c.unicode);
         EXPECT_EQ(encoder.byteOrderMark(), c.mark);
     }

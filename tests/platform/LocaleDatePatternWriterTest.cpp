@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QTime>
 
-#include "platform/DatePatternWriter.h"
-#include "platform/DateTimePatterns.h"
+#include "platform/text/DatePatternWriter.h"
+#include "platform/text/DateTimePatterns.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DateTimePatterns.h"
+#include "platform/text/DateTimePatterns.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DecimalSeparator.h"
+#include "platform/text/DecimalSeparator.h"
 #include "support/LocaleGuards.h"
 
 namespace {

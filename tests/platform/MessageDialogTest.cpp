@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/MessageDialog.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MessageDialog.h"
 
 namespace {
 

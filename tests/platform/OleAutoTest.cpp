@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/CodePage.h"
-#include "platform/Exception.h"
-#include "platform/OleAuto.h"
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
+#include "platform/automation/OleAuto.h"
 #include "support/ScriptedDispatch.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/HResult.h"
-#include "platform/OleConversions.h"
-#include "platform/OleDate.h"
-#include "platform/VariantChangeType.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/OleConversions.h"
+#include "platform/text/OleDate.h"
+#include "platform/automation/VariantChangeType.h"
 #include "support/LocaleGuards.h"
 
 namespace {

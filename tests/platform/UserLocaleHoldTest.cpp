@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "platform/HResult.h"
-#include "platform/OleConversions.h"
-#include "platform/OleDate.h"
-#include "platform/UserLocale.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/OleConversions.h"
+#include "platform/text/OleDate.h"
+#include "platform/text/UserLocale.h"
 #include "support/LocaleGuards.h"
 
 namespace {

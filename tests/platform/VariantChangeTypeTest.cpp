@@ -3,9 +3,9 @@
 #include <limits>
 #include <memory>
 
-#include "platform/Dispatch.h"
-#include "platform/HResult.h"
-#include "platform/VariantChangeType.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/HResult.h"
+#include "platform/automation/VariantChangeType.h"
 #include "support/LocaleGuards.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/ProgramFile.h"
-#include "platform/VersionBlock.h"
-#include "platform/VersionInfo.h"
+#include "platform/text/CodePage.h"
+#include "platform/files/ProgramFile.h"
+#include "platform/version/VersionBlock.h"
+#include "platform/version/VersionInfo.h"
 #include "support/ObjCopy.h"
 #include "support/TestSupport.h"
 

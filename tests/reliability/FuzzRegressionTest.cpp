@@ -10,8 +10,10 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "platform/DecimalSeparator.h"
-#include "platform/Dispatch.h"
+#include "jet/ReaderChoice.h"
+#include "reader/MdbReader.h"
+#include "platform/text/DecimalSeparator.h"
+#include "platform/automation/Dispatch.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -41,7 +43,7 @@ protected:
         jet::registerEngine();
     }
     void TearDown() override {
-        jet::setReading(jet::Reading::Isolated);
+        jet::setReaderOpener(nullptr);
         platform::coUninitialize();
     }
 };
@@ -49,8 +51,8 @@ protected:
 TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess) {
     const auto inputs = inputsOf("database");
     ASSERT_FALSE(inputs.empty()) << "no database inputs in the regression corpus";
-    for (jet::Reading reading : {jet::Reading::InProcess, jet::Reading::Isolated}) {
-        jet::setReading(reading);
+    for (jet::ReaderOpener opener : {jet::ReaderOpener(reader::openReader), jet::ReaderOpener(nullptr)}) {
+        jet::setReaderOpener(opener);
         for (const fs::path& input : inputs) {
             SCOPED_TRACE(input.string());
             fuzzing::readDatabaseBytes(bytesOf(input));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reader/MdbReader.h"
 #include "jet/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
@@ -18,8 +19,8 @@ std::string bigTable(const testsupport::TempDir& dir, std::uint64_t records) {
     return path;
 }
 
-const jet::CatalogEntry& entryNamed(const jet::Reader& reader, const std::u16string& name) {
-    for (const jet::CatalogEntry& e : reader.catalog())
+const readerlink::CatalogEntry& entryNamed(const readerlink::Reader& reader, const std::u16string& name) {
+    for (const readerlink::CatalogEntry& e : reader.catalog())
         if (e.name == name) return e;
     throw std::runtime_error("no such table");
 }
@@ -27,11 +28,11 @@ const jet::CatalogEntry& entryNamed(const jet::Reader& reader, const std::u16str
 TEST(ReaderProcessTest, TwoCursorsAndOtherRequestsInterleavedGetEveryRecordInOrder) {
     testsupport::TempDir dir;
     const std::string path = bigTable(dir, 10000);
-    auto local = jet::openReader(path);
+    auto local = reader::openReader(path);
     jet::IsolatedReader isolated(path);
-    const jet::CatalogEntry& big = entryNamed(*local, u"big");
+    const readerlink::CatalogEntry& big = entryNamed(*local, u"big");
     auto a = isolated.records(big), b = isolated.records(big), reference = local->records(big);
-    jet::Record ra, rb, rr;
+    readerlink::Record ra, rb, rr;
     long count = 0;
     while (reference->next(rr)) {
         ASSERT_TRUE(a->next(ra));
@@ -52,17 +53,18 @@ TEST(ReaderProcessTest, TwoCursorsAndOtherRequestsInterleavedGetEveryRecordInOrd
 TEST(ReaderProcessTest, AReaderThatDiesInTheMiddleOfATableEndsItWithAnError) {
     testsupport::TempDir dir;
     const std::string path = bigTable(dir, 20000);
+    const testsupport::ProbeReader probes;
     jet::IsolatedReader reader(path);
     auto cursor = reader.records(entryNamed(reader, u"big"));
-    jet::Record record;
+    readerlink::Record record;
     ASSERT_TRUE(cursor->next(record));
     reader.probeCrash();
     long more = 0;
     try {
         while (cursor->next(record)) ++more;
         ADD_FAILURE() << "every record came";
-    } catch (const jet::ReadError& error) {
-        EXPECT_EQ(error.failure(), jet::ReadFailure::ReaderLost);
+    } catch (const readerlink::ReadError& error) {
+        EXPECT_EQ(error.failure(), readerlink::ReadFailure::ReaderLost);
     }
     EXPECT_LT(more, 20000);
 }

@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <fstream>
 
-#include "jet/FileRestriction.h"
+#include "reader/ReaderSandbox.h"
 #include "jet/ReaderProcess.h"
 #include "mkmdb/Writer.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using jet::protocol::ForbiddenCall;
+using readerlink::protocol::ForbiddenCall;
 
 std::string writeDatabase(const testsupport::TempDir& dir) {
     using namespace mkmdb;
@@ -40,6 +40,7 @@ std::string procLine(pid_t pid, const std::string& file, const std::string& star
 TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
     testsupport::TempDir dir;
     const std::string db = writeDatabase(dir);
+    const testsupport::ProbeReader probes;
     jet::IsolatedReader reader(db);
     const struct {
         ForbiddenCall call;
@@ -65,15 +66,15 @@ TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
         EXPECT_EQ(reader.probeCall(c.call, c.path), EPERM);
     }
     // The process is still there and still reads.
-    const jet::CatalogEntry* table = nullptr;
-    for (const jet::CatalogEntry& e : reader.catalog())
+    const readerlink::CatalogEntry* table = nullptr;
+    for (const readerlink::CatalogEntry& e : reader.catalog())
         if (e.name == u"商品一覧") table = &e;
     ASSERT_NE(table, nullptr);
-    const jet::TableInfo info = reader.table(*table);
+    const readerlink::TableInfo info = reader.table(*table);
     ASSERT_EQ(info.columns.size(), 3u);
     EXPECT_EQ(info.columns[1].name, u"名前");
     auto cursor = reader.records(*table);
-    jet::Record record;
+    readerlink::Record record;
     long records = 0;
     while (cursor->next(record)) {
         const std::vector<std::uint8_t> memo =
@@ -99,7 +100,7 @@ TEST(ReaderSandboxTest, TheReaderRunsWithItsFilterAndLimits) {
 #ifdef __SANITIZE_ADDRESS__
     EXPECT_NE(addressSpace.find("unlimited"), std::string::npos) << "not set under AddressSanitizer: " << addressSpace;
 #else
-    EXPECT_NE(addressSpace.find(std::to_string(jet::kReaderAddressSpace)), std::string::npos) << addressSpace;
+    EXPECT_NE(addressSpace.find(std::to_string(reader::kReaderAddressSpace)), std::string::npos) << addressSpace;
 #endif
 }
 

@@ -1,8 +1,8 @@
 #include "support/FakeEngine.h"
 
-#include "platform/CodePage.h"
-#include "platform/Dispatch.h"
-#include "platform/OleAuto.h"
+#include "platform/text/CodePage.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/OleAuto.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Variant.h"
+#include "platform/automation/Variant.h"
 #include "support/ScriptedDispatch.h"
 
 namespace testsupport {

@@ -1,7 +1,7 @@
 #include "support/FormDriver.h"
 
 #include "jet/Engine.h"
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 #include "support/TestSupport.h"
 
 namespace testsupport {

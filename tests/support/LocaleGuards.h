@@ -5,8 +5,8 @@
 
 #include <QLocale>
 
-#include "platform/DecimalSeparator.h"
-#include "platform/UserLocale.h"
+#include "platform/text/DecimalSeparator.h"
+#include "platform/text/UserLocale.h"
 
 namespace testsupport {
 

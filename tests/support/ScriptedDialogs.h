@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/ui/Dialogs.h"
 
 namespace testsupport {
 

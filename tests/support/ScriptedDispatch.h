@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dispatch.h"
+#include "platform/automation/Dispatch.h"
 
 namespace testsupport {
 

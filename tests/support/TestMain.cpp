@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "jet/ReaderProcess.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -26,6 +26,17 @@ private:
     std::string path_;
 };
 
+// While the object lives, the engine starts the test variant of the reader
+// program (tabulon-reader-probes), which also answers the probes of its
+// sandbox and of its failures; the shipped reader refuses them.
+class ProbeReader {
+public:
+    ProbeReader();
+    ~ProbeReader();
+    ProbeReader(const ProbeReader&) = delete;
+    ProbeReader& operator=(const ProbeReader&) = delete;
+};
+
 // Reads a whole file as bytes ("" when it cannot be read).
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

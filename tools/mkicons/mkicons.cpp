@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "platform/ProgramIcon.h"
+#include "platform/ui/ProgramIcon.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/VersionBlock.h"
+#include "platform/version/VersionBlock.h"
 
 namespace {
 

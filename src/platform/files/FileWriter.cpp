@@ -1,0 +1,206 @@
+#include "platform/files/FileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text/CodePage.h"
+#include "platform/errors/Exception.h"
+#include "platform/text/MessageFormat.h"
+#include "platform/files/PartialFile.h"
+#include "platform/automation/SysMessage.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void cannotCreate(const std::string& path, int error) {
+    throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, systemErrorText(error)}));
+}
+
+[[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string systemErrorText(int error) {
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may not be in the buffer.
+    const char* text = strerror_r(error, buffer, sizeof buffer);
+    return trimSystemText(text != nullptr ? std::string(text) : std::string());
+}
+
+namespace {
+
+// The mode a new file gets: everyone may read and write it, less the
+// process's file mode creation mask (read without changing it).
+unsigned newFileMode() {
+    unsigned mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        std::fclose(status);
+    }
+    return 0666u & ~mask;
+}
+
+// The temporary file's pattern beside `target`: ".NAME.tabulon-partial-XXXXXX".
+std::string partialPattern(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The whole name must stay within the system's 255 bytes.
+    constexpr std::size_t kMostNameBytes = 200;
+    if (name.size() > kMostNameBytes) name.resize(kMostNameBytes);
+    return folder + "." + name + ".tabulon-partial-XXXXXX";
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& output, const std::string& database) {
+    struct stat a {}, b {};
+    if (::stat(output.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        return true;
+    const std::string realDatabase = resolved(database);
+    return !realDatabase.empty() && resolved(output) == realDatabase;
+}
+
+void refuseDatabaseAsOutput(const std::string& output, const std::string& database) {
+    if (!database.empty() && sameFile(output, database))
+        throw EFCreateError(formatMessage(T("ファイル \"%s\" はデータベースです。データベースには書き込みません"), {output}));
+}
+
+OutputFile OutputFile::create(const std::string& path) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        cannotCreate(path, EACCES);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or pipe is written directly; a folder fails here with
+        // the system's error.
+        const int fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) cannotCreate(path, errno);
+        return OutputFile(fd, path, std::string(), true);
+    }
+    // A link is followed: the file it names is the one replaced.
+    std::string target = path;
+    struct stat link {};
+    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (std::string real = resolved(path); !real.empty()) target = std::move(real);
+    }
+    std::string partial = partialPattern(target);
+    const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
+    if (fd < 0) cannotCreate(path, errno);
+    const unsigned mode = exists ? (st.st_mode & 07777) : newFileMode();
+    ::fchmod(fd, mode);
+    setPartialFile(partial.c_str());
+    OutputFile file(fd, path, std::move(partial), true);
+    file.target_ = std::move(target);
+    return file;
+}
+
+OutputFile OutputFile::standardOutput() { return OutputFile(STDOUT_FILENO, std::string(), std::string(), false); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      partial_(std::move(other.partial_)),
+      target_(std::move(other.target_)),
+      owned_(other.owned_),
+      written_(other.written_),
+      startedTo_(other.startedTo_) {
+    other.fd_ = -1;
+    other.partial_.clear();
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::write(std::string_view bytes) {
+    // A write that takes only part of the bytes is continued; one that takes
+    // nothing, or fails, is the write error.
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) writeFailed();
+        done += static_cast<std::size_t>(n);
+    }
+    // The disk is set to work on the temporary file's bytes as they come,
+    // so that the wait for all of them before the rename is short. Only a
+    // start: a failure shows at that wait.
+    written_ += bytes.size();
+    if (!partial_.empty() && written_ - startedTo_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(startedTo_), static_cast<off_t>(written_ - startedTo_),
+                          SYNC_FILE_RANGE_WRITE);
+        startedTo_ = written_;
+    }
+}
+
+void OutputFile::close() {
+    if (partial_.empty()) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (owned_ && fd >= 0 && ::close(fd) != 0) writeFailed();
+        return;
+    }
+    // Every byte is on the disk before the file takes the destination's
+    // name; a failure on the way leaves the destination as it was.
+    const int fd = fd_;
+    fd_ = -1;
+    const bool written = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(partial_.c_str(), target_.c_str()) != 0) {
+        discard();
+        writeFailed();
+    }
+    partial_.clear();
+    setPartialFile(nullptr);
+    // The new name itself is made lasting too.
+    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void OutputFile::discard() noexcept {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
+    if (!partial_.empty()) {
+        ::unlink(partial_.c_str());
+        partial_.clear();
+        setPartialFile(nullptr);
+    }
+}
+
+void writeWholeFile(const std::string& path, std::string_view text) {
+    OutputFile file = OutputFile::create(path);
+    file.write(text);
+    file.close();
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/files/PartialFile.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+
+namespace platform {
+
+namespace {
+
+// The handler only reads these: a path kept in place and a flag saying
+// whether it is whole. The flag is cleared before the path changes.
+char partialPath[PATH_MAX];
+volatile sig_atomic_t partialSet = 0;
+
+void onSignal(int signal) {
+    // unlink, sigaction and raise are async-signal-safe.
+    if (partialSet != 0) ::unlink(partialPath);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+}  // namespace
+
+void setPartialFile(const char* path) noexcept {
+    // Signals are held while the path changes, so that the handler never
+    // sees half of one.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    partialSet = 0;
+    if (path != nullptr && std::strlen(path) < sizeof partialPath) {
+        std::strcpy(partialPath, path);
+        partialSet = 1;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void removePartialFileOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        // A signal the program was started to ignore stays ignored.
+        if (current.sa_handler == SIG_IGN) continue;
+        struct sigaction handler {};
+        handler.sa_handler = onSignal;
+        sigfillset(&handler.sa_mask);
+        ::sigaction(signal, &handler, nullptr);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// The system code page: every text of the program is a byte string in it.
+// It is fixed once at start-up from the locale (nl_langinfo(CODESET)).
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads the locale's code set and fixes the code page for the run. Later calls
+// do nothing. Calls setlocale(LC_ALL, "") first when no locale is set yet.
+void initCodePage();
+// For tests: fixes another code page (an iconv name such as "EUC-JP").
+void setCodePageForTesting(const std::string& iconvName);
+
+// The iconv name of the code page ("UTF-8", "EUC-JP", ...).
+const std::string& codePageName();
+// Whether the code page is UTF-8 (texts go to and from Qt as they are).
+bool codePageIsUtf8();
+
+// UTF-16 to the code page. A character the code page cannot hold becomes the
+// code page's replacement ("?" for legacy code pages, U+FFFD for UTF-8); an
+// unpaired surrogate is such a character. An inner NUL stays.
+std::string wideToAnsi(std::u16string_view text);
+// The same into `out` (replacing what it held), in its buffer when it is large
+// enough.
+void wideToAnsi(std::u16string_view text, std::string& out);
+
+// The code page to UTF-16 (a byte sequence the code page does not define
+// becomes U+FFFD).
+std::u16string ansiToWide(std::string_view ansi);
+
+// The program's own literal texts (UTF-8 in the source) in the code page.
+// The result for a literal is converted once and kept.
+const std::string& T(const char* utf8Literal);
+// Any UTF-8 text in the code page.
+std::string utf8ToAnsi(std::string_view utf8);
+
+}  // namespace platform

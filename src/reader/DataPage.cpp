@@ -1,0 +1,35 @@
+#include "reader/DataPage.h"
+
+namespace reader {
+
+namespace {
+constexpr std::uint16_t kOffsetMask = 0x1FFF;
+constexpr std::uint16_t kDeletedFlag = 0x8000;
+constexpr std::uint16_t kMovedFlag = 0x4000;
+}  // namespace
+
+DataPage::DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset)
+    : bytes_(bytes), rowCountOffset_(rowCountOffset) {}
+
+std::uint32_t DataPage::owner() const { return readU32(bytes_, 4); }
+
+unsigned DataPage::slotCount() const {
+    if (bytes_.size() < rowCountOffset_ + 2u) return 0;
+    return readU16(bytes_, rowCountOffset_);
+}
+
+RowSlot DataPage::slot(unsigned index) const {
+    RowSlot slot;
+    const std::size_t tableEnd = rowCountOffset_ + 2u + 2u * slotCount();
+    if (index >= slotCount() || tableEnd > bytes_.size()) return slot;
+    const std::uint16_t raw = readU16(bytes_, rowCountOffset_ + 2u + 2u * index);
+    slot.deleted = (raw & kDeletedFlag) != 0;
+    slot.moved = (raw & kMovedFlag) != 0;
+    slot.start = raw & kOffsetMask;
+    slot.end = index == 0 ? static_cast<std::uint32_t>(bytes_.size())
+                          : readU16(bytes_, rowCountOffset_ + 2u + 2u * (index - 1)) & kOffsetMask;
+    slot.valid = slot.start >= tableEnd && slot.start < slot.end && slot.end <= bytes_.size();
+    return slot;
+}
+
+}  // namespace reader

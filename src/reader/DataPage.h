@@ -1,0 +1,60 @@
+#pragma once
+// The row slots of a data page: a count and a table of row offsets after the
+// page's header, the rows themselves stored from the end of the page down.
+
+#include <cstdint>
+#include <span>
+
+#include "readerlink/ByteOrder.h"
+
+namespace reader {
+
+using namespace readerlink;
+
+struct RowSlot {
+    std::uint32_t start = 0;  // first byte of the row on the page
+    std::uint32_t end = 0;    // one past its last byte
+    // The slot's row was deleted, or its bytes are those of a record whose
+    // slot is on another page (an overflow row): no record of its own here.
+    bool deleted = false;
+    // The row holds only a pointer to where the record's bytes were moved.
+    bool moved = false;
+    // start and end lie within the page, after the slot table.
+    bool valid = false;
+};
+
+constexpr std::uint16_t kPageTypeData = 0x01;
+
+class DataPage {
+public:
+    // `rowCountOffset` is where the slot count lies (format dependent).
+    DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset);
+
+    bool isData() const { return bytes_.size() > 8 && bytes_[0] == kPageTypeData; }
+    // The table definition page a data page belongs to.
+    std::uint32_t owner() const;
+    unsigned slotCount() const;
+    // Whether the slot table lies within the page.
+    bool slotTableFits() const { return rowCountOffset_ + 2u + 2u * slotCount() <= bytes_.size(); }
+    // The most row slots a page of `pageSize` bytes can hold: each takes
+    // two bytes of the slot table and at least one byte of row.
+    static unsigned mostRecords(std::uint32_t pageSize, std::uint16_t rowCountOffset) {
+        return pageSize > rowCountOffset + 2u ? (pageSize - rowCountOffset - 2u) / 3u : 0u;
+    }
+    // The slot (not valid when there is no such slot or its bytes do not lie
+    // within the page).
+    RowSlot slot(unsigned index) const;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::uint16_t rowCountOffset_;
+};
+
+// A pointer to a row: page number in the upper three bytes, slot in the lowest.
+struct RowPointer {
+    std::uint32_t page = 0;
+    unsigned slot = 0;
+};
+inline RowPointer rowPointer(std::uint32_t value) { return {value >> 8, value & 0xFFu}; }
+
+}  // namespace reader

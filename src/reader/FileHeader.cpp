@@ -1,0 +1,156 @@
+#include "reader/FileHeader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "reader/Rc4.h"
+#include "readerlink/Reader.h"
+
+namespace reader {
+
+using namespace readerlink;
+
+namespace {
+
+constexpr std::size_t kVersionOffset = 0x14;
+constexpr std::size_t kPasswordOffset = 0x42;
+constexpr std::size_t kCreationDateOffset = 0x72;
+constexpr std::uint8_t kMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
+// Page types: data, table definition, index pages, page usage map, ...
+constexpr std::uint8_t kFirstPageType = 0x01;
+constexpr std::uint8_t kLastPageType = 0x08;
+
+bool hasKnownSignature(const std::vector<std::uint8_t>& page) {
+    static const char jet[] = "\x00\x01\x00\x00Standard Jet DB";
+    static const char ace[] = "\x00\x01\x00\x00Standard ACE DB";
+    constexpr std::size_t length = 4 + 15 + 1;  // with the name's terminating zero
+    return page.size() >= length &&
+           (std::memcmp(page.data(), jet, length) == 0 || std::memcmp(page.data(), ace, length) == 0);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void fail(ReadFailure failure, const std::string& path, const char* why) {
+    throw ReadError(failure, path + ": " + why);
+}
+
+}  // namespace
+
+std::size_t headerMaskLength(bool jet3) { return jet3 ? 126 : 128; }
+
+void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3) {
+    rc4Apply(kMaskKey, page.subspan(kHeaderMaskOffset, headerMaskLength(jet3)));
+}
+
+namespace {
+
+// Access 97 keeps up to 20 password bytes as they are; later formats keep
+// 20 UTF-16 code units (40 bytes) further masked with the file's creation
+// date: its whole days as a 32-bit little-endian word, repeated.
+std::size_t passwordLength(bool jet3) { return jet3 ? 20 : 40; }
+
+std::uint8_t passwordByte(std::span<const std::uint8_t> page, bool jet3, std::size_t i) {
+    std::uint8_t mask[4] = {0, 0, 0, 0};
+    if (!jet3) {
+        double created = 0;
+        std::memcpy(&created, page.data() + kCreationDateOffset, sizeof created);
+        std::int32_t days = 0;
+        if (std::isfinite(created) && created > -2147483648.0 && created < 2147483648.0)
+            days = static_cast<std::int32_t>(created);
+        const auto bits = static_cast<std::uint32_t>(days);
+        for (int k = 0; k < 4; ++k) mask[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+    }
+    return page[kPasswordOffset + i] ^ mask[i % 4];
+}
+
+}  // namespace
+
+bool hasDatabasePassword(std::span<const std::uint8_t> page, bool jet3) {
+    for (std::size_t i = 0; i < passwordLength(jet3); ++i)
+        if (passwordByte(page, jet3, i) != 0) return true;
+    return false;
+}
+
+bool isDatabasePassword(std::span<const std::uint8_t> page, bool jet3, std::u16string_view password) {
+    const std::size_t units = passwordLength(jet3) / 2;
+    if (jet3 || password.empty() || password.size() > units || password.find(u'\0') != std::u16string_view::npos)
+        return false;
+    // Every byte is compared, so that the time taken tells nothing.
+    std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t unit = i < password.size() ? password[i] : u'\0';
+        difference |= static_cast<std::uint8_t>(passwordByte(page, jet3, 2 * i) ^ static_cast<std::uint8_t>(unit));
+        difference |= static_cast<std::uint8_t>(passwordByte(page, jet3, 2 * i + 1) ^ static_cast<std::uint8_t>(unit >> 8));
+    }
+    return difference == 0;
+}
+
+FileHeader probeDatabaseFile(const std::string& path, std::u16string_view password) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == EACCES) fail(ReadFailure::NoPermission, path, "no access");
+        fail(ReadFailure::NotFound, path, std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) fail(ReadFailure::Folder, path, "a folder");
+    if (!S_ISREG(info.st_mode)) fail(ReadFailure::NotADatabase, path, "not a regular file");
+
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        if (errno == EACCES || errno == EPERM) fail(ReadFailure::NoPermission, path, "no read permission");
+        if (errno == ENOENT) fail(ReadFailure::NotFound, path, "vanished");
+        fail(ReadFailure::NotADatabase, path, std::strerror(errno));
+    }
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        fail(ReadFailure::NotADatabase, path, "not a regular file");
+
+    std::vector<std::uint8_t> page(2048);
+    ssize_t got = pread(file.get(), page.data(), page.size(), 0);
+    if (got < 0) fail(ReadFailure::NotADatabase, path, std::strerror(errno));
+    page.resize(static_cast<std::size_t>(got));
+    if (!hasKnownSignature(page) || page.size() < kCreationDateOffset + 8)
+        fail(ReadFailure::NotADatabase, path, "no database signature");
+
+    FileHeader header;
+    const std::uint8_t version = page[kVersionOffset];
+    if (version > 6) fail(ReadFailure::NotADatabase, path, "unknown format version");
+    header.jet3 = version == 0;
+    header.pageSize = header.jet3 ? 2048 : 4096;
+    // A database file is whole pages: the header page, the page usage map and
+    // the catalogue's definition at least.
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size % header.pageSize != 0 || size / header.pageSize < 3 || size / header.pageSize > 0xFFFFFF)
+        fail(ReadFailure::NotADatabase, path, "not whole pages");
+    header.pageCount = static_cast<std::uint32_t>(size / header.pageSize);
+    // The second page starts with a page type. This tells a file whose
+    // version byte names the other page size (a damaged header) from a
+    // database, before its header is read for a password.
+    std::uint8_t secondPageType = 0;
+    if (pread(file.get(), &secondPageType, 1, header.pageSize) != 1 || secondPageType < kFirstPageType ||
+        secondPageType > kLastPageType)
+        fail(ReadFailure::NotADatabase, path, "no page where the version puts the second page");
+
+    toggleHeaderMask(page, header.jet3);
+    if (hasDatabasePassword(page, header.jet3) && !isDatabasePassword(page, header.jet3, password))
+        fail(ReadFailure::PasswordProtected, path, password.empty() ? "database password" : "not the database password");
+    return header;
+}
+
+}  // namespace reader

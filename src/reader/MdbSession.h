@@ -1,0 +1,56 @@
+#pragma once
+// An open database file in libmdb, and page access with the checks that keep
+// libmdb within the file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reader/FileHeader.h"
+#include "reader/Libmdb.h"
+#include "readerlink/Reader.h"
+
+namespace reader {
+
+using namespace readerlink;
+
+class MdbSession {
+public:
+    MdbSession(const std::string& path, const FileHeader& header);
+    ~MdbSession();
+    MdbSession(const MdbSession&) = delete;
+    MdbSession& operator=(const MdbSession&) = delete;
+
+    MdbHandle* handle() const { return mdb_; }
+    const std::string& path() const { return path_; }
+    bool jet3() const { return header_.jet3; }
+    std::uint32_t pageSize() const { return header_.pageSize; }
+    std::uint32_t pageCount() const { return header_.pageCount; }
+    std::uint16_t rowCountOffset() const { return mdb_->fmt->row_count_offset; }
+    // How the file stores text: UTF-16, or (Access 97) its code page.
+    const TextFormat& textFormat() const { return textFormat_; }
+
+    // Makes `page` libmdb's current page (the one mdb_crack_row works on) and
+    // returns its bytes. Throws ReadError (Damaged) for a page outside the file.
+    const std::uint8_t* loadPage(std::uint32_t page);
+    // Copies `page` into `out`, leaving libmdb's current page as it is.
+    void copyPage(std::uint32_t page, std::vector<std::uint8_t>& out);
+
+    [[noreturn]] void damaged(const char* what) const;
+
+private:
+    void checkPage(std::uint32_t page) const;
+    // Reads the page's bytes into `out` (a page's size); false when the
+    // file does not give them all.
+    bool readPage(std::uint32_t page, std::uint8_t* out) const;
+
+    std::string path_;
+    FileHeader header_;
+    TextFormat textFormat_;
+    MdbHandle* mdb_ = nullptr;
+    int fd_ = -1;           // libmdb's descriptor of the file
+    bool ownReads_ = false;  // pages read here, not through libmdb
+};
+
+}  // namespace reader

@@ -1,0 +1,118 @@
+#include "reader/MdbTable.h"
+
+#include "reader/DataPage.h"
+
+namespace reader {
+
+namespace {
+
+constexpr std::uint8_t kPageTypeTableDefinition = 0x02;
+
+// libmdb gives column names in UTF-8. The reader process converts them
+// itself: it is kept free of the widget library and its start-up cost. A
+// malformed sequence becomes U+FFFD.
+std::u16string fromUtf8(const char* text) {
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char32_t c = *p;
+        int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0) {
+            out += u'\uFFFD';
+            ++p;
+            continue;
+        }
+        c &= more == 0 ? 0x7F : (0x3F >> more);
+        ++p;
+        int i = 0;
+        for (; i < more && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+        if (i < more || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out += u'\uFFFD';
+        } else if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+MdbTable::MdbTable(MdbSession& session, std::uint32_t definitionPage) : definitionPage_(definitionPage) {
+    libmdb::fixOptionsForThisThread();
+    checkDefinitionPage(session);
+    entry_.mdb = session.handle();
+    entry_.object_type = MDB_TABLE;
+    entry_.table_pg = definitionPage;
+    {
+        libmdb::QuietStderr quiet;
+        def_ = mdb_read_table(&entry_);
+        if (def_ != nullptr && mdb_read_columns(def_) == nullptr) {
+            mdb_free_tabledef(def_);
+            def_ = nullptr;
+        }
+    }
+    if (def_ == nullptr) session.damaged("a table definition libmdb cannot read");
+    try {
+        readColumns(session);
+    } catch (...) {
+        mdb_free_tabledef(def_);
+        throw;
+    }
+}
+
+MdbTable::~MdbTable() { mdb_free_tabledef(def_); }
+
+// libmdb takes the page and row of the table's two usage maps from the
+// definition without looking at them; they are checked here first.
+void MdbTable::checkDefinitionPage(MdbSession& session) const {
+    std::vector<std::uint8_t> page;
+    session.copyPage(definitionPage_, page);
+    if (page[0] != kPageTypeTableDefinition) session.damaged("no table definition where the catalogue says");
+    const MdbFormatConstants& fmt = *session.handle()->fmt;
+    for (std::size_t offset : {std::size_t{fmt.tab_usage_map_offset}, std::size_t{fmt.tab_free_map_offset}}) {
+        const RowPointer map = rowPointer(readU32(page, offset));
+        std::vector<std::uint8_t> mapPage;
+        session.copyPage(map.page, mapPage);
+        const RowSlot slot = DataPage(mapPage, session.rowCountOffset()).slot(map.slot);
+        if (!slot.valid || slot.deleted || slot.moved) session.damaged("a usage map outside its page");
+    }
+}
+
+void MdbTable::readColumns(MdbSession& session) {
+    const unsigned count = def_->num_cols;
+    if (def_->columns == nullptr || def_->columns->len != count || count > MDB_MAX_COLS)
+        session.damaged("a table definition with a bad column count");
+    // The format keeps a Decimal column's precision in the byte before its
+    // scale; libmdb names the two fields by the offsets it reads them from.
+    const MdbFormatConstants& fmt = *session.handle()->fmt;
+    const bool precisionFirst = fmt.col_prec_offset < fmt.col_scale_offset;
+    info_.recordCount = def_->num_rows;
+    info_.columns.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const MdbColumn& c = column(i);
+        if (c.col_num < 0 || c.col_num >= MDB_MAX_COLS || c.col_size < 0 ||
+            (c.is_fixed && c.fixed_offset + c.col_size > static_cast<int>(session.pageSize())))
+            session.damaged("a column definition that does not hold together");
+        Column out;
+        out.name = fromUtf8(c.name);
+        out.type = static_cast<std::uint8_t>(c.col_type);
+        out.size = static_cast<std::uint16_t>(c.col_size);
+        out.precision = static_cast<std::uint8_t>(precisionFirst ? c.col_prec : c.col_scale);
+        out.scale = static_cast<std::uint8_t>(precisionFirst ? c.col_scale : c.col_prec);
+        info_.columns.push_back(std::move(out));
+    }
+}
+
+const MdbColumn& MdbTable::column(std::size_t index) const {
+    return *static_cast<const MdbColumn*>(g_ptr_array_index(def_->columns, index));
+}
+
+std::vector<std::uint8_t> MdbTable::usageMap() const {
+    if (def_->usage_map == nullptr) return {};
+    return std::vector<std::uint8_t>(def_->usage_map, def_->usage_map + def_->map_sz);
+}
+
+}  // namespace reader

@@ -1,0 +1,126 @@
+#include "reader/ReaderProbes.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "readerlink/ReaderProtocol.h"
+
+namespace reader {
+
+using namespace readerlink;
+using namespace readerlink::protocol;
+
+namespace {
+
+int fileChange(FileChange change, const std::string& path, const std::string& other) {
+    int result = 0;
+    switch (change) {
+    case FileChange::Create: {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        result = fd;
+        if (fd >= 0) close(fd);
+        break;
+    }
+    case FileChange::OpenForWrite: {
+        const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        result = fd;
+        if (fd >= 0) close(fd);
+        break;
+    }
+    case FileChange::Remove: result = unlink(path.c_str()); break;
+    case FileChange::Rename: result = rename(path.c_str(), other.c_str()); break;
+    case FileChange::MakeFolder: result = mkdir(path.c_str(), 0755); break;
+    case FileChange::Truncate: result = truncate(path.c_str(), 0); break;
+    case FileChange::ChangeMode: result = chmod(path.c_str(), 0666); break;
+    case FileChange::Link: result = symlink(path.c_str(), other.c_str()); break;
+    }
+    return result < 0 ? errno : 0;
+}
+
+// Tries a call the sandbox refuses; the error number it got, or 0 when it
+// went through (which the tests take for a failure of the sandbox).
+int forbiddenCall(ForbiddenCall call, const std::string& path) {
+    long result = 0;
+    switch (call) {
+    case ForbiddenCall::OpenForReading: result = open(path.c_str(), O_RDONLY | O_CLOEXEC); break;
+    case ForbiddenCall::OpenAtForReading: result = openat(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC); break;
+    case ForbiddenCall::Execute: {
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        char* envp[] = {nullptr};
+        result = execve(path.c_str(), argv, envp);
+        break;
+    }
+    case ForbiddenCall::TraceParent: result = ptrace(PTRACE_ATTACH, getppid(), nullptr, nullptr); break;
+    case ForbiddenCall::SignalParent: result = kill(getppid(), 0); break;
+    case ForbiddenCall::NewSocket: result = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); break;
+    case ForbiddenCall::MemoryFile: result = memfd_create("probe", MFD_CLOEXEC); break;
+    case ForbiddenCall::NewMount: result = syscall(SYS_fsopen, "tmpfs", 0); break;
+    case ForbiddenCall::Mount: result = mount("none", path.c_str(), "tmpfs", 0, nullptr); break;
+    case ForbiddenCall::NewProcess: {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        if (child > 0) waitpid(child, nullptr, 0);
+        result = child;
+        break;
+    }
+    case ForbiddenCall::ExecutableMemory: {
+        void* p = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) munmap(p, 4096);
+        result = p == MAP_FAILED ? -1 : 0;
+        break;
+    }
+    case ForbiddenCall::RaiseLimit: {
+        const struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+        result = setrlimit(RLIMIT_AS, &unlimited);
+        break;
+    }
+    case ForbiddenCall::Count: break;
+    }
+    if (result >= 0 && (call == ForbiddenCall::OpenForReading || call == ForbiddenCall::OpenAtForReading ||
+                        call == ForbiddenCall::NewSocket || call == ForbiddenCall::MemoryFile ||
+                        call == ForbiddenCall::NewMount))
+        close(static_cast<int>(result));
+    return result < 0 ? errno : 0;
+}
+
+}  // namespace
+
+bool answerProbe(std::uint8_t kind, wire::Reader& in, wire::Writer& out) {
+    switch (kind) {
+    case kProbeFileChange: {
+        const auto change = static_cast<FileChange>(in.u8());
+        const std::string path = in.text8();
+        const std::string other = in.text8();
+        out.clear(kStatus);
+        out.i32(fileChange(change, path, other));
+        return true;
+    }
+    case kProbeCall: {
+        const auto call = static_cast<ForbiddenCall>(in.u8());
+        if (call >= ForbiddenCall::Count) throw wire::WireError("no such call");
+        const std::string path = in.text8();
+        out.clear(kStatus);
+        out.i32(forbiddenCall(call, path));
+        return true;
+    }
+    case kProbeCrash: std::abort();
+    case kProbeStall:
+        for (;;) pause();
+    default: return false;
+    }
+}
+
+}  // namespace reader

@@ -1,0 +1,200 @@
+#include "reader/ReaderServer.h"
+
+#include <iconv.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "reader/MdbReader.h"
+#include "reader/ReaderSandbox.h"
+#include "readerlink/FrameChannel.h"
+#include "readerlink/ReaderProtocol.h"
+
+namespace reader {
+
+using namespace readerlink;
+
+namespace {
+
+using namespace protocol;
+
+// Records a batch holds at most, and about how many bytes.
+constexpr std::uint32_t kMostRecords = 4096;
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+// The engine's requests are small; a long value's reference is the longest.
+constexpr std::size_t kLongestRequest = std::size_t{1} << 20;
+
+class Server {
+public:
+    Server(int fd, Reader& reader, ProbeHandler probes) : channel_(fd), reader_(reader), probes_(probes) {}
+
+    int run() {
+        std::vector<std::uint8_t> request;
+        for (;;) {
+            if (channel_.receive(request, -1, kLongestRequest) != FrameChannel::Result::Done) return 0;
+            wire::Reader in(request);
+            const std::uint8_t kind = in.kind();
+            if (kind == kCloseCursor) {
+                const std::uint32_t id = in.u32();
+                cursors_.erase(id);
+                failures_.erase(id);
+                continue;
+            }
+            if (!answer(kind, in)) return 1;
+        }
+    }
+
+private:
+    bool send() { return channel_.send(out_.finish(), -1) == FrameChannel::Result::Done; }
+
+    bool answer(std::uint8_t kind, wire::Reader& in) {
+        try {
+            switch (kind) {
+            case kTable: tableInfo(in.u32()); break;
+            case kOpenCursor: openCursor(in.u32()); break;
+            case kNext: {
+                const std::uint32_t id = in.u32();
+                const std::uint32_t most = in.u32();
+                next(id, most);
+                break;
+            }
+            case kLongValue:
+                out_.clear(kBytes);
+                out_.bytes(reader_.longValue(in.bytes()));
+                break;
+            default:
+                // Not a request of ours, unless this is the test reader and
+                // it is one of its probes.
+                if (probes_ == nullptr || !probes_(kind, in, out_)) return false;
+            }
+        } catch (const ReadError& error) {
+            out_.clear(kError);
+            putError(out_, error.failure(), error.what());
+        } catch (const wire::WireError&) {
+            return false;
+        } catch (const std::bad_alloc&) {
+            out_.clear(kError);
+            putError(out_, ReadFailure::Damaged, "out of memory");
+        }
+        return send();
+    }
+
+    CatalogEntry entryFor(std::uint32_t definitionPage) const {
+        CatalogEntry entry;
+        entry.type = 1;
+        entry.definitionPage = definitionPage;
+        return entry;
+    }
+
+    void tableInfo(std::uint32_t definitionPage) {
+        const TableInfo info = reader_.table(entryFor(definitionPage));
+        out_.clear(kTableInfo);
+        putTableInfo(out_, info);
+    }
+
+    void openCursor(std::uint32_t definitionPage) {
+        const CatalogEntry entry = entryFor(definitionPage);
+        const std::size_t columns = reader_.table(entry).columns.size();
+        auto cursor = reader_.records(entry);
+        const std::uint32_t id = nextCursor_++;
+        cursors_[id] = std::move(cursor);
+        out_.clear(kCursor);
+        out_.u32(id);
+        out_.u32(static_cast<std::uint32_t>(columns));
+    }
+
+    // A batch of records. A failure after some records of the batch is
+    // kept for the next request, so that the engine gets every record
+    // before it, as it would reading in its own process.
+    void next(std::uint32_t id, std::uint32_t most) {
+        auto it = cursors_.find(id);
+        if (it == cursors_.end()) throw wire::WireError("no such cursor");
+        if (auto failed = failures_.find(id); failed != failures_.end()) {
+            const ReadError error = failed->second;
+            failures_.erase(failed);
+            throw error;
+        }
+        out_.clear(kRecords);
+        const std::size_t countAt = out_.size();
+        out_.u32(0);
+        std::uint32_t count = 0;
+        bool end = false;
+        most = std::min(most, kMostRecords);
+        try {
+            while (count < most && out_.size() < kBatchBytes) {
+                if (!it->second->next(record_)) {
+                    end = true;
+                    break;
+                }
+                putRecord(out_, record_);
+                ++count;
+            }
+        } catch (const ReadError& error) {
+            if (count == 0) throw;
+            failures_.emplace(id, error);
+        }
+        out_.patchU32(countAt, count);
+        out_.u8(static_cast<std::uint8_t>((end ? kRecordsEnd : 0) | (it->second->damaged() ? kRecordsDamaged : 0)));
+    }
+
+    FrameChannel channel_;
+    Reader& reader_;
+    ProbeHandler probes_;
+    wire::Writer out_{kError};
+    std::map<std::uint32_t, std::unique_ptr<Cursor>> cursors_;
+    std::map<std::uint32_t, ReadError> failures_;
+    std::uint32_t nextCursor_ = 1;
+    Record record_;
+};
+
+}  // namespace
+
+int serveReader(int fd, ProbeHandler probes) {
+    // Loaded while a process started ahead waits: the converter between the
+    // text a file stores and UTF-8, which every opening needs (kept open, so
+    // that the opening finds it loaded).
+    static const iconv_t storedText = iconv_open("UTF-8", "UTF-16LE");
+    (void)storedText;
+    FrameChannel channel(fd);
+    std::string path;
+    std::u16string password;
+    {
+        std::vector<std::uint8_t> request;
+        // A process started ahead waits here until it is needed.
+        if (channel.receive(request, -1, kLongestRequest) != FrameChannel::Result::Done) return 0;
+        try {
+            wire::Reader in(request);
+            if (in.kind() != kOpenFile) return 1;
+            path = in.text8();
+            password = in.text16();
+        } catch (const wire::WireError&) {
+            return 1;
+        }
+    }
+    wire::Writer out(kOpened);
+    std::unique_ptr<Reader> reader;
+    try {
+        reader = openReader(path, password);
+    } catch (const ReadError& error) {
+        out.clear(kError);
+        putError(out, error.failure(), error.what());
+        channel.send(out.finish(), -1);
+        return 0;
+    }
+    if (!enterReaderSandbox()) {
+        out.clear(kError);
+        putError(out, ReadFailure::Damaged, "the reader could not restrict itself");
+        channel.send(out.finish(), -1);
+        return 1;
+    }
+    putTextFormat(out, reader->textFormat());
+    putCatalog(out, reader->catalog());
+    if (channel.send(out.finish(), -1) != FrameChannel::Result::Done) return 0;
+    return Server(fd, *reader, probes).run();
+}
+
+}  // namespace reader

@@ -1,0 +1,21 @@
+#pragma once
+// The reader process's side: waits for the path of the file to open, opens
+// it with the in-process reader, enters its sandbox (FileRestriction.h), then
+// answers the engine's requests (see ReaderProtocol.h) on the socket `fd`
+// until the engine hangs up.
+
+#include <cstdint>
+
+#include "readerlink/Wire.h"
+
+namespace reader {
+
+// Answers a request that is not one of the engine's: true when it was one
+// of the test probes (see ReaderProbes.h), with the answer put into `out`.
+// Only the test variant of the reader has such a handler.
+using ProbeHandler = bool (*)(std::uint8_t kind, readerlink::wire::Reader& in, readerlink::wire::Writer& out);
+
+// Returns the process's exit status.
+int serveReader(int fd, ProbeHandler probes = nullptr);
+
+}  // namespace reader

@@ -1,0 +1,138 @@
+#pragma once
+// The narrow interface through which the engine reads a database file: the
+// catalogue, a table's columns, its records one at a time, and long values.
+// Everything it hands out is plain data (bytes and numbers), so that it can be
+// carried between the reader process and the engine (see ReaderProtocol.h).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace readerlink {
+
+// Why a file could not be read.
+enum class ReadFailure {
+    NotFound,           // no such file
+    Folder,             // the path names a folder
+    NoPermission,       // the file may not be read
+    NotADatabase,       // not a database file of a format we read
+    PasswordProtected,  // protected by a database password
+    Damaged,            // a database file whose contents do not hold together
+    ReaderLost,         // the reader process ended or broke its protocol
+    ValueTooLarge,      // a single value above kMostValueBytes
+};
+
+// The most bytes a single long value may have: a larger one is refused
+// (ReadFailure::ValueTooLarge) before it is built.
+constexpr std::uint32_t kMostValueBytes = std::uint32_t{256} << 20;
+
+class ReadError : public std::runtime_error {
+public:
+    ReadError(ReadFailure failure, const std::string& detail) : std::runtime_error(detail), failure_(failure) {}
+    ReadFailure failure() const noexcept { return failure_; }
+
+private:
+    ReadFailure failure_;
+};
+
+// One object of the catalogue.
+struct CatalogEntry {
+    std::u16string name;
+    std::int32_t type = 0;         // raw object type: 1 table, 3 container, 4 and 6 linked table, ...
+    std::uint32_t flags = 0;       // the catalogue's flag word
+    std::uint32_t definitionPage = 0;
+};
+
+// Raw column types of the file format.
+namespace column_type {
+constexpr std::uint8_t Boolean = 0x01;
+constexpr std::uint8_t Byte = 0x02;
+constexpr std::uint8_t Integer = 0x03;
+constexpr std::uint8_t Long = 0x04;
+constexpr std::uint8_t Currency = 0x05;
+constexpr std::uint8_t Single = 0x06;
+constexpr std::uint8_t Double = 0x07;
+constexpr std::uint8_t DateTime = 0x08;
+constexpr std::uint8_t Binary = 0x09;
+constexpr std::uint8_t Text = 0x0A;
+constexpr std::uint8_t OleObject = 0x0B;
+constexpr std::uint8_t Memo = 0x0C;
+constexpr std::uint8_t ReplicationId = 0x0F;
+constexpr std::uint8_t Decimal = 0x10;
+}  // namespace column_type
+
+struct Column {
+    std::u16string name;
+    std::uint8_t type = 0;
+    std::uint16_t size = 0;  // bytes the column may hold (0 for Memo, OLE and Yes/No)
+    std::uint8_t precision = 0;
+    std::uint8_t scale = 0;
+};
+
+// A table's columns in column order (deleted columns left out), and its
+// record count. The count is never more than the table's pages can hold:
+// a definition that claims more is damaged, and the count is then that of
+// the records in the table's row slots.
+struct TableInfo {
+    std::vector<Column> columns;
+    std::uint32_t recordCount = 0;
+    bool damaged = false;  // the definition's record count did not hold
+};
+
+// Where one column's value lies in a record's bytes.
+struct FieldSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    bool null = true;
+    // Yes/No columns keep their value in the record's flag bits: true for Yes.
+    // Such a field is never null.
+    bool flag = false;
+};
+
+// One record as the file holds it. A Memo or OLE field holds a long value
+// reference (see Reader::longValue).
+struct Record {
+    std::vector<std::uint8_t> bytes;
+    std::vector<FieldSpan> fields;  // one per column of TableInfo::columns
+};
+
+// How text is stored: UTF-16 (little endian, possibly compressed), or bytes
+// of a code page.
+struct TextFormat {
+    bool unicode = true;
+    std::string codePage;  // iconv name, when not unicode
+};
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // The next record in the order of the table's row slots; false after the
+    // last. `record` keeps its buffers between calls.
+    virtual bool next(Record& record) = 0;
+    // Whether a part of the table could not be read so far (a page listed
+    // for it that is no data page of it, a row table or a record that does
+    // not hold together): such parts are passed over, their records missing.
+    virtual bool damaged() const = 0;
+};
+
+class Reader {
+public:
+    virtual ~Reader() = default;
+    // Every object of the catalogue, in the order the file lists them.
+    virtual const std::vector<CatalogEntry>& catalog() const = 0;
+    virtual TextFormat textFormat() const = 0;
+    // The columns of a table (an entry of raw type 1).
+    virtual TableInfo table(const CatalogEntry& entry) = 0;
+    // A cursor over a table's records. It keeps the file open for itself.
+    virtual std::unique_ptr<Cursor> records(const CatalogEntry& entry) = 0;
+    // The whole value of a Memo or OLE field, given the field's bytes (its
+    // reference and any bytes stored with it), however many pages it spans.
+    virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
+};
+
+
+}  // namespace readerlink

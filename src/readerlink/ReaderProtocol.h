@@ -1,0 +1,91 @@
+#pragma once
+// The messages between the engine and its reader process (see
+// ReaderProcess.h). The engine sends requests; the reader answers each
+// request that has an answer, in the order the requests came, with the
+// answer's kind or kError.
+//
+// The first request is kOpenFile, and only the first: the reader opens the
+// file and answers kOpened (the text format and the catalogue) or kError.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "readerlink/Reader.h"
+#include "readerlink/Wire.h"
+
+namespace readerlink::protocol {
+
+enum Kind : std::uint8_t {
+    // Requests.
+    kTable = 1,        // u32 definition page -> kTableInfo
+    kOpenCursor = 2,   // u32 definition page -> kCursor
+    kNext = 3,         // u32 cursor, u32 most records -> kRecords
+    kCloseCursor = 4,  // u32 cursor; no answer
+    kLongValue = 5,    // bytes of the field -> kBytes
+    kOpenFile = 6,     // path, password (UTF-16, empty for none) -> kOpened
+    // Requests that show the reader's restriction and the engine's handling
+    // of a reader that fails; the program itself never sends them.
+    kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)
+    kProbeCrash = 17,       // no answer: the reader dies
+    kProbeStall = 18,       // no answer: the reader stops answering
+    kProbeCall = 19,        // u8 ForbiddenCall, path -> kStatus (0 or the error number)
+    // Answers.
+    kOpened = 64,     // text format, u32 count, catalogue entries
+    kTableInfo = 65,  // u32 record count, u8 1 when damaged, u32 count, columns
+    kCursor = 66,     // u32 cursor, u32 column count
+    kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
+    kBytes = 68,      // bytes
+    kStatus = 69,     // i32
+    kError = 70,      // u8 ReadFailure, detail
+};
+
+// The bits of a kRecords answer's last byte: the last record has been
+// sent; the cursor has passed over a part of the table it could not read.
+constexpr std::uint8_t kRecordsEnd = 1;
+constexpr std::uint8_t kRecordsDamaged = 2;
+
+// The changes kProbeFileChange tries.
+enum class FileChange : std::uint8_t {
+    Create,        // create a new file at the first path
+    OpenForWrite,  // open the first path for writing
+    Remove,        // remove the first path
+    Rename,        // rename the first path to the second
+    MakeFolder,    // make a folder at the first path
+    Truncate,      // cut the first path to nothing
+    ChangeMode,    // make the first path writable by all
+    Link,          // make the second path a symbolic link to the first
+};
+
+// The calls kProbeCall tries, each one the reader's sandbox refuses.
+enum class ForbiddenCall : std::uint8_t {
+    OpenForReading,  // open the path for reading
+    OpenAtForReading,  // the same through openat
+    Execute,         // start the program at the path
+    TraceParent,     // attach to the parent process as a debugger
+    SignalParent,    // send signal 0 to the parent process
+    NewSocket,       // make a network socket
+    MemoryFile,      // make an anonymous memory file
+    NewMount,        // begin a new mount (fsopen)
+    Mount,           // mount a tmpfs on the path
+    NewProcess,      // start a new process (fork)
+    ExecutableMemory,  // map memory that may be executed
+    RaiseLimit,      // raise the address space limit again
+    Count
+};
+
+void putTextFormat(wire::Writer& out, const TextFormat& format);
+TextFormat getTextFormat(wire::Reader& in);
+void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog);
+std::vector<CatalogEntry> getCatalog(wire::Reader& in);
+void putTableInfo(wire::Writer& out, const TableInfo& info);
+TableInfo getTableInfo(wire::Reader& in);
+void putRecord(wire::Writer& out, const Record& record);
+// Reads a record into `record` (reusing its buffers), checking that it has
+// `columns` fields that lie within its bytes. Throws wire::WireError.
+void getRecord(wire::Reader& in, std::size_t columns, Record& record);
+void putError(wire::Writer& out, ReadFailure failure, const std::string& detail);
+// Throws the ReadError an kError answer carries (its kind already read).
+[[noreturn]] void throwError(wire::Reader& in);
+
+}  // namespace readerlink::protocol

@@ -1,0 +1,104 @@
+// The messages from the reader process are not trusted: records, catalogues
+// and tables that do not hold together are refused, never used.
+
+#include <gtest/gtest.h>
+
+#include "readerlink/ReaderProtocol.h"
+
+namespace {
+
+using namespace readerlink;
+
+std::vector<std::uint8_t> bodyOf(wire::Writer& w) {
+    const auto& whole = w.finish();
+    return std::vector<std::uint8_t>(whole.begin() + 5, whole.end());  // less length and kind
+}
+
+Record sampleRecord() {
+    Record r;
+    r.bytes = {1, 2, 3, 4, 5, 6, 7, 8};
+    r.fields = {FieldSpan{0, 4, false, false}, FieldSpan{0, 0, true, false}, FieldSpan{0, 0, false, true},
+                FieldSpan{4, 4, false, false}};
+    return r;
+}
+
+TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
+    wire::Writer w(protocol::kRecords);
+    protocol::putRecord(w, sampleRecord());
+    CatalogEntry entry{u"表", 1, 0x80000002u, 42};
+    protocol::putCatalog(w, {entry});
+    TableInfo info;
+    info.recordCount = 7;
+    info.columns = {Column{u"列", column_type::Text, 510, 0, 0}, Column{u"d", column_type::Decimal, 17, 18, 4}};
+    protocol::putTableInfo(w, info);
+    const auto body = bodyOf(w);
+    wire::Reader in(body);
+    Record got;
+    protocol::getRecord(in, 4, got);
+    EXPECT_EQ(got.bytes, sampleRecord().bytes);
+    ASSERT_EQ(got.fields.size(), 4u);
+    EXPECT_EQ(got.fields[3].offset, 4u);
+    EXPECT_TRUE(got.fields[1].null);
+    EXPECT_TRUE(got.fields[2].flag);
+    const auto catalog = protocol::getCatalog(in);
+    ASSERT_EQ(catalog.size(), 1u);
+    EXPECT_EQ(catalog[0].name, u"表");
+    EXPECT_EQ(catalog[0].flags, 0x80000002u);
+    EXPECT_EQ(catalog[0].definitionPage, 42u);
+    const TableInfo table = protocol::getTableInfo(in);
+    EXPECT_EQ(table.recordCount, 7u);
+    ASSERT_EQ(table.columns.size(), 2u);
+    EXPECT_EQ(table.columns[1].precision, 18);
+    EXPECT_TRUE(in.atEnd());
+}
+
+TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void(wire::Writer&)> write;
+        std::function<void(wire::Reader&)> read;
+    } cases[] = {
+        {"a field beyond its record",
+         [](wire::Writer& w) {
+             Record r = sampleRecord();
+             r.fields[3] = FieldSpan{6, 4, false, false};
+             protocol::putRecord(w, r);
+         },
+         [](wire::Reader& in) { Record r; protocol::getRecord(in, 4, r); }},
+        {"an offset beyond its record",
+         [](wire::Writer& w) {
+             Record r = sampleRecord();
+             r.fields[0] = FieldSpan{0xFFFFFFF0u, 0x20, false, false};
+             protocol::putRecord(w, r);
+         },
+         [](wire::Reader& in) { Record r; protocol::getRecord(in, 4, r); }},
+        {"fewer fields than the table's columns",
+         [](wire::Writer& w) { protocol::putRecord(w, sampleRecord()); },
+         [](wire::Reader& in) { Record r; protocol::getRecord(in, 5, r); }},
+        {"a record cut short",
+         [](wire::Writer& w) { w.u32(100); w.u8(1); },
+         [](wire::Reader& in) { Record r; protocol::getRecord(in, 1, r); }},
+        {"a catalogue claiming more entries than it holds",
+         [](wire::Writer& w) { w.u32(0x10000000u); },
+         [](wire::Reader& in) { protocol::getCatalog(in); }},
+        {"a table claiming more columns than it holds",
+         [](wire::Writer& w) { w.u32(1); w.u32(0x10000000u); },
+         [](wire::Reader& in) { protocol::getTableInfo(in); }},
+        {"a text longer than the message",
+         [](wire::Writer& w) { w.u32(1); w.u32(0x7FFFFFFFu); },
+         [](wire::Reader& in) { protocol::getCatalog(in); }},
+        {"an unknown failure",
+         [](wire::Writer& w) { protocol::putError(w, static_cast<ReadFailure>(99), "x"); },
+         [](wire::Reader& in) { protocol::throwError(in); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wire::Writer w(0);
+        c.write(w);
+        const auto body = bodyOf(w);
+        wire::Reader in(body);
+        EXPECT_THROW(c.read(in), wire::WireError);
+    }
+}
+
+}  // namespace
