@@ -1,5 +1,7 @@
 // Drives the main window offscreen as a user would: open a database, select
-// a table, export it. Prints the time of each command and the peak memory.
+// a table, export it. Prints the time of each command, from its start to the
+// end of its work on the worker thread and of the steps after it, and the
+// peak memory.
 //
 //   tabulon-window-bench [--no-progress] DATABASE [TABLE OUTPUT.tsv]
 //
@@ -20,7 +22,7 @@
 #include "jet/ReaderProcess.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/automation/Dispatch.h"
-#include "platform/ui/LongWork.h"
+#include "platform/ui/WorkRunner.h"
 #include "platform/text/StartUp.h"
 
 namespace {
@@ -52,6 +54,12 @@ double seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Runs the event loop until the window's work, and the steps after it, are
+// done.
+void waitForWork(TForm1& form) {
+    while (form.work().running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -71,7 +79,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--no-progress] DATABASE [TABLE OUTPUT.tsv]\n", argv[0]);
         return 2;
     }
-    if (noProgress) platform::LongWork::setShowAfter(std::chrono::hours(24));
+    if (noProgress) platform::WorkRunner::setShowAfter(std::chrono::hours(24));
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -89,7 +97,10 @@ int main(int argc, char** argv) {
     form.show();
 
     dialogs.file = argv[1];
-    const double open = seconds([&] { form.btnFileSetClick(); });
+    const double open = seconds([&] {
+        form.btnFileSetClick();
+        waitForWork(form);
+    });
     if (argc == 2) {
         std::printf("open %.4f s\ntables %d\n", open, form.LboxTableName->itemCount());
         return 0;
@@ -104,14 +115,23 @@ int main(int argc, char** argv) {
     // Between two commands the program's event loop runs.
     QApplication::processEvents();
     form.LboxTableName->setItemIndex(index);
+    // As the selection command does: the load, then the fit once it is done.
     double view = 0, fit = 0;
     const double select = seconds([&] {
-        view = seconds([&] { form.TableView(); });
-        fit = seconds([&] { form.setColSize(); });
+        const auto start = std::chrono::steady_clock::now();
+        form.TableView();
+        form.work().then([&] {
+            view = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            fit = seconds([&] { form.setColSize(); });
+        });
+        waitForWork(form);
     });
     const long afterLoadKb = peakKb();
     dialogs.file = argv[3];
-    const double exportTime = seconds([&] { form.putTSV(); });
+    const double exportTime = seconds([&] {
+        form.putTSV();
+        waitForWork(form);
+    });
     QApplication::processEvents();
     std::printf("open %.3f s\nselect %.3f s (TableView %.3f s, setColSize %.3f s)\nexport %.3f s\n", open, select,
                 view, fit, exportTime);

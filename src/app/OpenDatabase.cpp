@@ -35,7 +35,8 @@ void TForm1::openDatabase(const std::string& path) {
     OpenDialog1.fileName = path;
     edtFileName->setAnsiText(path);
     TableListSet();
-    sgTableClear();
+    // Once the list is filled: not after a failure of the listing.
+    afterWork([this] { sgTableClear(); });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

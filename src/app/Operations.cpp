@@ -1,53 +1,61 @@
 // The window's operations on its controls. Each hands the controls and
 // values it works on to its subsystem: the table list and the table view
 // to src/db, the grid's shape and column widths to src/grid, the export to
-// src/export. Long work shows its progress in the window's status bar.
+// src/export. The table list, the table load and the export run as the
+// window's long work (platform/ui/WorkRunner.h), on a worker thread that
+// touches no control: what it reads goes to the controls on the window's
+// thread.
 
-#include "app/ProgressPanel.h"
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "app/Unit1.h"
 #include "db/TableList.h"
 #include "db/TableView.h"
 #include "export/PutTsv.h"
 #include "grid/ColumnFit.h"
 #include "grid/GridReset.h"
-#include "platform/text/CodePage.h"
 #include "platform/files/FileWriter.h"
-#include "platform/ui/LongWork.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
+#include "platform/ui/WorkRunner.h"
 
 void TForm1::TableListSet() {
     const std::string path = edtFileName->ansiText();
     LboxTableName->clearItems();
-    // The names go into the list at once (one insertion for the view, not
-    // one for each name); those read before a failure are shown as well.
-    std::vector<std::string> names;
-    // A long listing shows the busy cursor.
-    platform::LongWork work(progressPanel());
-    try {
-        db::readTableList(path, names, work);
-    } catch (...) {
-        LboxTableName->addItemTexts(std::move(names));
-        throw;
-    }
-    LboxTableName->addItemTexts(std::move(names));
+    // The names go into the list at once when the listing ends (one
+    // insertion for the view, not one for each name); those read before a
+    // failure are shown as well.
+    auto names = std::make_shared<std::vector<std::string>>();
+    work().start(
+        std::string(), [path, names](platform::Work& work) { db::readTableList(path, *names, work); },
+        [this, names] { LboxTableName->addItemTexts(std::move(*names)); });
 }
 
 void TForm1::TableView() {
     const std::string tableName = LboxTableName->itemText(LboxTableName->itemIndex());
     StatusBar1->setPanelText(0, tableName);
     const std::string path = edtFileName->ansiText();
-    // A long load shows its progress and may be cancelled: it then ends as
-    // a failure at that record would.
-    platform::LongWork work(progressPanel(), platform::T("テーブルの読み込みを中止しました"));
-    const auto damage = db::loadTableIntoGrid(path, tableName, *sgTableView, work);
+    // The grid's model gets the rows as they are read. A long load shows its
+    // progress and may be cancelled: it then ends as a failure at that
+    // record would.
+    grid::GridModel* model = &sgTableView->gridModel();
+    auto damage = std::make_shared<std::optional<std::pair<long long, long long>>>();
+    work().start(platform::T("テーブルの読み込みを中止しました"), [path, tableName, model, damage](platform::Work& work) {
+        *damage = db::loadTableIntoGrid(path, tableName, *model, work);
+    });
     // A damaged table is named so beside its name: the rows that could not
     // be read stay empty above the end marker. The status bar, not a
     // dialog, because selecting tables with the arrow keys loads each one
     // and a dialog would stop the user at every step.
-    if (damage)
-        StatusBar1->setPanelText(
-            0, tableName + platform::formatMessage(platform::T("  (破損しています: %s 件中 %s 件を読み込みました)"),
-                                                   {std::to_string(damage->second), std::to_string(damage->first)}));
+    afterWork([this, tableName, damage] {
+        if (*damage)
+            StatusBar1->setPanelText(
+                0, tableName + platform::formatMessage(platform::T("  (破損しています: %s 件中 %s 件を読み込みました)"),
+                                                       {std::to_string((*damage)->second),
+                                                        std::to_string((*damage)->first)}));
+    });
 }
 
 void TForm1::sgTableClear() {
@@ -72,11 +80,11 @@ void TForm1::putTSV() {
                                       {MsgDlgBtn::Yes, MsgDlgBtn::Cancel}, this);
         if (answer != mrYes) return;
     }
-    {
-        // A long export shows its progress and may be cancelled: it then
-        // ends as a failure would, before the file is written.
-        LongWork work(progressPanel(), T("TSVファイル出力を中止しました"));
-        tsv::writeGridFile(*sgTableView, path, work);
-    }
-    messageDlg(T("\r\n保存終了"), MsgDlgType::Information, {MsgDlgBtn::OK}, this);
+    // The cells are read on the worker thread while nothing changes them (no
+    // other command runs). A long export shows its progress and may be
+    // cancelled: it then ends as a failure would, before the file is written.
+    const grid::GridCells* cells = &sgTableView->cells();
+    work().start(T("TSVファイル出力を中止しました"),
+                 [cells, path](Work& work) { tsv::writeGridFile(*cells, path, work); });
+    afterWork([this] { messageDlg(T("\r\n保存終了"), MsgDlgType::Information, {MsgDlgBtn::OK}, this); });
 }

@@ -29,9 +29,6 @@ ProgressPanel::ProgressPanel(QWidget* parent)
     cancel_->setAutoDefault(false);
     layout->addWidget(bar_);
     layout->addWidget(cancel_);
-    connect(cancel_, &QPushButton::clicked, this, [] {
-        if (platform::LongWork* work = platform::LongWork::running()) work->cancel();
-    });
     hide();
 }
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/LongWork.h"
+#include "platform/ui/WorkRunner.h"
 
 class QProgressBar;
 class QPushButton;
@@ -17,7 +17,9 @@ public:
 
     void showProgress(long long done, long long total, bool cancellable) override;
     void hideProgress() override;
-    bool passesInput(const QObject* target) const override;
+    // Whether the user's input for `target` reaches it while work runs: the
+    // cancel button's, while it shows.
+    bool passesInput(const QObject* target) const;
 
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }

@@ -4,5 +4,6 @@
 
 void TForm1::LboxTableNameClick() {
     TableView();
-    setColSize();
+    // Once the table is loaded: not after a failure or a cancel.
+    afterWork([this] { setColSize(); });
 }

@@ -12,6 +12,7 @@
 #include "app/ProgressPanel.h"
 #include "platform/ui/Anchors.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WorkRunner.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/QtText.h"
 #include "platform/text/DecimalSeparator.h"
@@ -42,6 +43,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+    // Work still running (the window closed during it) stops, and its thread
+    // ends, before the controls that it works on go.
+    work_.reset();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -73,6 +77,13 @@ void TForm1::createControls() {
     sgTableView = new grid::TStringGrid(client_);
     sgTableView->setObjectName(QStringLiteral("sgTableView"));
     client_->place(sgTableView, QRect(143, 45, 266, 284), akLeft | akTop | akRight | akBottom);
+
+    // While work runs, the cancel button and the grid's scrolling take input.
+    work_ = std::make_unique<platform::WorkRunner>(this, progress_);
+    work_->setInputPass([this](const QObject* target, const QEvent* event) {
+        return progress_->passesInput(target) || sgTableView->onlyScrolls(target, event);
+    });
+    connect(progress_->cancelButton(), &QPushButton::clicked, this, [this] { work_->cancel(); });
 
     setTabOrder(edtFileName, btnFileSet);
     setTabOrder(btnFileSet, LboxTableName);
@@ -138,11 +149,16 @@ void TForm1::mnuAutoSizeColClick() { setColSize(); }
 
 void TForm1::mnuExitClick() { close(); }
 
+void TForm1::afterWork(std::function<void()> step) { work_->then(std::move(step)); }
+
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange) {
-        // The user's current numeric locale, then its separator.
-        std::setlocale(LC_NUMERIC, "");
-        platform::readDecimalSeparator();
+        // The user's current numeric locale, then its separator; not while a
+        // table is read with the ones in force when it began.
+        work_->whenIdle([] {
+            std::setlocale(LC_NUMERIC, "");
+            platform::readDecimalSeparator();
+        });
     }
     QMainWindow::changeEvent(event);
 }

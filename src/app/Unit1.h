@@ -4,6 +4,8 @@
 // whole working state.
 
 #include <QMainWindow>
+#include <functional>
+#include <memory>
 
 #include "app/Edit.h"
 #include "app/ListBox.h"
@@ -19,6 +21,7 @@ class QPushButton;
 
 namespace platform {
 class AnchoredArea;
+class WorkRunner;
 }
 
 class TForm1 : public QMainWindow {
@@ -72,6 +75,9 @@ public:
     platform::AnchoredArea* clientArea() const { return client_; }
     // The progress of a long table load or export, in the status bar.
     ProgressPanel* progressPanel() const { return progress_; }
+    // The long work of the commands (a table load, the table list, an
+    // export), which runs while the window stays live.
+    platform::WorkRunner& work() const { return *work_; }
 
 protected:
     // The regional settings changed: the decimal separator is read again.
@@ -84,9 +90,13 @@ private:
     void createControls();
     void createMenu();
     void connectCommands();
+    // Runs `step` of a command once the work that the command started has
+    // ended without an error (at once when it started none).
+    void afterWork(std::function<void()> step);
 
     platform::AnchoredArea* client_;
     ProgressPanel* progress_;
+    std::unique_ptr<platform::WorkRunner> work_;
 };
 
 // The one main window while the program runs.

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/LongWork.h"
+#include "platform/work/Work.h"
 
 namespace db {
 
 // Appends the names of the user tables of the database at `path` to
 // `names`, in the engine's order, each a step of `work`. When the listing
 // fails, the names read before the failure are in `names`.
-void readTableList(const std::string& path, std::vector<std::string>& names, platform::LongWork& work);
+void readTableList(const std::string& path, std::vector<std::string>& names, platform::Work& work);
 
 }  // namespace db

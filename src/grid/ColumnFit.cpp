@@ -2,6 +2,8 @@
 
 #include "grid/ColumnFit.h"
 
+#include <vector>
+
 namespace grid {
 
 namespace {
@@ -10,14 +12,15 @@ constexpr int kMargin = 10;
 }  // namespace
 
 void fitColumns(TStringGrid& grid) {
-    for (int c = 0; c < grid.colCount(); ++c) {
-        int w = kMinWidth;
-        for (int r = 0; r < grid.rowCount(); ++r) {
-            const int t = grid.textWidth(grid.cell(c, r)) + kMargin;
-            if (t > w) w = t;
+    const int cols = grid.colCount();
+    std::vector<int> widths(std::size_t(cols), kMinWidth);
+    grid.cells().forEachRow(0, grid.rowCount(), [&](int, const GridCells::Row& row) {
+        for (int c = 0; c < cols; ++c) {
+            const int t = grid.textWidth(row[c]) + kMargin;
+            if (t > widths[std::size_t(c)]) widths[std::size_t(c)] = t;
         }
-        grid.setColWidth(c, w);
-    }
+    });
+    for (int c = 0; c < cols; ++c) grid.setColWidth(c, widths[std::size_t(c)]);
 }
 
 }  // namespace grid

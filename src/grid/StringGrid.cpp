@@ -2,11 +2,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
-
-#include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
 
 namespace grid {
 
@@ -63,31 +62,8 @@ protected:
 
 }  // namespace
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cells_.rows() - 1;
-}
-
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cells_.cols();
-}
-
-QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
-    return TStringGrid::displayText(cells_.get(index.column(), index.row() + 1));
-}
-
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= cells_.cols())
-        return QVariant();
-    return TStringGrid::displayText(cells_.get(section, 0));
-}
-
-Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable) : Qt::NoItemFlags;
-}
-
 TStringGrid::TStringGrid(QWidget* parent)
-    : QTableView(parent), cells_(5, 2), model_(new GridModel(cells_, this)), widths_(5, kDefaultColWidth) {
+    : QTableView(parent), model_(new GridModel(this)), widths_(std::size_t(model_->cells().cols()), kDefaultColWidth) {
     setHorizontalHeader(new FixedRowHeader(this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
@@ -114,39 +90,15 @@ TStringGrid::TStringGrid(QWidget* parent)
     side->setSectionResizeMode(QHeaderView::Fixed);
     side->setMinimumSectionSize(0);
     side->setDefaultSectionSize(kDefaultRowHeight + kGridLineWidth);
-    applySize(5, 2);
+    // A new size of the model resets the view's sections.
+    connect(model_, &QAbstractItemModel::modelReset, this, &TStringGrid::applyWidths);
+    applyWidths();
 }
 
-QString TStringGrid::displayText(std::string_view text) {
-    QString q = platform::toQString(text);
-    // Line breaks do not break the line.
-    for (QChar& ch : q) {
-        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
-    }
-    return q;
-}
-
-void TStringGrid::applySize(int cols, int rows) {
-    model_->beginReset();
-    cells_.resize(cols, rows);
+void TStringGrid::applyWidths() {
+    const int cols = colCount();
     widths_.resize(std::size_t(cols), kDefaultColWidth);
-    model_->endReset();
     for (int c = 0; c < cols; ++c) horizontalHeader()->resizeSection(c, widths_[std::size_t(c)] + kGridLineWidth);
-}
-
-void TStringGrid::setColCount(int count) {
-    count = std::max(count, 1);
-    if (count != colCount()) applySize(count, rowCount());
-}
-
-void TStringGrid::setRowCount(int count) {
-    count = std::max(count, 1);
-    if (count != rowCount()) applySize(colCount(), count);
-}
-
-void TStringGrid::setCell(int col, int row, std::string_view text) {
-    cells_.set(col, row, text);
-    scheduleRepaint();
 }
 
 void TStringGrid::setColWidth(int col, int width) {
@@ -160,18 +112,32 @@ int TStringGrid::textWidth(std::string_view text) const {
     return textWidths_->width(text);
 }
 
-void TStringGrid::scheduleRepaint() {
-    // One repaint after the running command, however many cells it wrote.
-    if (repaintPending_) return;
-    repaintPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaintPending_ = false;
-            viewport()->update();
-            horizontalHeader()->viewport()->update();
-        },
-        Qt::QueuedConnection);
+bool TStringGrid::onlyScrolls(const QObject* target, const QEvent* event) const {
+    const auto* widget = qobject_cast<const QWidget*>(target);
+    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    switch (event->type()) {
+        case QEvent::Wheel:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return qobject_cast<const QScrollBar*>(widget) != nullptr;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if ((key->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier)) != 0) return false;
+            switch (key->key()) {
+                case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Left: case Qt::Key_Right:
+                case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+                    return true;
+                default:
+                    return false;
+            }
+        }
+        default:
+            return false;
+    }
 }
 
 void TStringGrid::changeEvent(QEvent* event) {

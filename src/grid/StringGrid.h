@@ -1,35 +1,20 @@
 #pragma once
-// The string grid control: cell texts (code page byte strings) addressed as
-// (column, row), one fixed row 0 drawn as the view's column header so that it
-// never scrolls away vertically, column widths in pixels, display only.
+// The string grid control: a view of the grid's model (grid/model), which
+// owns the cell texts (code page byte strings) addressed as (column, row);
+// the fixed row 0 is drawn as the view's column header so that it never
+// scrolls away vertically. The view holds the column widths in pixels and
+// measures texts in its font; it is display only.
 
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "grid/CellStore.h"
 #include "grid/TextWidths.h"
+#include "grid/model/GridModel.h"
 
 namespace grid {
-
-class GridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    explicit GridModel(CellStore& cells, QObject* parent) : QAbstractTableModel(parent), cells_(cells) {}
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    void beginReset() { beginResetModel(); }
-    void endReset() { endResetModel(); }
-
-private:
-    CellStore& cells_;
-};
 
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -42,14 +27,17 @@ public:
 
     explicit TStringGrid(QWidget* parent = nullptr);
 
-    int colCount() const { return cells_.cols(); }
-    int rowCount() const { return cells_.rows(); }
-    // At least one column and one row (the fixed header row).
-    void setColCount(int count);
-    void setRowCount(int count);
+    GridModel& gridModel() const { return *model_; }
+    const GridCells& cells() const { return model_->cells(); }
 
-    std::string_view cell(int col, int row) const { return cells_.get(col, row); }
-    void setCell(int col, int row, std::string_view text);
+    int colCount() const { return cells().cols(); }
+    int rowCount() const { return cells().rows(); }
+    // At least one column and one row (the fixed header row).
+    void setColCount(int count) { model_->setColCount(count); }
+    void setRowCount(int count) { model_->setRowCount(count); }
+
+    std::string_view cell(int col, int row) const { return cells().get(col, row); }
+    void setCell(int col, int row, std::string_view text) { model_->setCell(col, row, text); }
 
     int colWidth(int col) const { return widths_[std::size_t(col)]; }
     void setColWidth(int col, int width);
@@ -60,21 +48,23 @@ public:
     int textWidth(std::string_view text) const;
     void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
 
-    // A cell text as the grid draws it: one line.
-    static QString displayText(std::string_view text);
+    // Whether `event` for `target` (the grid or a part of it) only scrolls
+    // the grid or moves within it: the wheel, the scroll bars, the keys that
+    // move the current cell.
+    bool onlyScrolls(const QObject* target, const QEvent* event) const;
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applySize(int cols, int rows);
-    void scheduleRepaint();
-    CellStore cells_;
+    // The widths for the model's columns: those kept stay, added ones get
+    // the default width.
+    void applyWidths();
+
     GridModel* model_;
     std::vector<int> widths_;
     TextMeasurer measurer_;
     mutable std::unique_ptr<TextWidths> textWidths_;
-    bool repaintPending_ = false;
 };
 
 }  // namespace grid

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 
-#include "grid/StringGrid.h"
+#include "grid/model/GridModel.h"
 
 namespace grid {
 
@@ -104,7 +104,7 @@ bool TextWidths::byPairs(std::string_view text) {
 
 int TextWidths::measured(std::string_view text) const {
     if (text.empty()) return 0;
-    return metrics_.horizontalAdvance(TStringGrid::displayText(text));
+    return metrics_.horizontalAdvance(GridModel::displayText(text));
 }
 
 int TextWidths::width(std::string_view text) {

@@ -39,6 +39,7 @@ protected:
     }
     // The window after an open of `path`: as the dialog's choice leaves it.
     void expectOpened(const std::string& path) {
+        testsupport::waitForWork(app.form);
         EXPECT_EQ(app.form.edtFileName->ansiText(), path);
         EXPECT_EQ(app.tables(), (std::vector<std::string>{"alpha", "beta"}));
         EXPECT_EQ(app.form.LboxTableName->itemIndex(), -1);
@@ -55,6 +56,7 @@ protected:
     // A file that cannot be opened: the usual message, the path shown, the
     // grid as it was.
     void expectMissing(const std::string& path) {
+        testsupport::waitForWork(app.form);
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
         EXPECT_EQ(app.dialogs.errors[0].text, "ファイル '" + path + "' が見つかりません。.");
         EXPECT_EQ(app.form.edtFileName->ansiText(), path);

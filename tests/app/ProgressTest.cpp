@@ -1,24 +1,30 @@
-// Long work in the window: the busy cursor and the progress of a table load
-// or an export, input that starts nothing meanwhile, and cancelling, which
-// ends the command as a failure at that point would.
+// Long work in the window: it runs on a worker thread while the window stays
+// live, shows the busy cursor and the progress of a table load or an export,
+// starts no other command meanwhile, takes the input that came before it
+// showed once it ends, and ends as a failure at that point would when it is
+// cancelled. Each test holds the work at a record (WorkPause) to look at the
+// window while it runs.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "app/ProgressPanel.h"
 #include "mkmdb/Sample.h"
-#include "platform/ui/LongWork.h"
+#include "platform/ui/WorkRunner.h"
 #include "support/FormDriver.h"
 #include "support/TestSupport.h"
+#include "support/WorkPause.h"
 
 namespace {
 
@@ -27,6 +33,8 @@ using testsupport::writeFile;
 using Rows = std::vector<std::vector<std::string>>;
 
 constexpr int kRecords = 1000;
+// The record at which the work is held.
+constexpr int kHeldAt = 300;
 
 class ProgressTest : public ::testing::Test {
 protected:
@@ -45,33 +53,64 @@ protected:
         app.open(database_->file("big.mdb"));
         ASSERT_TRUE(app.dialogs.errors.empty());
     }
-    void TearDown() override { platform::LongWork::setShowAfter(platform::LongWork::kShowAfter); }
+    void TearDown() override { platform::WorkRunner::setShowAfter(platform::WorkRunner::kShowAfter); }
 
-    // The next command's long work shows at once, and `during` runs at its
-    // first repaint, while the work runs.
-    void whileWorking(std::function<void()> during) {
-        platform::LongWork::setShowAfter(std::chrono::milliseconds(0));
-        QTimer::singleShot(0, &app.form, [this, during] {
-            ranDuring = true;
-            EXPECT_TRUE(app.form.progressPanel()->isVisible());
-            ASSERT_NE(QApplication::overrideCursor(), nullptr);
-            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-            during();
-        });
+    // Starts `command`, holds its work at record kHeldAt with the work shown
+    // and its progress there, runs `during`, then lets the work go on and
+    // waits for its end.
+    void whileWorking(const std::function<void()>& command, const std::function<void()>& during) {
+        platform::WorkRunner::setShowAfter(std::chrono::milliseconds(0));
+        testsupport::WorkPause pause(kHeldAt);
+        command();
+        ASSERT_TRUE(pause.waitUntilHeld());
+        ranDuring = true;
+        EXPECT_TRUE(app.form.work().running());
+        shown = progressAtTheHeldRecord();
+        EXPECT_TRUE(app.form.progressPanel()->isVisible());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        during();
+        pause.release();
+        testsupport::waitForWork(app.form);
+    }
+    void select(const std::string& table) {
+        for (int i = 0; i < app.form.LboxTableName->itemCount(); ++i) {
+            if (app.form.LboxTableName->itemText(i) == table) app.form.LboxTableName->setItemIndex(i);
+        }
+        emit app.form.LboxTableName->clicked();
+    }
+    void exportTo(const std::string& path) {
+        app.dialogs.fileAnswers.push_back(path);
+        app.dialogs.messageAnswers.push_back(platform::mrYes);
+        app.form.SVP1->trigger();
     }
     void pressEscape() { QTest::keyClick(app.form.LboxTableName, Qt::Key_Escape); }
+    // The progress text once the display has caught up with the held work.
+    QString progressAtTheHeldRecord() {
+        QProgressBar* bar = app.form.progressPanel()->bar();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [bar] { return bar->isVisible() && bar->format().startsWith(QStringLiteral("300 ")); }, 10000))
+            << bar->format().toStdString();
+        return bar->format();
+    }
     // After the command: the progress and the busy cursor are gone.
     void expectIdle() {
         EXPECT_TRUE(ranDuring);
         EXPECT_FALSE(app.form.progressPanel()->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(platform::LongWork::running(), nullptr);
+        EXPECT_FALSE(app.form.work().running());
+    }
+    std::vector<int> widths() {
+        std::vector<int> w;
+        for (int c = 0; c < app.form.sgTableView->colCount(); ++c) w.push_back(app.form.sgTableView->colWidth(c));
+        return w;
     }
 
     static testsupport::TempDir* database_;
     testsupport::TempDir dir;
     testsupport::FormDriver app;
     bool ranDuring = false;
+    QString shown;  // the progress text at the held record
 };
 
 testsupport::TempDir* ProgressTest::database_ = nullptr;
@@ -79,21 +118,18 @@ testsupport::TempDir* ProgressTest::database_ = nullptr;
 TEST_F(ProgressTest, ALoadShowsTheRecordsDoneOfTheRecordCountAndEndsAsWithoutIt) {
     app.select("big");
     const Rows plain = app.grid();
-    const std::vector<int> widths = [&] {
-        std::vector<int> w;
-        for (int c = 0; c < app.form.sgTableView->colCount(); ++c) w.push_back(app.form.sgTableView->colWidth(c));
-        return w;
-    }();
+    const std::vector<int> plainWidths = widths();
     ASSERT_EQ(plain.size(), std::size_t(kRecords + 2));
+    app.open(database_->file("big.mdb"));
 
-    QString shown;
     int value = -1;
-    whileWorking([&] {
-        shown = app.form.progressPanel()->bar()->format();
-        value = app.form.progressPanel()->bar()->value();
-        EXPECT_TRUE(app.form.progressPanel()->cancelButton()->isVisible());
-    });
-    app.select("big");
+    whileWorking([this] { select("big"); },
+                 [&] {
+                     value = app.form.progressPanel()->bar()->value();
+                     EXPECT_TRUE(app.form.progressPanel()->cancelButton()->isVisible());
+                     // The window is live: it paints while the table loads.
+                     EXPECT_FALSE(app.form.grab().isNull());
+                 });
     expectIdle();
     // Records done of the table's record count, as far as the bar goes.
     EXPECT_TRUE(shown.endsWith(QString::fromUtf8(" / 1,000 件")) || shown.endsWith(QString::fromUtf8(" / 1000 件")))
@@ -104,9 +140,45 @@ TEST_F(ProgressTest, ALoadShowsTheRecordsDoneOfTheRecordCountAndEndsAsWithoutIt)
     EXPECT_EQ(value, done * 1000 / kRecords);
     // The same grid, columns and status as a load that showed nothing.
     EXPECT_EQ(app.grid(), plain);
-    for (int c = 0; c < app.form.sgTableView->colCount(); ++c) EXPECT_EQ(app.form.sgTableView->colWidth(c), widths[c]);
+    EXPECT_EQ(widths(), plainWidths);
     EXPECT_EQ(app.form.StatusBar1->panelText(0), "big");
     EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+// The grid's model has the rows read so far while the table loads: the view
+// shows and scrolls them, and they are the rows of the whole table.
+TEST_F(ProgressTest, TheGridShowsTheRowsReadWhileTheTableLoads) {
+    app.select("big");
+    const Rows full = app.grid();
+    app.open(database_->file("big.mdb"));
+    const QAbstractItemModel* model = app.form.sgTableView->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    whileWorking([this] { select("big"); },
+                 [&] {
+                     // The first blocks of rows are there, not yet the end.
+                     EXPECT_GE(model->rowCount(), 64);
+                     EXPECT_LE(model->rowCount(), kHeldAt);
+                     EXPECT_FALSE(inserted.isEmpty());
+                     for (int r = 1; r <= model->rowCount(); ++r) {
+                         for (int c = 0; c < model->columnCount(); ++c)
+                             ASSERT_EQ(app.form.sgTableView->cell(c, r), full[std::size_t(r)][std::size_t(c)])
+                                 << r << "," << c;
+                     }
+                     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString().toStdString(), full[0][0]);
+                     // Scrolling the grid passes while the work runs.
+                     QScrollBar* bar = app.form.sgTableView->verticalScrollBar();
+                     EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }));
+                     // The first key makes the first cell current, the second
+                     // goes to the last row read.
+                     QTest::keyClick(app.form.sgTableView, Qt::Key_Home, Qt::ControlModifier);
+                     QTest::keyClick(app.form.sgTableView, Qt::Key_End, Qt::ControlModifier);
+                     EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }))
+                         << bar->value() << " of " << bar->maximum();
+                     EXPECT_GT(bar->value(), 0);
+                 });
+    expectIdle();
+    EXPECT_EQ(app.grid(), full);
+    EXPECT_EQ(model->rowCount(), kRecords + 1);
 }
 
 TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
@@ -118,7 +190,6 @@ TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
         {"Escape", [this] { pressEscape(); }},
         {"cancel button",
          [this] { QTest::mouseClick(app.form.progressPanel()->cancelButton(), Qt::LeftButton); }},
-        {"closing the window", [this] { EXPECT_FALSE(app.form.close()); }},
     };
     for (const auto& [name, cancel] : ways) {
         SCOPED_TRACE(name);
@@ -126,8 +197,7 @@ TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
         app.open(database_->file("big.mdb"));
         app.dialogs.errors.clear();
         ranDuring = false;
-        whileWorking(cancel);
-        app.select("big");
+        whileWorking([this] { select("big"); }, cancel);
         expectIdle();
         EXPECT_TRUE(app.form.isVisible());
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
@@ -140,51 +210,103 @@ TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
         ASSERT_EQ(grid.size(), full.size());
         std::size_t read = 1;
         while (read < grid.size() && grid[read] == full[read]) ++read;
-        EXPECT_GT(read, 1u);
-        EXPECT_LT(read, std::size_t(kRecords));
+        EXPECT_EQ(read, std::size_t(kHeldAt + 1));
         EXPECT_EQ(grid[0], full[0]);
         for (std::size_t r = read; r < grid.size(); ++r) {
             for (const std::string& cell : grid[r]) ASSERT_EQ(cell, "") << "row " << r;
         }
         for (int c = 0; c < app.form.sgTableView->colCount(); ++c)
             EXPECT_EQ(app.form.sgTableView->colWidth(c), grid::TStringGrid::kDefaultColWidth);
+        // The view shows every row of the grid.
+        EXPECT_EQ(app.form.sgTableView->model()->rowCount(), kRecords + 1);
     }
+}
+
+// One close of the window during a load closes it: the work stops at its
+// next record, nothing more is shown and no step of the command runs (the
+// program then ends).
+TEST_F(ProgressTest, ClosingTheWindowDuringALoadStopsTheLoadAndCloses) {
+    int fits = 0;
+    QObject::connect(app.form.sgTableView->horizontalHeader(), &QHeaderView::sectionResized, [&fits] { ++fits; });
+    whileWorking([this] { select("big"); },
+                 [this, &fits] {
+                     fits = 0;
+                     EXPECT_TRUE(app.form.close());
+                     EXPECT_FALSE(app.form.isVisible());
+                 });
+    expectIdle();
+    EXPECT_TRUE(app.dialogs.errors.empty());
+    EXPECT_EQ(fits, 0);
+    EXPECT_NE(app.grid().back()[0], "[EOF]");
 }
 
 TEST_F(ProgressTest, NoOtherCommandStartsWhileWorking) {
     int selections = 0;
     QObject::connect(app.form.LboxTableName, &TListBox::clicked, [&selections] { ++selections; });
-    whileWorking([this, &selections] {
-        const std::size_t dialogs = app.dialogs.fileDialogs.size();
-        selections = 0;
-        // Shortcuts, the list's type-ahead (Backspace selects and loads the
-        // first table), the "..." button, the menu bar.
-        QTest::keyClick(app.form.LboxTableName, Qt::Key_O, Qt::ControlModifier);
-        QTest::keyClick(app.form.LboxTableName, Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(app.form.LboxTableName, Qt::Key_Backspace);
-        QTest::keyClick(app.form.LboxTableName, Qt::Key_B);
-        QTest::mouseClick(app.form.btnFileSet, Qt::LeftButton);
-        QTest::mouseClick(app.form.MainMenu1, Qt::LeftButton, {},
-                          app.form.MainMenu1->actionGeometry(app.form.mnuFile->menuAction()).center());
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(app.dialogs.fileDialogs.size(), dialogs);
-        EXPECT_TRUE(app.dialogs.messages.empty());
-        EXPECT_EQ(selections, 0);
-    });
-    app.select("big");
+    whileWorking([this] { select("big"); },
+                 [this, &selections] {
+                     const std::size_t dialogs = app.dialogs.fileDialogs.size();
+                     selections = 0;
+                     // Shortcuts, the list's type-ahead (Backspace selects and
+                     // loads the first table), the "..." button, the menu bar.
+                     QTest::keyClick(app.form.LboxTableName, Qt::Key_O, Qt::ControlModifier);
+                     QTest::keyClick(app.form.LboxTableName, Qt::Key_S, Qt::ControlModifier);
+                     QTest::keyClick(app.form.LboxTableName, Qt::Key_Backspace);
+                     QTest::keyClick(app.form.LboxTableName, Qt::Key_B);
+                     QTest::mouseClick(app.form.btnFileSet, Qt::LeftButton);
+                     QTest::mouseClick(app.form.MainMenu1, Qt::LeftButton, {},
+                                       app.form.MainMenu1->actionGeometry(app.form.mnuFile->menuAction()).center());
+                     QApplication::processEvents();
+                     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                     EXPECT_EQ(app.dialogs.fileDialogs.size(), dialogs);
+                     EXPECT_TRUE(app.dialogs.messages.empty());
+                     EXPECT_EQ(selections, 0);
+                 });
     expectIdle();
+    // What came while the work showed was ignored, not taken afterwards.
+    QApplication::processEvents();
+    EXPECT_EQ(selections, 0);
+    EXPECT_TRUE(app.dialogs.messages.empty());
     EXPECT_TRUE(app.dialogs.errors.empty());
     EXPECT_EQ(app.grid().back()[0], "[EOF]");
+}
+
+// Input that comes before the work shows is taken once the work has ended,
+// as a busy window would take it: here Ctrl+S, pressed while the table
+// loads, exports the loaded table.
+TEST_F(ProgressTest, AKeyPressedBeforeTheWorkShowsActsAfterIt) {
+    app.select("big");
+    const std::string plain = app.exportTo(dir.file("plain.tsv"));
+    app.open(database_->file("big.mdb"));
+    platform::WorkRunner::setShowAfter(std::chrono::hours(1));
+    {
+        testsupport::WorkPause pause(kHeldAt);
+        select("big");
+        ASSERT_TRUE(pause.waitUntilHeld());
+        const std::size_t dialogs = app.dialogs.fileDialogs.size();
+        app.dialogs.fileAnswers.push_back(dir.file("typed.tsv"));
+        QTest::keyClick(app.form.LboxTableName, Qt::Key_S, Qt::ControlModifier);
+        // Held while the table loads.
+        EXPECT_EQ(app.dialogs.fileDialogs.size(), dialogs);
+        EXPECT_FALSE(app.form.progressPanel()->isVisible());
+        pause.release();
+        testsupport::waitForWork(app.form);
+        ASSERT_EQ(app.dialogs.fileDialogs.size(), dialogs + 1);
+        EXPECT_EQ(app.dialogs.fileDialogs.back().settings.fileName, "big");
+    }
+    EXPECT_EQ(readFile(dir.file("typed.tsv")), plain);
+    EXPECT_EQ(app.dialogs.messages.back().text, "\r\n保存終了");
+    EXPECT_TRUE(app.dialogs.errors.empty());
 }
 
 TEST_F(ProgressTest, AnExportWithProgressWritesTheSameBytes) {
     app.select("big");
     const std::string plain = app.exportTo(dir.file("plain.tsv"));
-    whileWorking([] {});
-    const std::string shown = app.exportTo(dir.file("shown.tsv"));
+    whileWorking([this] { exportTo(dir.file("shown.tsv")); }, [] {});
     expectIdle();
-    EXPECT_EQ(shown, plain);
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(" / 1,000 件")) || shown.endsWith(QString::fromUtf8(" / 1000 件")))
+        << shown.toStdString();
+    EXPECT_EQ(readFile(dir.file("shown.tsv")), plain);
     EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), kRecords + 1);
     EXPECT_TRUE(app.dialogs.errors.empty());
     EXPECT_EQ(app.dialogs.messages.back().text, "\r\n保存終了");
@@ -199,8 +321,7 @@ TEST_F(ProgressTest, CancellingAnExportKeepsTheEarlierFileAndLeavesNoPartialFile
         app.dialogs.errors.clear();
         app.dialogs.messages.clear();
         ranDuring = false;
-        whileWorking([this] { pressEscape(); });
-        app.exportTo(dir.file(name));
+        whileWorking([this, &name] { exportTo(dir.file(name)); }, [this] { pressEscape(); });
         expectIdle();
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
         EXPECT_EQ(app.dialogs.errors[0].text, "TSVファイル出力を中止しました.");

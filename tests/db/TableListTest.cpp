@@ -4,6 +4,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/errors/Exception.h"
 #include "support/FakeEngine.h"
+#include "support/FormDriver.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -15,6 +16,10 @@ using testsupport::Fault;
 class TableListTest : public ::testing::Test {
 protected:
     void SetUp() override { registration = engine.install(); }
+    // The listing, waited for; its error is raised here.
+    void listTables() {
+        testsupport::runOperation(form, dialogs, [this] { form.TableListSet(); });
+    }
     std::vector<std::string> items() {
         std::vector<std::string> out;
         for (int i = 0; i < form.LboxTableName->itemCount(); ++i) out.push_back(form.LboxTableName->itemText(i));
@@ -22,6 +27,7 @@ protected:
     }
     FakeEngine engine;
     std::unique_ptr<FakeEngine::Registration> registration;
+    testsupport::ScriptedDialogs dialogs;
     TForm1 form;
 };
 
@@ -33,7 +39,7 @@ TEST_F(TableListTest, ListsExactlyTheTablesWithoutSystemFlags) {
         {u"everything", -1},                {u"hiddenSystem", 3},   {u"other bits", 0x7FFFFFFD},
     };
     form.edtFileName->setAnsiText("/data/x.mdb");
-    form.TableListSet();
+    listTables();
     EXPECT_EQ(items(), (std::vector<std::string>{"plain", "hidden", "linked", "other bits"}));
     EXPECT_EQ(form.LboxTableName->itemIndex(), -1);
     EXPECT_EQ(engine.openedPaths, std::vector<std::string>{"/data/x.mdb"});
@@ -43,16 +49,16 @@ TEST_F(TableListTest, ListsExactlyTheTablesWithoutSystemFlags) {
 
 TEST_F(TableListTest, EmptyDatabaseGivesAnEmptyList) {
     form.LboxTableName->addItemText("old");
-    form.TableListSet();
+    listTables();
     EXPECT_TRUE(items().empty());
 }
 
 TEST_F(TableListTest, NamesTheCodePageCannotHoldAreConverted) {
     engine.tables = {{u"表\U0001F600"}};
-    form.TableListSet();
+    listTables();
     EXPECT_EQ(items(), std::vector<std::string>{"表\U0001F600"});
     platform::setCodePageForTesting("EUC-JP");
-    form.TableListSet();
+    listTables();
     platform::setCodePageForTesting("UTF-8");
     EXPECT_EQ(items(), std::vector<std::string>{"\xC9\xBD?"});
 }
@@ -64,7 +70,7 @@ TEST_F(TableListTest, FailureWhileListingKeepsTheNamesAddedAndReleasesEverything
         if (call == "TableDef.Name" && ++reads == 2) throw Fault{platform::DISP_E_EXCEPTION, u"読み取りエラー。", 0};
     };
     try {
-        form.TableListSet();
+        listTables();
         FAIL() << "no error";
     } catch (const platform::Exception& e) {
         EXPECT_EQ(e.message(), "読み取りエラー。");
@@ -80,13 +86,12 @@ TEST_F(TableListTest, FailureToOpenLeavesTheListEmpty) {
     engine.hook = [](const std::string& call) {
         if (call == "DBEngine.OpenDatabase") throw Fault{platform::DISP_E_EXCEPTION, u"ファイルが見つかりません。", 0};
     };
-    EXPECT_THROW(form.TableListSet(), platform::EOleException);
+    EXPECT_THROW(listTables(), platform::EOleException);
     EXPECT_TRUE(items().empty());
 }
 
 class OpenCommandTest : public TableListTest {
 protected:
-    testsupport::ScriptedDialogs dialogs;
     void showTable() {
         form.sgTableView->setColCount(7);
         form.sgTableView->setRowCount(9);
@@ -101,6 +106,7 @@ TEST_F(OpenCommandTest, CancelChangesNothing) {
     showTable();
     dialogs.fileAnswers = {std::nullopt};
     form.btnFileSetClick();
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.edtFileName->ansiText(), "/before.mdb");
     EXPECT_EQ(items(), std::vector<std::string>{"kept"});
     EXPECT_EQ(form.sgTableView->cell(3, 4), "old");
@@ -113,6 +119,7 @@ TEST_F(OpenCommandTest, OpenListsResetsTheGridAndOffersThePathNextTime) {
     showTable();
     dialogs.fileAnswers = {std::string("/data/first.mdb"), std::string("/data/first.mdb")};
     form.btnFileSetClick();
+    testsupport::waitForWork(form);
     EXPECT_EQ(dialogs.fileDialogs[0].settings.filter, "Access2000(*.mdb)|*.mdb");
     EXPECT_EQ(dialogs.fileDialogs[0].settings.fileName, "");
     EXPECT_EQ(form.edtFileName->ansiText(), "/data/first.mdb");
@@ -124,6 +131,7 @@ TEST_F(OpenCommandTest, OpenListsResetsTheGridAndOffersThePathNextTime) {
     form.LboxTableName->setItemIndex(1);
     engine.tables.push_back({u"t3"});
     form.btnFileSetClick();
+    testsupport::waitForWork(form);
     EXPECT_EQ(dialogs.fileDialogs[1].settings.fileName, "/data/first.mdb");
     EXPECT_EQ(items(), (std::vector<std::string>{"t1", "t2", "t3"}));
     EXPECT_EQ(form.LboxTableName->itemIndex(), -1);
@@ -136,6 +144,7 @@ TEST_F(OpenCommandTest, FailureKeepsTheGridAndTheStatusPanel) {
     };
     dialogs.fileAnswers = {std::string("/data/bad.mdb")};
     form.O1->trigger();  // through the menu: the error reaches the error display
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.edtFileName->ansiText(), "/data/bad.mdb");
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].text, "認識できません。.");

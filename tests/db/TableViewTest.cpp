@@ -39,6 +39,7 @@ protected:
     void select(int index) {
         form.LboxTableName->setItemIndex(index);
         form.LboxTableNameClick();
+        testsupport::waitForWork(form);
     }
     FakeEngine engine;
     std::unique_ptr<FakeEngine::Registration> registration;
@@ -144,10 +145,11 @@ TEST_F(TableViewTest, NoSelectionRaisesTheListIndexErrorAndChangesNothing) {
 }
 
 TEST_F(TableViewTest, NullFieldNameFailsWithTheTypeMismatch) {
+    testsupport::ScriptedDialogs dialogs;
     engine.tables[0].fieldNames[1] = Variant::null();
     form.LboxTableName->setItemIndex(0);
     try {
-        form.TableView();
+        testsupport::runOperation(form, dialogs, [this] { form.TableView(); });
         FAIL() << "no error";
     } catch (const platform::Exception& e) {
         EXPECT_EQ(e.message(), "Null型から String 型へのバリアント型変換はできません");
@@ -189,6 +191,7 @@ TEST_F(TableViewTest, FailureAtEachStepKeepsWhatWasWrittenAndDoesNotFit) {
         };
         form.LboxTableName->setItemIndex(0);
         emit form.LboxTableName->clicked();
+        testsupport::waitForWork(form);
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_EQ(dialogs.errors[0].text, "失敗しました。.");
         EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
@@ -204,15 +207,20 @@ TEST_F(TableViewTest, KeyboardSelectsAndLoadsTables) {
     form.show();
     form.LboxTableName->setFocus();
     QTest::keyClick(form.LboxTableName, Qt::Key_Down);
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
     QTest::keyClick(form.LboxTableName, Qt::Key_Down);
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.StatusBar1->panelText(0), "empty");
     EXPECT_EQ(grid(), (Rows{{"OnlyField"}, {"[EOF]"}}));
     QTest::keyClick(form.LboxTableName, Qt::Key_Backspace);
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.StatusBar1->panelText(0), "fruit");
     EXPECT_EQ(grid().size(), 4u);
     now += 600;
+    // The second key comes while the first one's table loads.
     QTest::keyClicks(form.LboxTableName, QStringLiteral("EM"));
+    testsupport::waitForWork(form);
     EXPECT_EQ(form.StatusBar1->panelText(0), "empty");
 }
 

@@ -4,15 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QTimer>
 #include <filesystem>
 
 #include "app/Unit1.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
-#include "platform/ui/LongWork.h"
+#include "platform/ui/WorkRunner.h"
+#include "support/FormDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
+#include "support/WorkPause.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
     void exportTo(const std::string& path) {
         dialogs.fileAnswers.push_back(path);
         form.SVP1->trigger();
+        testsupport::waitForWork(form);
     }
     testsupport::TempDir dir;
     testsupport::ScriptedDialogs dialogs;
@@ -103,15 +105,19 @@ TEST_F(PutTsvTest, ACancelledBigExportKeepsTheEarlierFile) {
     const std::string path = dir.file("kept.tsv");
     testsupport::writeFile(path, "earlier");
     dialogs.messageAnswers = {mrYes};
-    platform::LongWork::setShowAfter(std::chrono::milliseconds(0));
     bool cancelled = false;
-    QTimer::singleShot(0, &form, [&cancelled] {
-        ASSERT_NE(platform::LongWork::running(), nullptr);
-        platform::LongWork::running()->cancel();
+    {
+        // Held when 300 of the 400 rows are made.
+        testsupport::WorkPause pause(300);
+        dialogs.fileAnswers.push_back(path);
+        form.SVP1->trigger();
+        ASSERT_TRUE(pause.waitUntilHeld());
+        ASSERT_TRUE(form.work().running());
+        form.work().cancel();
         cancelled = true;
-    });
-    exportTo(path);
-    platform::LongWork::setShowAfter(platform::LongWork::kShowAfter);
+        pause.release();
+        testsupport::waitForWork(form);
+    }
     EXPECT_TRUE(cancelled);
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].text, "TSVファイル出力を中止しました.");

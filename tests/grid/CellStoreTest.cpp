@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "grid/CellStore.h"
-#include "grid/PageMemory.h"
+#include "grid/model/CellStore.h"
+#include "grid/model/PageMemory.h"
 #include "grid/StringGrid.h"
 
 namespace {

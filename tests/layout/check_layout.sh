@@ -6,21 +6,23 @@
 # itself and what both processes share (src/readerlink), and nothing outside
 # it includes src/reader; the platform's Qt-free and Qt Core roles never
 # include its widgets (src/platform/ui), and neither do tabulon-export's
-# folders. Fails, naming each include that breaks this, when a file under
-# the given src/ folder does.
+# folders nor the engine's caller (src/db), which writes into the grid's
+# model (src/grid/model) and never into its view. Fails, naming each include
+# that breaks this, when a file under the given src/ folder does.
 #
 #   check_layout.sh SRC_DIR      check that tree
 #   check_layout.sh --self-test  check that a tree with such includes fails
 set -euo pipefail
 
-core="platform/automation platform/text platform/files platform/version platform/errors"
+core="platform/automation platform/text platform/files platform/version platform/errors platform/work"
 # folder: the folders whose headers it may include besides its own
 rules=(
   "app:about db export grid jet output platform"
   "about:platform"
-  "db:grid jet platform"
-  "grid:platform"
-  "export:grid output platform"
+  "db:grid/model jet $core"
+  "grid:grid/model platform"
+  "grid/model:$core"
+  "export:grid/model output $core"
   "output:db $core"
   "cli:db jet output $core"
   "jet:readerlink $core"
@@ -31,20 +33,22 @@ rules=(
   "platform/automation:platform/text platform/errors"
   "platform/files:platform/automation platform/text platform/errors"
   "platform/version:platform/text"
+  "platform/work:platform/errors"
   "platform/ui:$core"
 )
 
 # Sets `target` to the folder of src/ that an include names ("platform/ui"
-# for the platform's sub-folders), or to nothing for a header outside src/.
+# for the platform's sub-folders, "grid/model" for the grid's), or to
+# nothing for a header outside src/.
 included_folder() {
   local path="$1"
   target=""
   while [[ "$path" == ./* || "$path" == ../* ]]; do path="${path#*/}"; done
   local first="${path%%/*}"
   [ "$first" != "$path" ] || return 0
-  if [ "$first" = platform ]; then
-    local rest="${path#platform/}"
-    [ "${rest%%/*}" != "$rest" ] && first="platform/${rest%%/*}"
+  if [ "$first" = platform ] || [ "$first" = grid ]; then
+    local rest="${path#"$first"/}"
+    [ "${rest%%/*}" != "$rest" ] && first="$first/${rest%%/*}"
   fi
   target="$first"
 }
@@ -54,8 +58,9 @@ allowed() {
   shift
   for item in "$@"; do
     [ "$wanted" = "$item" ] && return 0
-    # "platform" allows every role of the platform.
+    # "platform" allows every role of the platform, "grid" the grid's model.
     [ "$item" = platform ] && [[ "$wanted" == platform* ]] && return 0
+    [ "$item" = grid ] && [[ "$wanted" == grid* ]] && return 0
   done
   return 1
 }
@@ -84,7 +89,7 @@ check() {
   done
   # Every folder of src/ has its rule, so that a new one cannot slip past.
   local dir
-  for dir in "$src"/*/ "$src"/platform/*/; do
+  for dir in "$src"/*/ "$src"/platform/*/ "$src"/grid/*/; do
     [ -d "$dir" ] || continue
     dir="${dir%/}"
     dir="${dir#"$src"/}"
@@ -104,6 +109,8 @@ if [ "${1:-}" = "--self-test" ]; then
   echo '#include "readerlink/Wire.h"' >"$tree/jet/ReaderProcess.cpp"
   echo '#include "platform/text/CodePage.h"' >"$tree/cli/ExportCommand.cpp"
   echo '#include <QWidget>' >"$tree/platform/ui/Dialogs.cpp"
+  echo '#include "grid/model/GridModel.h"' >"$tree/db/TableView.cpp"
+  echo '#include "grid/model/CellStore.h"' >"$tree/grid/StringGrid.cpp"
   check "$tree" || { echo "self-test: a clean tree was refused" >&2; exit 1; }
   for bad in 'db/A.cpp:#include "app/Unit1.h"' 'grid/A.h:  #  include <app/ListBox.h>' \
              'export/A.cpp:#include "../app/Unit1.h"' 'about/A.cpp:#include "app/ProgramIcon.h"' \
@@ -113,7 +120,10 @@ if [ "${1:-}" = "--self-test" ]; then
              'cli/A.cpp:#include <reader/Libmdb.h>' 'db/A.cpp:#include "../reader/ReaderServer.h"' \
              'readerlink/A.h:#include "jet/Engine.h"' 'readerlink/A.h:#include "reader/DataPage.h"' \
              'cli/A.cpp:#include "platform/ui/Application.h"' 'output/A.cpp:#include "grid/StringGrid.h"' \
-             'platform/automation/A.cpp:#include "platform/ui/LongWork.h"' 'newfolder/A.cpp:#include <vector>'; do
+             'platform/automation/A.cpp:#include "platform/ui/WorkRunner.h"' 'newfolder/A.cpp:#include <vector>' \
+             'db/A.h:#include "grid/StringGrid.h"' 'db/A.cpp:#include "platform/ui/WorkRunner.h"' \
+             'grid/model/A.h:#include "grid/StringGrid.h"' 'export/A.cpp:#include "grid/ColumnFit.h"' \
+             'grid/newpart/A.h:#include <vector>'; do
     file="$tree/${bad%%:*}"
     mkdir -p "$(dirname "$file")"
     echo "${bad#*:}" >"$file"
@@ -122,7 +132,7 @@ if [ "${1:-}" = "--self-test" ]; then
       exit 1
     fi
     rm "$file"
-    rmdir "$tree/newfolder" 2>/dev/null || true
+    rmdir "$tree/newfolder" "$tree/grid/newpart" 2>/dev/null || true
   done
   echo "self-test: every bad include caught"
   exit 0

@@ -1,7 +1,9 @@
 #pragma once
 // Drives the main window as a user would, with the dialogs answered by the
-// test: open a database, select a table, export the grid.
+// test: open a database, select a table, export the grid; each returns once
+// the command's work is done.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,16 @@ namespace testsupport {
 
 // A grid's cell texts as rows.
 std::vector<std::vector<std::string>> gridRows(const grid::TStringGrid& grid);
+
+// Runs the event loop until the window's work (a table load, the table list,
+// an export) and the steps of the command after it are done, as the user
+// would wait for them. Fails the test after a minute.
+void waitForWork(TForm1& form);
+// Runs an operation of the window (TableListSet, TableView, ...) and waits
+// for its work. An error that ended the work, which the window has shown, is
+// taken from `dialogs` and raised here, as the operation raised it when it
+// ran to its end inside the call.
+void runOperation(TForm1& form, ScriptedDialogs& dialogs, const std::function<void()>& operation);
 
 class FormDriver {
 public:

@@ -26,7 +26,8 @@ int ScriptedDialogs::messageDlg(const std::string& text, platform::MsgDlgType ty
 }
 
 void ScriptedDialogs::errorBox(const std::string& caption, const std::string& text, QWidget* owner) {
-    errors.push_back({caption, text, owner});
+    // The top-level error display shows the error it is handling.
+    errors.push_back({caption, text, owner, std::current_exception()});
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // answers it from what the test queued. Installed for its lifetime.
 
 #include <deque>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct ShownError {
     std::string caption;
     std::string text;
     QWidget* owner;
+    std::exception_ptr error;  // the error shown, when it was raised
 };
 
 struct ShownFileDialog {

@@ -13,7 +13,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/errors/Exception.h"
-#include "platform/ui/LongWork.h"
 #include "platform/text/MessageFormat.h"
 
 namespace platform {
@@ -55,8 +54,6 @@ void showException(const std::exception& error) {
 void guard(const std::function<void()>& command) noexcept {
     try {
         try {
-            // The busy cursor goes before an error is shown.
-            const CommandScope running;
             command();
         } catch (const std::exception& e) {
             showException(e);

@@ -1,4 +1,4 @@
-#include "grid/PageMemory.h"
+#include "grid/model/PageMemory.h"
 
 #include <sys/mman.h>
 
@@ -37,6 +37,14 @@ PageMemory::PageMemory(std::size_t bytes) {
     size_ = size;
     // Only a hint: without huge pages the memory is the same.
     ::madvise(data_, size_, MADV_HUGEPAGE);
+}
+
+void PageMemory::shrink(std::size_t bytes) {
+    const std::size_t keep = (bytes + kPage - 1) / kPage * kPage;
+    if (keep >= size_) return;
+    ::munmap(data_ + keep, size_ - keep);
+    size_ = keep;
+    if (keep == 0) data_ = nullptr;
 }
 
 PageMemory::~PageMemory() {

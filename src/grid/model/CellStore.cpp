@@ -1,5 +1,6 @@
-#include "grid/CellStore.h"
+#include "grid/model/CellStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace grid {
@@ -23,9 +24,11 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
         apart_.emplace(cellIndex, std::string(text));
         return kApart << 40;
     }
-    if (blockUsed_ + text.size() > kBlockSize) {
-        blocks_.emplace_back(kBlockSize);
+    if (blockUsed_ + text.size() > blockRoom_) {
+        const std::size_t size = blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blocks_.back().size() * 2);
+        blocks_.emplace_back(size);
         blockUsed_ = 0;
+        blockRoom_ = size;
     }
     const std::uint64_t offset = std::uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
     std::memcpy(blocks_.back().data() + blockUsed_, text.data(), text.size());
@@ -55,6 +58,19 @@ void CellStore::resize(int cols, int rows) {
         for (int c = 0; c < keepCols; ++c) next.set(c, r, get(c, r));
     }
     *this = std::move(next);
+}
+
+void CellStore::trim(int rows) {
+    if (rows < rows_) {
+        const std::size_t kept = index(0, rows);
+        if (!apart_.empty()) std::erase_if(apart_, [kept](const auto& entry) { return entry.first >= kept; });
+        rows_ = rows;
+        handles_.shrink(kept * sizeof(std::uint64_t));
+    }
+    if (!blocks_.empty() && blockUsed_ < blockRoom_) {
+        blocks_.back().shrink(blockUsed_);
+        blockRoom_ = blockUsed_;
+    }
 }
 
 }  // namespace grid

@@ -23,6 +23,10 @@ public:
     char* data() const { return data_; }
     std::size_t size() const { return size_; }
 
+    // Keeps the first `bytes` bytes (whole pages) and gives the rest back to
+    // the system.
+    void shrink(std::size_t bytes);
+
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;  // as mapped

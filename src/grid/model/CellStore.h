@@ -1,8 +1,8 @@
 #pragma once
-// The cell texts of the string grid, held compactly: one 8-byte handle per
-// cell; texts of up to seven bytes live in the handle itself, longer ones in
-// large shared blocks. A million rows of ten columns cost 80 MB of handles
-// plus the bytes of the longer texts.
+// Cell texts held compactly, as a block of rows of the grid: one 8-byte
+// handle per cell; texts of up to seven bytes live in the handle itself,
+// longer ones in large shared blocks. A million rows of ten columns cost
+// 80 MB of handles plus the bytes of the longer texts.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "grid/PageMemory.h"
+#include "grid/model/PageMemory.h"
 
 namespace grid {
 
@@ -33,8 +33,17 @@ public:
     }
     void set(int col, int row, std::string_view text);
 
+    // Keeps the first `rows` rows (at most rows()) and gives back to the
+    // system what the store has taken and not written: the handles of the
+    // rows dropped and the end of its last block. Texts set afterwards go
+    // into a new block.
+    void trim(int rows);
+
 private:
     static constexpr std::uint64_t kInline = std::uint64_t(1) << 63;
+    // Blocks grow from the first size to the largest, each twice the one
+    // before: a store of a few rows takes little.
+    static constexpr std::size_t kFirstBlockSize = std::size_t(64) << 10;
     static constexpr std::size_t kBlockSize = std::size_t(2) << 20;
     static constexpr std::size_t kLongText = std::size_t(1) << 16;  // held apart
     static constexpr std::uint64_t kApart = (std::uint64_t(1) << 23) - 1;
@@ -48,8 +57,9 @@ private:
     int cols_;
     int rows_;
     PageMemory handles_;  // one std::uint64_t per cell, 0 for an empty text
-    std::vector<PageMemory> blocks_;
-    std::size_t blockUsed_ = kBlockSize;  // bytes used in the last block
+    std::vector<PageMemory> blocks_;  // block i at offsets from i * kBlockSize
+    std::size_t blockUsed_ = 0;       // bytes used in the last block
+    std::size_t blockRoom_ = 0;       // bytes the last block can hold
     std::unordered_map<std::size_t, std::string> apart_;  // long texts by cell
 };
 

@@ -1,0 +1,301 @@
+#include "platform/ui/WorkRunner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/ui/Application.h"
+
+namespace platform {
+
+namespace {
+
+const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+std::chrono::milliseconds g_showAfter = WorkRunner::kShowAfter;
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isEscape(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == 0;
+}
+
+// A key press held while the window was busy, given to its target now: a
+// shortcut of the window's own actions triggers its action, as the key would
+// have done; any other key goes to the target.
+void replay(QWidget* window, QObject* target, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && window != nullptr) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* action : window->actions()) {
+                if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                    action->trigger();
+                    return;
+                }
+            }
+        }
+    }
+    QCoreApplication::sendEvent(target, event);
+}
+
+}  // namespace
+
+WorkRunner::WorkRunner(QWidget* window, ProgressDisplay* display)
+    : window_(window), display_(display), showTimer_(new QTimer(this)), repaintTimer_(new QTimer(this)) {
+    showTimer_->setSingleShot(true);
+    connect(showTimer_, &QTimer::timeout, this, [this] { show(); });
+    repaintTimer_->setInterval(kRepaintEvery);
+    connect(repaintTimer_, &QTimer::timeout, this, [this] { repaintProgress(); });
+}
+
+WorkRunner::~WorkRunner() {
+    if (thread_.joinable()) {
+        work_->stop();
+        thread_.join();
+    }
+    if (work_) QCoreApplication::instance()->removeEventFilter(this);
+    setBusyCursor(false);
+}
+
+void WorkRunner::setShowAfter(std::chrono::milliseconds delay) { g_showAfter = delay; }
+
+void WorkRunner::start(std::string cancelMessage, Task task, std::function<void()> ended) {
+    if (running()) throw std::logic_error("work started while other work runs");
+    work_ = std::make_unique<Work>(std::move(cancelMessage));
+    work_->setWake([this] { wake(); });
+    ended_ = std::move(ended);
+    taskEnded_ = false;
+    error_ = nullptr;
+    failure_ = nullptr;
+    shown_ = false;
+    closing_ = false;
+    QCoreApplication::instance()->installEventFilter(this);
+    if (g_showAfter.count() <= 0) {
+        show();
+    } else {
+        showTimer_->start(g_showAfter);
+    }
+    thread_ = std::thread([this, work = work_.get(), task = std::move(task)] {
+        std::exception_ptr error;
+        try {
+            task(*work);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(endMutex_);
+            taskEnded_ = true;
+            error_ = error;
+        }
+        wake();
+    });
+}
+
+void WorkRunner::then(std::function<void()> step) {
+    if (running()) {
+        steps_.push_back(std::move(step));
+    } else {
+        step();
+    }
+}
+
+void WorkRunner::whenIdle(std::function<void()> call) {
+    if (running()) {
+        idleCalls_.push_back(std::move(call));
+    } else {
+        call();
+    }
+}
+
+void WorkRunner::cancel() {
+    if (work_) work_->cancel();
+}
+
+void WorkRunner::wake() { QCoreApplication::postEvent(this, new QEvent(kWake)); }
+
+void WorkRunner::customEvent(QEvent* event) {
+    if (event->type() != kWake || !work_) return;
+    try {
+        work_->deliver();
+    } catch (...) {
+        // A change that the window could not make ends the work with its error.
+        if (!failure_) failure_ = std::current_exception();
+        work_->stop();
+    }
+    bool ended = false;
+    {
+        std::lock_guard lock(endMutex_);
+        ended = taskEnded_;
+    }
+    if (ended) finish();
+}
+
+void WorkRunner::show() {
+    if (!work_ || shown_) return;
+    shown_ = true;
+    // What was held goes: once the work shows, input is ignored.
+    held_.clear();
+    setBusyCursor(true);
+    repaintProgress();
+    repaintTimer_->start();
+}
+
+void WorkRunner::repaintProgress() {
+    if (work_ && display_ != nullptr) display_->showProgress(work_->done(), work_->total(), work_->cancellable());
+}
+
+void WorkRunner::setBusyCursor(bool busy) {
+    if (busy == busyCursor_) return;
+    busyCursor_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WorkRunner::finish() {
+    thread_.join();
+    std::exception_ptr error = failure_;
+    try {
+        // The calls posted after the last delivery.
+        work_->deliver();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    if (!error) {
+        std::lock_guard lock(endMutex_);
+        error = error_;
+    }
+    showTimer_->stop();
+    repaintTimer_->stop();
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (shown_ && display_ != nullptr) display_->hideProgress();
+    work_.reset();
+    for (std::function<void()>& call : std::exchange(idleCalls_, {})) guard(call);
+    std::function<void()> ended = std::move(ended_);
+    ended_ = nullptr;
+    auto held = std::move(held_);
+    held_.clear();
+    if (ended) {
+        try {
+            ended();
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
+    if (closing_ || error) {
+        steps_.clear();
+        // The busy cursor goes before an error is shown.
+        setBusyCursor(false);
+        // A window that closed shows nothing more: the program ends.
+        if (!closing_) guard([&error] { std::rethrow_exception(error); });
+        return;
+    }
+    runSteps();
+    if (!running()) setBusyCursor(false);
+    replayHeld(std::move(held));
+}
+
+void WorkRunner::runSteps() {
+    std::vector<std::function<void()>> steps = std::move(steps_);
+    steps_.clear();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::exception_ptr error;
+        try {
+            steps[i]();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            steps_.clear();
+            setBusyCursor(false);
+            guard([&error] { std::rethrow_exception(error); });
+            return;
+        }
+        if (running()) {
+            // The step started work: the steps after it wait for it too.
+            steps_.insert(steps_.end(), std::make_move_iterator(steps.begin() + std::ptrdiff_t(i) + 1),
+                          std::make_move_iterator(steps.end()));
+            return;
+        }
+    }
+}
+
+void WorkRunner::replayHeld(std::vector<HeldInput>&& held) {
+    for (HeldInput& input : held) {
+        if (!input.first) continue;
+        std::shared_ptr<QEvent> event(std::move(input.second));
+        QPointer<QWidget> window(window_);
+        QPointer<QObject> target = input.first;
+        // In the order held, after what is already queued, each as if it
+        // came now: work that one of them starts holds those after it.
+        QMetaObject::invokeMethod(
+            target,
+            [window, target, event] {
+                if (target) replay(window, target, event.get());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool WorkRunner::eventFilter(QObject* target, QEvent* event) {
+    if (!work_) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Close && target == window_) {
+        // The window closes and the program ends: the work stops.
+        closing_ = true;
+        work_->stop();
+        return false;
+    }
+    if (!isUserInput(type)) return false;
+    if (passes_ && passes_(target, event)) return false;
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && isEscape(event)) {
+        if (type == QEvent::KeyPress) cancel();
+        event->accept();
+        return true;
+    }
+    // A shortcut taken here as the focus widget's own key is not triggered;
+    // the key itself then comes here as a key press.
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (!shown_) held_.emplace_back(target, std::unique_ptr<QEvent>(event->clone()));
+    return true;
+}
+
+}  // namespace platform
