@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #ifdef __SSE2__
@@ -188,6 +189,9 @@ std::u16string ansiToWide(std::string_view ansi) {
 
 const std::string& T(const char* utf8Literal) {
     ensureFixed();
+    // The window's thread and the worker thread of its long work both ask.
+    static std::mutex cacheMutex;
+    const std::lock_guard lock(cacheMutex);
     auto& cache = literalCache();
     auto it = cache.find(utf8Literal);
     if (it == cache.end()) it = cache.emplace(utf8Literal, utf8ToAnsi(utf8Literal)).first;

@@ -1,8 +1,8 @@
 #pragma once
 // The decimal separator that the program itself writes into numbers. It is
 // one process-wide setting, read from the locale at start-up and read again
-// when the program is told that the regional settings changed. Only the
-// user-interface thread writes or reads it.
+// when the program is told that the regional settings changed. The window
+// writes it only while no table is read (its worker thread reads it then).
 
 namespace platform {
 

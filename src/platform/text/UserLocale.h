@@ -21,7 +21,9 @@ std::uint64_t userLocaleGeneration();
 // While an object of this class lives, userLocale() and userDecimalPoint()
 // answer what they answered when it was made: a command that converts many
 // values reads the user's settings once, not once per value. Holds nest; the
-// outermost one's reading counts. Only the user-interface thread holds it.
+// outermost one's reading counts. Values are converted on one thread at a
+// time (the one that reads a table: the window's worker thread, or the
+// command-line export's only thread), and only that thread holds it.
 class UserLocaleHold {
 public:
     UserLocaleHold();

@@ -74,11 +74,11 @@ void replay(QWidget* window, QObject* target, QEvent* event) {
 }  // namespace
 
 WorkRunner::WorkRunner(QWidget* window, ProgressDisplay* display)
-    : window_(window), display_(display), showTimer_(new QTimer(this)), repaintTimer_(new QTimer(this)) {
+    : window_(window), display_(display), showTimer_(new QTimer(this)), progressTimer_(new QTimer(this)) {
     showTimer_->setSingleShot(true);
     connect(showTimer_, &QTimer::timeout, this, [this] { show(); });
-    repaintTimer_->setInterval(kRepaintEvery);
-    connect(repaintTimer_, &QTimer::timeout, this, [this] { repaintProgress(); });
+    progressTimer_->setInterval(kProgressEvery);
+    connect(progressTimer_, &QTimer::timeout, this, [this] { updateProgress(); });
 }
 
 WorkRunner::~WorkRunner() {
@@ -169,11 +169,11 @@ void WorkRunner::show() {
     // What was held goes: once the work shows, input is ignored.
     held_.clear();
     setBusyCursor(true);
-    repaintProgress();
-    repaintTimer_->start();
+    updateProgress();
+    progressTimer_->start();
 }
 
-void WorkRunner::repaintProgress() {
+void WorkRunner::updateProgress() {
     if (work_ && display_ != nullptr) display_->showProgress(work_->done(), work_->total(), work_->cancellable());
 }
 
@@ -201,7 +201,7 @@ void WorkRunner::finish() {
         error = error_;
     }
     showTimer_->stop();
-    repaintTimer_->stop();
+    progressTimer_->stop();
     QCoreApplication::instance()->removeEventFilter(this);
     if (shown_ && display_ != nullptr) display_->hideProgress();
     work_.reset();

@@ -48,7 +48,7 @@ public:
 class WorkRunner : public QObject {
 public:
     static constexpr std::chrono::milliseconds kShowAfter{500};
-    static constexpr std::chrono::milliseconds kRepaintEvery{250};
+    static constexpr std::chrono::milliseconds kProgressEvery{250};
 
     // The work of `window`, shown by `display` (which may be null: then
     // nothing but the cursor shows).
@@ -91,7 +91,7 @@ private:
     // From the worker thread: the runner delivers and looks for the end.
     void wake();
     void show();
-    void repaintProgress();
+    void updateProgress();
     // The work has ended: the steps of its end, then those queued by then().
     void finish();
     void runSteps();
@@ -109,7 +109,7 @@ private:
     std::vector<std::function<void()>> idleCalls_;
     std::function<bool(const QObject*, const QEvent*)> passes_;
     QTimer* showTimer_;
-    QTimer* repaintTimer_;
+    QTimer* progressTimer_;
     bool shown_ = false;
     bool closing_ = false;
     bool busyCursor_ = false;
