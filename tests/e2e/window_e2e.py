@@ -29,6 +29,9 @@ del sys.argv[1:4]
 WAIT = 30.0
 # The list's page: the rows that fit into its 286-pixel height (13 pixels each).
 PAGE = 21
+# Records of the table that loads long enough to be looked at while it loads
+# (some seconds in the sanitizer build).
+BIG_RECORDS = 200000
 
 
 def run(*args, env=None, check=True):
@@ -204,6 +207,15 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(data, self.table_bytes(database, table), "the grid does not show " + table)
         os.remove(os.path.join(self.out, name))
 
+    def grab(self, x, y, width, height):
+        """The pixels of a part of the main window's client area, as raw RGB."""
+        return run("import", "-window", self.main, "-crop", "%dx%d+%d+%d" % (width, height, x, self.menu + y),
+                   "rgb:-", env=self.screen.env).stdout
+
+    def progress_area(self):
+        """The right part of the status bar, where the progress shows."""
+        return self.grab(426 - 306, 347 + 2, 306, 19 - 4)
+
     def exit_program(self):
         self.key("alt+f")
         time.sleep(0.3)
@@ -327,6 +339,39 @@ class WindowTest(unittest.TestCase):
         self.key("Return")
         self.wait_main_active()
         self.assertEqual(self.exit_program(), 0)
+
+    def test_a_long_load_repaints_and_one_close_ends_the_program(self):
+        big = os.path.join(self.out, "big.mdb")
+        run(MKMDB, big, "--rows", str(BIG_RECORDS))
+        self.open_database(big)
+        idle_progress = self.progress_area()
+        idle_grid = self.grab(143 + 2, 45 + 30, 200, 150)
+        self.click_item(0)
+        # The progress shows at the right of the status bar once the load has
+        # run half a second; looked at twice a second apart, it has changed and
+        # the grid shows rows: the window repaints while the table loads.
+        deadline = time.monotonic() + WAIT
+        first = idle_progress
+        while first == idle_progress and time.monotonic() < deadline and self.program.poll() is None:
+            time.sleep(0.1)
+            first = self.progress_area()
+        if first == idle_progress:
+            self.skipTest("the table loaded before its progress showed: this build reads it too fast to look")
+        self.assertTrue(self.grab(143 + 2, 45 + 30, 200, 150) != idle_grid, "the grid shows no rows")
+        time.sleep(1.0)
+        second = self.progress_area()
+        self.assertTrue(second != idle_progress, "the load ended before the second look")
+        self.assertTrue(second != first, "the progress was not repainted")
+        # One close of the window (openbox closes it on Alt+F4) ends the
+        # program at once, with no message.
+        closed = time.monotonic()
+        self.key("alt+F4")
+        try:
+            status = self.program.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end after one close (active window: %r)" % self.active_name())
+        self.assertEqual(status, 0, self.program.stderr.read().decode(errors="replace"))
+        self.assertLess(time.monotonic() - closed, 10.0)
 
     def assert_no_settings_written(self):
         """The program keeps no settings, and neither do its file dialogs."""
