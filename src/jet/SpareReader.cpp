@@ -1,10 +1,10 @@
 // The reader process kept started ahead.
 //
-// The lock: the window and tabulon-export use the engine from their one
-// thread, but the engine is an automation object that any thread may create
-// and use (a test reads on a thread of its own), and the spare process is
-// started from the application's event loop, on the thread that runs it,
-// while an engine on another thread may be taking the spare.
+// The lock: the engine is an automation object that any thread may create
+// and use (the window uses it on the worker thread of its long work,
+// tabulon-export on its one thread, a test on a thread of its own), and the
+// spare process is started from the application's event loop, on the thread
+// that runs it, while an engine on another thread may be taking the spare.
 
 #include "jet/SpareReader.h"
 
@@ -13,6 +13,7 @@
 
 #include "jet/ReaderConnection.h"
 #include "jet/ReaderProcess.h"
+#include "platform/work/IdleCalls.h"
 
 namespace jet {
 
@@ -50,7 +51,9 @@ void startSpareReaderLater(const std::string& program) {
         if (!g_keepSpare || g_spare) return;
     }
     // Started once the program's command is done, when it waits for the user
-    // again, not while the command waits for its own reader process.
+    // again, not while the command waits for its own reader process nor
+    // while the window's worker thread reads a table.
+    if (platform::deferWhileBusy([program] { startSpareReader(program); })) return;
     if (QCoreApplication* application = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(application, [program] { startSpareReader(program); }, Qt::QueuedConnection);
         return;

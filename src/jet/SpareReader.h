@@ -17,8 +17,9 @@ std::shared_ptr<ReaderConnection> takeReader(const std::string& program);
 // Starts a process to keep ready, if the program keeps one and has none.
 // Never fails: without one, the next open starts its own.
 void startSpareReader(const std::string& program) noexcept;
-// The same, once the application's event loop next runs (at once in a
-// program without one).
+// The same, once the window waits for the user again (after its long work,
+// platform/work/IdleCalls.h), else once the application's event loop next
+// runs (at once in a program without one).
 void startSpareReaderLater(const std::string& program);
 
 }  // namespace jet

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "app/ProgressPanel.h"
+#include "jet/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "platform/ui/WorkRunner.h"
 #include "support/FormDriver.h"
@@ -297,6 +298,22 @@ TEST_F(ProgressTest, AKeyPressedBeforeTheWorkShowsActsAfterIt) {
     EXPECT_EQ(readFile(dir.file("typed.tsv")), plain);
     EXPECT_EQ(app.dialogs.messages.back().text, "\r\n保存終了");
     EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+// The reader process kept ready is started once the program waits for the
+// user again: not while the worker thread reads the table with the process
+// that the load took.
+TEST_F(ProgressTest, TheReaderKeptReadyIsStartedOnceTheLoadIsDone) {
+    ASSERT_GT(jet::readyReaderProcessId(), 0);
+    pid_t duringLoad = 0;
+    whileWorking([this] { select("big"); },
+                 [&duringLoad] {
+                     // Time for a start queued to the event loop to run.
+                     QTest::qWait(100);
+                     duringLoad = jet::readyReaderProcessId();
+                 });
+    EXPECT_EQ(duringLoad, -1);
+    EXPECT_GT(jet::readyReaderProcessId(), 0);
 }
 
 TEST_F(ProgressTest, AnExportWithProgressWritesTheSameBytes) {

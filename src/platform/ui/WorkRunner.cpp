@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/ui/Application.h"
+#include "platform/work/IdleCalls.h"
 
 namespace platform {
 
@@ -86,7 +87,11 @@ WorkRunner::~WorkRunner() {
         work_->stop();
         thread_.join();
     }
-    if (work_) QCoreApplication::instance()->removeEventFilter(this);
+    if (work_) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The window goes: what waited for it is dropped.
+        endBusy();
+    }
     setBusyCursor(false);
 }
 
@@ -96,6 +101,7 @@ void WorkRunner::start(std::string cancelMessage, Task task, std::function<void(
     if (running()) throw std::logic_error("work started while other work runs");
     work_ = std::make_unique<Work>(std::move(cancelMessage));
     work_->setWake([this] { wake(); });
+    beginBusy();
     ended_ = std::move(ended);
     taskEnded_ = false;
     error_ = nullptr;
@@ -133,11 +139,7 @@ void WorkRunner::then(std::function<void()> step) {
 }
 
 void WorkRunner::whenIdle(std::function<void()> call) {
-    if (running()) {
-        idleCalls_.push_back(std::move(call));
-    } else {
-        call();
-    }
+    if (!deferWhileBusy(call)) call();
 }
 
 void WorkRunner::cancel() {
@@ -205,7 +207,6 @@ void WorkRunner::finish() {
     QCoreApplication::instance()->removeEventFilter(this);
     if (shown_ && display_ != nullptr) display_->hideProgress();
     work_.reset();
-    for (std::function<void()>& call : std::exchange(idleCalls_, {})) guard(call);
     std::function<void()> ended = std::move(ended_);
     ended_ = nullptr;
     auto held = std::move(held_);
@@ -217,17 +218,26 @@ void WorkRunner::finish() {
             if (!error) error = std::current_exception();
         }
     }
-    if (closing_ || error) {
+    if (closing_) {
+        // A window that closed shows nothing more: the program ends.
+        steps_.clear();
+        endBusy();
+        setBusyCursor(false);
+        return;
+    }
+    if (error) {
         steps_.clear();
         // The busy cursor goes before an error is shown.
         setBusyCursor(false);
-        // A window that closed shows nothing more: the program ends.
-        if (!closing_) guard([&error] { std::rethrow_exception(error); });
-        return;
+        guard([&error] { std::rethrow_exception(error); });
+    } else {
+        runSteps();
+        if (running()) return;
+        setBusyCursor(false);
+        replayHeld(std::move(held));
     }
-    runSteps();
-    if (!running()) setBusyCursor(false);
-    replayHeld(std::move(held));
+    // The window waits for the user again.
+    for (std::function<void()>& call : endBusy()) guard(call);
 }
 
 void WorkRunner::runSteps() {

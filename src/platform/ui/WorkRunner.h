@@ -70,7 +70,8 @@ public:
     void then(std::function<void()> step);
 
     // Runs `call` at once when no work runs, else once the running work has
-    // ended, however it ended, before anything else of its end.
+    // ended, however it ended, and the steps after it are done
+    // (platform/work/IdleCalls.h).
     void whenIdle(std::function<void()> call);
 
     bool running() const { return work_ != nullptr; }
@@ -106,7 +107,6 @@ private:
     std::thread thread_;
     std::function<void()> ended_;
     std::vector<std::function<void()>> steps_;
-    std::vector<std::function<void()>> idleCalls_;
     std::function<bool(const QObject*, const QEvent*)> passes_;
     QTimer* showTimer_;
     QTimer* progressTimer_;
