@@ -61,12 +61,12 @@ void CellStore::resize(int cols, int rows) {
 }
 
 void CellStore::trim(int rows) {
-    if (rows < rows_) {
-        const std::size_t kept = index(0, rows);
-        if (!apart_.empty()) std::erase_if(apart_, [kept](const auto& entry) { return entry.first >= kept; });
-        rows_ = rows;
-        handles_.shrink(kept * sizeof(std::uint64_t));
-    }
+    rows = std::min(rows, rows_);
+    const std::size_t kept = index(0, rows);
+    if (!apart_.empty()) std::erase_if(apart_, [kept](const auto& entry) { return entry.first >= kept; });
+    rows_ = rows;
+    // Also the end of the last page: memory comes in whole huge pages.
+    handles_.shrink(kept * sizeof(std::uint64_t));
     if (!blocks_.empty() && blockUsed_ < blockRoom_) {
         blocks_.back().shrink(blockUsed_);
         blockRoom_ = blockUsed_;

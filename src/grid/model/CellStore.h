@@ -35,8 +35,8 @@ public:
 
     // Keeps the first `rows` rows (at most rows()) and gives back to the
     // system what the store has taken and not written: the handles of the
-    // rows dropped and the end of its last block. Texts set afterwards go
-    // into a new block.
+    // rows dropped, the memory beyond the last handle and the end of its
+    // last block. Texts set afterwards go into a new block.
     void trim(int rows);
 
 private:

@@ -236,8 +236,10 @@ void WorkRunner::finish() {
         setBusyCursor(false);
         replayHeld(std::move(held));
     }
-    // The window waits for the user again.
-    for (std::function<void()>& call : endBusy()) guard(call);
+    // The window waits for the user again: what waited for that comes
+    // after what is queued now (the repaint of what the work changed).
+    for (std::function<void()>& call : endBusy())
+        QMetaObject::invokeMethod(this, [call = std::move(call)] { guard(call); }, Qt::QueuedConnection);
 }
 
 void WorkRunner::runSteps() {
