@@ -1,6 +1,8 @@
 #include "platform/files/FileWriter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,11 +116,18 @@ OutputFile OutputFile::create(const std::string& path) {
         if (std::string real = resolved(path); !real.empty()) target = std::move(real);
     }
     std::string partial = partialPattern(target);
+    // Signals wait until the handler that removes the new file knows it, so
+    // that an interrupt right after its creation does not leave it behind.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
     const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
-    if (fd < 0) cannotCreate(path, errno);
+    const int error = errno;
+    if (fd >= 0) setPartialFile(partial.c_str());
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (fd < 0) cannotCreate(path, error);
     const unsigned mode = exists ? (st.st_mode & 07777) : newFileMode();
     ::fchmod(fd, mode);
-    setPartialFile(partial.c_str());
     OutputFile file(fd, path, std::move(partial), true);
     file.target_ = std::move(target);
     return file;
