@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     platform::setDialogSeam(&dialogs);
     TForm1 form;
     form.show();
+    // The window is shown and painted before the user opens a file.
+    QApplication::processEvents();
 
     dialogs.file = argv[1];
     const double open = seconds([&] {

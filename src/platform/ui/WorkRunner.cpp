@@ -80,13 +80,19 @@ WorkRunner::WorkRunner(QWidget* window, ProgressDisplay* display)
     connect(showTimer_, &QTimer::timeout, this, [this] { show(); });
     progressTimer_->setInterval(kProgressEvery);
     connect(progressTimer_, &QTimer::timeout, this, [this] { updateProgress(); });
+    // Started now: the first command does not wait for it.
+    thread_ = std::thread([this] { serve(); });
 }
 
 WorkRunner::~WorkRunner() {
-    if (thread_.joinable()) {
-        work_->stop();
-        thread_.join();
+    // The running work stops at its next step; the thread then ends.
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
     }
+    if (work_) work_->stop();
+    taskReady_.notify_one();
+    thread_.join();
     if (work_) {
         QCoreApplication::instance()->removeEventFilter(this);
         // The window goes: what waited for it is dropped.
@@ -103,8 +109,11 @@ void WorkRunner::start(std::string cancelMessage, Task task, std::function<void(
     work_->setWake([this] { wake(); });
     beginBusy();
     ended_ = std::move(ended);
-    taskEnded_ = false;
-    error_ = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        taskEnded_ = false;
+        error_ = nullptr;
+    }
     failure_ = nullptr;
     shown_ = false;
     closing_ = false;
@@ -114,20 +123,36 @@ void WorkRunner::start(std::string cancelMessage, Task task, std::function<void(
     } else {
         showTimer_->start(g_showAfter);
     }
-    thread_ = std::thread([this, work = work_.get(), task = std::move(task)] {
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(task);
+        taskWork_ = work_.get();
+    }
+    taskReady_.notify_one();
+}
+
+void WorkRunner::serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        taskReady_.wait(lock, [this] { return quit_ || task_; });
+        if (!task_) return;
+        Task task = std::exchange(task_, nullptr);
+        Work* work = taskWork_;
+        lock.unlock();
         std::exception_ptr error;
         try {
             task(*work);
         } catch (...) {
             error = std::current_exception();
         }
-        {
-            std::lock_guard lock(endMutex_);
-            taskEnded_ = true;
-            error_ = error;
-        }
+        task = nullptr;
+        lock.lock();
+        taskEnded_ = true;
+        error_ = error;
+        lock.unlock();
         wake();
-    });
+        lock.lock();
+    }
 }
 
 void WorkRunner::then(std::function<void()> step) {
@@ -159,7 +184,7 @@ void WorkRunner::customEvent(QEvent* event) {
     }
     bool ended = false;
     {
-        std::lock_guard lock(endMutex_);
+        std::lock_guard lock(mutex_);
         ended = taskEnded_;
     }
     if (ended) finish();
@@ -190,7 +215,6 @@ void WorkRunner::setBusyCursor(bool busy) {
 }
 
 void WorkRunner::finish() {
-    thread_.join();
     std::exception_ptr error = failure_;
     try {
         // The calls posted after the last delivery.
@@ -199,7 +223,7 @@ void WorkRunner::finish() {
         if (!error) error = std::current_exception();
     }
     if (!error) {
-        std::lock_guard lock(endMutex_);
+        std::lock_guard lock(mutex_);
         error = error_;
     }
     showTimer_->stop();

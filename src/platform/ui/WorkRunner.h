@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -53,13 +54,13 @@ public:
     // The work of `window`, shown by `display` (which may be null: then
     // nothing but the cursor shows).
     WorkRunner(QWidget* window, ProgressDisplay* display);
-    // Stops the running work and waits for its thread.
+    // Stops the running work and ends the worker thread.
     ~WorkRunner() override;
     WorkRunner(const WorkRunner&) = delete;
     WorkRunner& operator=(const WorkRunner&) = delete;
 
     using Task = std::function<void(Work&)>;
-    // Runs `task` on a worker thread; no work may be running. `ended` runs
+    // Runs `task` on the runner's worker thread; no work may be running. `ended` runs
     // on this thread once the task has ended and the calls it posted have
     // run, however it ended, before its error is shown. Without a cancel
     // message the user cannot cancel the work.
@@ -89,6 +90,8 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // The worker thread: runs each task given to it.
+    void serve();
     // From the worker thread: the runner delivers and looks for the end.
     void wake();
     void show();
@@ -117,9 +120,13 @@ private:
     std::exception_ptr failure_;  // of a change posted by the work
 
     // Shared with the worker thread.
-    std::mutex endMutex_;
+    std::mutex mutex_;
+    std::condition_variable taskReady_;
+    Task task_;                 // given, not yet taken
+    Work* taskWork_ = nullptr;
     bool taskEnded_ = false;
-    std::exception_ptr error_;
+    std::exception_ptr error_;  // of the task that ended
+    bool quit_ = false;
 };
 
 }  // namespace platform
