@@ -109,11 +109,6 @@ void WorkRunner::start(std::string cancelMessage, Task task, std::function<void(
     work_->setWake([this] { wake(); });
     beginBusy();
     ended_ = std::move(ended);
-    {
-        std::lock_guard lock(mutex_);
-        taskEnded_ = false;
-        error_ = nullptr;
-    }
     failure_ = nullptr;
     shown_ = false;
     closing_ = false;
@@ -127,6 +122,8 @@ void WorkRunner::start(std::string cancelMessage, Task task, std::function<void(
         std::lock_guard lock(mutex_);
         task_ = std::move(task);
         taskWork_ = work_.get();
+        taskEnded_ = false;
+        error_ = nullptr;
     }
     taskReady_.notify_one();
 }
@@ -255,10 +252,10 @@ void WorkRunner::finish() {
         setBusyCursor(false);
         guard([&error] { std::rethrow_exception(error); });
     } else {
-        runSteps();
+        // Work that a step started holds the input again.
+        if (runSteps()) replayHeld(std::move(held));
         if (running()) return;
         setBusyCursor(false);
-        replayHeld(std::move(held));
     }
     // The window waits for the user again: what waited for that comes
     // after what is queued now (the repaint of what the work changed).
@@ -266,7 +263,7 @@ void WorkRunner::finish() {
         QMetaObject::invokeMethod(this, [call = std::move(call)] { guard(call); }, Qt::QueuedConnection);
 }
 
-void WorkRunner::runSteps() {
+bool WorkRunner::runSteps() {
     std::vector<std::function<void()>> steps = std::move(steps_);
     steps_.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -280,15 +277,16 @@ void WorkRunner::runSteps() {
             steps_.clear();
             setBusyCursor(false);
             guard([&error] { std::rethrow_exception(error); });
-            return;
+            return false;
         }
         if (running()) {
             // The step started work: the steps after it wait for it too.
             steps_.insert(steps_.end(), std::make_move_iterator(steps.begin() + std::ptrdiff_t(i) + 1),
                           std::make_move_iterator(steps.end()));
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 void WorkRunner::replayHeld(std::vector<HeldInput>&& held) {

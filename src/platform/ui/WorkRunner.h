@@ -98,7 +98,8 @@ private:
     void updateProgress();
     // The work has ended: the steps of its end, then those queued by then().
     void finish();
-    void runSteps();
+    // The steps queued by then(); false when one failed.
+    bool runSteps();
     // Held input: the target and a copy of the event.
     using HeldInput = std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>;
     void replayHeld(std::vector<HeldInput>&& held);
