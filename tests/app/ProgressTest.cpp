@@ -273,30 +273,63 @@ TEST_F(ProgressTest, NoOtherCommandStartsWhileWorking) {
 }
 
 // Input that comes before the work shows is taken once the work has ended,
-// as a busy window would take it: here Ctrl+S, pressed while the table
-// loads, exports the loaded table.
+// as a busy window would take it, also when the work shows meanwhile; input
+// that comes once it shows is ignored. Here Ctrl+S, pressed while the table
+// loads and before its progress shows, exports the loaded table; Ctrl+O,
+// pressed once the progress shows, opens nothing.
 TEST_F(ProgressTest, AKeyPressedBeforeTheWorkShowsActsAfterIt) {
     app.select("big");
     const std::string plain = app.exportTo(dir.file("plain.tsv"));
     app.open(database_->file("big.mdb"));
-    platform::WorkRunner::setShowAfter(std::chrono::hours(1));
+    platform::WorkRunner::setShowAfter(std::chrono::milliseconds(300));
     {
         testsupport::WorkPause pause(kHeldAt);
         select("big");
         ASSERT_TRUE(pause.waitUntilHeld());
+        ASSERT_FALSE(app.form.progressPanel()->isVisible());
         const std::size_t dialogs = app.dialogs.fileDialogs.size();
         app.dialogs.fileAnswers.push_back(dir.file("typed.tsv"));
         QTest::keyClick(app.form.LboxTableName, Qt::Key_S, Qt::ControlModifier);
-        // Held while the table loads.
         EXPECT_EQ(app.dialogs.fileDialogs.size(), dialogs);
-        EXPECT_FALSE(app.form.progressPanel()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return app.form.progressPanel()->isVisible(); }, 10000));
+        QTest::keyClick(app.form.LboxTableName, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(app.dialogs.fileDialogs.size(), dialogs);
         pause.release();
         testsupport::waitForWork(app.form);
+        // The save dialog of the export, and no other.
         ASSERT_EQ(app.dialogs.fileDialogs.size(), dialogs + 1);
+        EXPECT_TRUE(app.dialogs.fileDialogs.back().settings.save);
         EXPECT_EQ(app.dialogs.fileDialogs.back().settings.fileName, "big");
     }
     EXPECT_EQ(readFile(dir.file("typed.tsv")), plain);
     EXPECT_EQ(app.dialogs.messages.back().text, "\r\n保存終了");
+    EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+// Held keys are taken in their order, also across work that one of them
+// starts: Backspace selects and loads the table again, and Ctrl+S, held by
+// that load in turn, exports it once it is loaded.
+TEST_F(ProgressTest, HeldKeysActInTheirOrderAcrossTheWorkTheyStart) {
+    app.select("big");
+    const std::string plain = app.exportTo(dir.file("plain.tsv"));
+    app.open(database_->file("big.mdb"));
+    platform::WorkRunner::setShowAfter(std::chrono::hours(1));
+    int selections = 0;
+    QObject::connect(app.form.LboxTableName, &TListBox::clicked, [&selections] { ++selections; });
+    {
+        testsupport::WorkPause pause(kHeldAt);
+        select("big");
+        ASSERT_TRUE(pause.waitUntilHeld());
+        app.dialogs.fileAnswers.push_back(dir.file("typed.tsv"));
+        QTest::keyClick(app.form.LboxTableName, Qt::Key_Backspace);
+        QTest::keyClick(app.form.LboxTableName, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(selections, 1);
+        pause.release();
+        testsupport::waitForWork(app.form);
+    }
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(readFile(dir.file("typed.tsv")), plain);
+    EXPECT_EQ(app.grid().back()[0], "[EOF]");
     EXPECT_TRUE(app.dialogs.errors.empty());
 }
 

@@ -189,9 +189,8 @@ void WorkRunner::customEvent(QEvent* event) {
 
 void WorkRunner::show() {
     if (!work_ || shown_) return;
+    // Input held so far stays held; what comes from now on is ignored.
     shown_ = true;
-    // What was held goes: once the work shows, input is ignored.
-    held_.clear();
     setBusyCursor(true);
     updateProgress();
     progressTimer_->start();
@@ -252,10 +251,11 @@ void WorkRunner::finish() {
         setBusyCursor(false);
         guard([&error] { std::rethrow_exception(error); });
     } else {
-        // Work that a step started holds the input again.
-        if (runSteps()) replayHeld(std::move(held));
+        const bool stepsDone = runSteps();
+        if (!running()) setBusyCursor(false);
+        // Work that a step or the input itself starts holds the rest again.
+        if (stepsDone) replayHeld(std::move(held));
         if (running()) return;
-        setBusyCursor(false);
     }
     // The window waits for the user again: what waited for that comes
     // after what is queued now (the repaint of what the work changed).
@@ -290,19 +290,15 @@ bool WorkRunner::runSteps() {
 }
 
 void WorkRunner::replayHeld(std::vector<HeldInput>&& held) {
+    // In the order held and before any input that comes after it: work that
+    // one of them starts holds those after it, in their order.
+    const QPointer<QWidget> window(window_);
     for (HeldInput& input : held) {
-        if (!input.first) continue;
-        std::shared_ptr<QEvent> event(std::move(input.second));
-        QPointer<QWidget> window(window_);
-        QPointer<QObject> target = input.first;
-        // In the order held, after what is already queued, each as if it
-        // came now: work that one of them starts holds those after it.
-        QMetaObject::invokeMethod(
-            target,
-            [window, target, event] {
-                if (target) replay(window, target, event.get());
-            },
-            Qt::QueuedConnection);
+        if (running()) {
+            held_.push_back(std::move(input));
+        } else if (input.first) {
+            replay(window, input.first, input.second.get());
+        }
     }
 }
 

@@ -6,10 +6,11 @@
 // cursor and, when the work has a total, the records done of it, updated
 // four times a second.
 //
-// No other command starts while work runs. The user's input is held while
-// the work does not show yet and goes to its targets when the work ends
-// without an error, as a busy window would have taken it then; once the work
-// shows, input is ignored. What passes at any time: the Escape key and the
+// No other command starts while work runs. The user's input that comes
+// before the work shows is held and goes to its targets when the work ends
+// without an error, as a busy window would have taken it then (keys typed
+// into the list's search in a row stay one search); what comes once the work
+// shows is ignored. What passes at any time: the Escape key and the
 // cancel control, which cancel cancellable work (its next step raises
 // ECancelled, and the command ends as it would on a failure there), the input
 // that the window lets pass (scrolling the grid), and a request to close the
