@@ -63,6 +63,8 @@ public:
     void probeCrash();
     void probeStall();
     pid_t processId() const;
+    // For tests: how many requests of a kind were sent to the reader process.
+    std::uint64_t requestsSent(protocol::Kind kind) const;
 
 private:
     std::shared_ptr<ReaderConnection> process_;

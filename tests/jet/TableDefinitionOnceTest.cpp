@@ -1,15 +1,22 @@
 // One owner of a table's definition on each side of the socket: the reader
 // reads a definition and walks its usage map once, and its table answers and
-// cursors share what it read.
+// cursors share what it read; the program asks the reader for a table once
+// per open database, and its table definition and record sets share the
+// answer.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "EngineTestSupport.h"
+#include "WrittenDatabases.h"
+#include "jet/ReaderChoice.h"
+#include "jet/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "mkmdb/Writer.h"
 #include "reader/MdbReader.h"
 #include "readerlink/JetFormat.h"
+#include "readerlink/ReaderProtocol.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -85,6 +92,59 @@ TEST(TableDefinitionOnce, TheReaderReadsADefinitionAndItsUsageMapOnce) {
     } catch (const ReadError& error) {
         EXPECT_EQ(error.failure(), ReadFailure::Damaged) << error.what();
     }
+}
+
+// The reader process of the database the engine opened last.
+jet::IsolatedReader* g_opened = nullptr;
+
+std::unique_ptr<readerlink::Reader> openInReaderProcess(const std::string& path, std::u16string_view password) {
+    auto reader = std::make_unique<jet::IsolatedReader>(path, std::u16string(password));
+    g_opened = reader.get();
+    return reader;
+}
+
+class ProgramTableRequests : public jettest::EngineTest {
+protected:
+    void SetUp() override {
+        jettest::EngineTest::SetUp();
+        jet::setReaderOpener(openInReaderProcess);
+        jettest::writeDatabase(path);
+    }
+    void TearDown() override {
+        jet::setReaderOpener(nullptr);
+        g_opened = nullptr;
+        jettest::EngineTest::TearDown();
+    }
+    static std::uint64_t tableRequests(const jet::IsolatedReader* reader) {
+        return reader->requestsSent(readerlink::protocol::kTable);
+    }
+    testsupport::TempDir dir;
+    const std::string path = dir.file("small.mdb");
+};
+
+// What an export of a table does (its definition's fields, then a record
+// set), done twice, and a second table: one "table" request per table for
+// as long as the database is open; a database opened again asks again.
+TEST_F(ProgramTableRequests, OnePerTableAndOpenDatabase) {
+    const platform::Variant db = jettest::openDatabase(path);
+    jet::IsolatedReader* const first = g_opened;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tableRequests(first), 0u);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(jettest::fieldNames(db, "Table1").size(), 9u);
+        EXPECT_EQ(jettest::readRecords(db, "Table1").size(), 2u);
+    }
+    EXPECT_EQ(tableRequests(first), 1u);
+    EXPECT_EQ(first->requestsSent(readerlink::protocol::kOpenCursor), 2u);
+    EXPECT_EQ(jettest::readRecords(db, "Table3").size(), 3u);
+    EXPECT_EQ(jettest::fieldNames(db, "Table3").size(), 2u);
+    EXPECT_EQ(tableRequests(first), 2u);
+
+    const platform::Variant other = jettest::openDatabase(path);
+    ASSERT_NE(g_opened, first);
+    EXPECT_EQ(jettest::readRecords(other, "Table1").size(), 2u);
+    EXPECT_EQ(tableRequests(g_opened), 1u);
+    EXPECT_EQ(tableRequests(first), 2u);
 }
 
 }  // namespace
