@@ -25,7 +25,7 @@ using namespace readerlink;
 
 class ReaderConnection {
 public:
-    // Starts the program. Fails with ReadError (Damaged).
+    // Starts the program. Fails with ReadError (ReaderLost).
     explicit ReaderConnection(const std::string& program);
     ~ReaderConnection();
     ReaderConnection(const ReaderConnection&) = delete;

@@ -3,6 +3,8 @@
 // catalogue, a table's columns, its records one at a time, and long values.
 // Everything it hands out is plain data (bytes and numbers), so that it can be
 // carried between the reader process and the engine (see ReaderProtocol.h).
+// The reader process implements it over the file (reader::openReader); the
+// program, over its socket to that process (jet::IsolatedReader).
 
 #include <cstdint>
 #include <memory>
