@@ -7,16 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "output/CsvStream.h"
-#include "output/EncodedOutput.h"
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
+#include "output/CsvStream.h"
+#include "output/EncodedOutput.h"
 #include "output/TsvStream.h"
-#include "platform/text/CodePage.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
 
 namespace cli {
