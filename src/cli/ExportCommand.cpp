@@ -155,8 +155,8 @@ int listTables(const Settings& settings, const std::string& database) {
 
 // What an export wrote besides its lines.
 struct ExportResult {
-    std::uint64_t replaced = 0;                                 // characters written as "?"
-    std::optional<std::pair<long long, long long>> damage;   // records read, records announced
+    std::uint64_t replaced = 0;                             // characters written as "?"
+    std::optional<std::pair<long long, long long>> damage;  // records read, records announced
 };
 
 // The report of a damaged table: the records that could be read were written.
