@@ -18,10 +18,10 @@
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/automation/Dispatch.h"
-#include "platform/ui/LongWork.h"
 #include "platform/text/StartUp.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LongWork.h"
 
 namespace {
 

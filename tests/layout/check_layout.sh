@@ -7,7 +7,8 @@
 # it includes src/reader; the platform's Qt-free and Qt Core roles never
 # include its widgets (src/platform/ui), and neither do tabulon-export's
 # folders. Fails, naming each include that breaks this, when a file under
-# the given src/ folder does.
+# the given src/ folder does. docs/architecture.md describes the folders and
+# these walls.
 #
 #   check_layout.sh SRC_DIR      check that tree
 #   check_layout.sh --self-test  check that a tree with such includes fails
