@@ -16,11 +16,11 @@
 #include "db/ValueText.h"
 #include "jet/Engine.h"
 #include "jet/ReaderChoice.h"
-#include "reader/MdbReader.h"
 #include "jet/ReaderProcess.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/OleAuto.h"
 #include "platform/text/StartUp.h"
+#include "reader/MdbReader.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderProcess.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/automation/Dispatch.h"
-#include "platform/ui/WorkRunner.h"
 #include "platform/text/StartUp.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WorkRunner.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "inputs/FuzzInputs.h"
-#include "platform/errors/Exception.h"
 #include "platform/automation/OleAuto.h"
+#include "platform/errors/Exception.h"
 
 namespace fuzzing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "output/TsvLine.h"
 #include "inputs/FuzzInputs.h"
+#include "output/TsvLine.h"
 
 namespace fuzzing {
 

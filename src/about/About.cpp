@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/ProgramIcon.h"
-#include "platform/ui/Application.h"
 #include "platform/errors/Assert.h"
+#include "platform/files/ProgramFile.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/QtText.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/files/ProgramFile.h"
+#include "platform/ui/ProgramIcon.h"
 #include "platform/version/VersionInfo.h"
 
 namespace {

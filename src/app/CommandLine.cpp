@@ -32,8 +32,11 @@ StartRequest parseCommandLine(const std::vector<std::string>& args) {
 
 const char* usageText() {
     return "usage: tabulon [DATABASE]\n"
-           "  DATABASE   an Access 2000 database file (.mdb) to open at start\n"
-           "  --help     this text\n";
+           "       tabulon --help\n"
+           "  DATABASE     an Access 2000 database file (.mdb) to open at start\n"
+           "  --help, -h   this text\n"
+           "  --           ends the options (for a DATABASE whose name begins with '-')\n"
+           "The whole manual: tabulon(1).\n";
 }
 
 void openWhenShown(TForm1& form, const std::string& database) {

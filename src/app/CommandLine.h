@@ -19,6 +19,9 @@ struct StartRequest {
 // other argument that begins with "-" is a usage error, as is a second file.
 StartRequest parseCommandLine(const std::vector<std::string>& args);
 
+// The text of --help: the forms of the manual page's synopsis and each of
+// its options in a line (tests/install/check_manuals.py holds the two to
+// each other).
 const char* usageText();
 
 // Opens the database in the window once the event loop runs, inside the

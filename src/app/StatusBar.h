@@ -14,7 +14,6 @@ public:
     explicit TStatusBar(QWidget* parent = nullptr);
     const std::string& panelText(int panel = 0) const;
     void setPanelText(int panel, const std::string& text);
-    QLabel* panelLabel() const { return panel0_; }
 
 private:
     QLabel* panel0_;

@@ -7,16 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "output/CsvStream.h"
-#include "output/EncodedOutput.h"
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
+#include "output/CsvStream.h"
+#include "output/EncodedOutput.h"
 #include "output/TsvStream.h"
-#include "platform/text/CodePage.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
 
 namespace cli {
@@ -155,8 +155,8 @@ int listTables(const Settings& settings, const std::string& database) {
 
 // What an export wrote besides its lines.
 struct ExportResult {
-    std::uint64_t replaced = 0;                                 // characters written as "?"
-    std::optional<std::pair<long long, long long>> damage;   // records read, records announced
+    std::uint64_t replaced = 0;                             // characters written as "?"
+    std::optional<std::pair<long long, long long>> damage;  // records read, records announced
 };
 
 // The report of a damaged table: the records that could be read were written.
@@ -248,8 +248,10 @@ int exportAll(const Settings& settings, const std::string& database, const std::
 }  // namespace
 
 const char* usageText() {
-    return "usage: tabulon-export [OPTIONS] DATABASE [TABLE [OUTPUT]]\n"
+    return "usage: tabulon-export [OPTIONS] DATABASE\n"
+           "       tabulon-export [OPTIONS] DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
+           "       tabulon-export --help | --version\n"
            "  DATABASE                 list the user tables, one name per line\n"
            "  DATABASE TABLE           write the table as tab-separated text to standard output\n"
            "  DATABASE TABLE OUTPUT    write it to OUTPUT; an existing OUTPUT only with --force\n"
@@ -260,7 +262,9 @@ const char* usageText() {
            "  --password-stdin         read the database password from the first line of standard input\n"
            "  --force                  overwrite existing output files\n"
            "  --                       ends the options (for names that begin with '-')\n"
-           "  --version                the program's name and version\n";
+           "  --help, -h               this text\n"
+           "  --version                the program's name and version\n"
+           "The whole manual: tabulon-export(1).\n";
 }
 
 int runExportCommand(const std::vector<std::string>& args) {

@@ -5,8 +5,9 @@
 //   tabulon-export DATABASE TABLE [OUTPUT]   the table as tab-separated text
 //   tabulon-export --all DIR DATABASE        every table to a file in DIR
 //
-// with --csv (comma-separated values), --encoding NAME, --bom and
-// --password-stdin (see usageText and the README's manual page).
+// with the options that usageText lists (--csv, --encoding NAME, --bom,
+// --password-stdin, --force; the manual page data/tabulon-export.1.in says
+// what each does).
 //
 // Exit status: 0 on success, 1 after an error (its message on standard
 // error; with --all, when any table failed), 2 for a usage error, 3 when a
@@ -27,6 +28,9 @@ constexpr int kExitDamaged = 3;
 // and the conversions must have been set up.
 int runExportCommand(const std::vector<std::string>& args);
 
+// The text of --help: the forms of the manual page's synopsis and each of
+// its options in a line (tests/install/check_manuals.py holds the two to
+// each other).
 const char* usageText();
 
 }  // namespace cli

@@ -149,20 +149,4 @@ void appendGeneralNumber(std::string& out, double value, char separator) {
     appendLayout(out, value < 0, x, separator);
 }
 
-void appendGeneralCurrency(std::string& out, std::int64_t count, char separator) {
-    if (count == 0) {
-        out += '0';
-        return;
-    }
-    const bool negative = count < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
-    Digits x;
-    const auto result = std::to_chars(x.d, x.d + sizeof x.d, magnitude);
-    x.count = static_cast<int>(result.ptr - x.d);
-    x.exponent = x.count - 4;
-    cutToShownDigits(x);
-    dropTrailingZeros(x);
-    appendLayout(out, negative, x, separator);
-}
-
 }  // namespace db

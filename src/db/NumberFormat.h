@@ -1,7 +1,7 @@
 #pragma once
 // The program's own number texts: integers, and the general number format of
-// single, double and (when the platform offers no conversion) currency
-// values. ASCII digits, "-" for negatives, no grouping; the decimal
+// single and double values (currency values are the platform's conversion's,
+// VarBstrFromCy). ASCII digits, "-" for negatives, no grouping; the decimal
 // separator is given by the caller.
 
 #include <charconv>
@@ -27,9 +27,5 @@ void appendInteger(std::string& out, T value) {
 // decimal exponent E of 0.d1d2...dn x 10^E is above 15 or below -3, fixed
 // otherwise.
 void appendGeneralNumber(std::string& out, double value, char separator);
-
-// Appends a currency value (a count of 1/10000) in the same general form,
-// from its exact digits (so with at most four decimals).
-void appendGeneralCurrency(std::string& out, std::int64_t count, char separator);
 
 }  // namespace db

@@ -5,17 +5,12 @@
 #include "jet/CaseFold.h"
 #include "jet/ReaderChoice.h"
 #include "platform/text/CodePage.h"
+#include "readerlink/JetFormat.h"
 
 namespace jet {
 
-namespace {
-constexpr std::int32_t kLocalTable = 1;
-constexpr std::int32_t kLinkedOdbcTable = 4;
-constexpr std::int32_t kLinkedTable = 6;
-}  // namespace
-
 bool isLinkedTable(const CatalogEntry& entry) {
-    return entry.type == kLinkedOdbcTable || entry.type == kLinkedTable;
+    return entry.type == format::kObjectLinkedOdbcTable || entry.type == format::kObjectLinkedTable;
 }
 
 void DatabaseState::ensureOpen() const {
@@ -30,6 +25,13 @@ const CatalogEntry* DatabaseState::findTable(std::u16string_view name) const {
     for (const CatalogEntry& entry : tables)
         if (equalsIgnoringCase(entry.name, name)) return &entry;
     return nullptr;
+}
+
+std::shared_ptr<const TableInfo> DatabaseState::tableInfo(const CatalogEntry& entry) {
+    if (auto kept = tableInfos_.find(entry.definitionPage); kept != tableInfos_.end()) return kept->second;
+    auto info = std::make_shared<const TableInfo>(reader->table(entry));
+    tableInfos_.emplace(entry.definitionPage, info);
+    return info;
 }
 
 EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
@@ -57,7 +59,7 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, con
     // Sorted by name ignoring case, then by name; each name is folded once.
     std::vector<std::pair<std::u16string, const CatalogEntry*>> byName;
     for (const CatalogEntry& entry : state->reader->catalog())
-        if (entry.type == kLocalTable || isLinkedTable(entry)) byName.emplace_back(foldCase(entry.name), &entry);
+        if (entry.type == format::kObjectTable || isLinkedTable(entry)) byName.emplace_back(foldCase(entry.name), &entry);
     std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
         return a.second->name < b.second->name;

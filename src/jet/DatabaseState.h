@@ -1,6 +1,9 @@
 #pragma once
-// What the objects of one open database share: its reader and its tables.
+// What the objects of one open database share: its reader, its tables, and
+// the columns and record count of each table read so far.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +28,14 @@ struct DatabaseState {
     // The table of that name: spelt exactly so, else without regard to case;
     // null when there is none.
     const CatalogEntry* findTable(std::u16string_view name) const;
+    // The columns and record count of a table (an entry of raw type 1): asked
+    // of the reader the first time, then kept while the database is open, so
+    // that its table definition and its record sets share one answer.
+    // Fails with ReadError (and asks again next time).
+    std::shared_ptr<const TableInfo> tableInfo(const CatalogEntry& entry);
+
+private:
+    std::map<std::uint32_t, std::shared_ptr<const TableInfo>> tableInfos_;  // by definition page
 };
 
 // Opens the file at `path` (UTF-16, converted to the system code page for

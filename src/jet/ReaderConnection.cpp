@@ -88,6 +88,7 @@ void ReaderConnection::fail(const std::string& why) {
 
 std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {
     if (broken_) fail(brokenWhy_);
+    ++sent_[request.kind()];
     if (FrameChannel(fd_).send(request.finish(), timeoutMs()) != FrameChannel::Result::Done)
         fail("stopped taking requests");
     return answered ? nextTicket_++ : 0;
@@ -95,6 +96,7 @@ std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {
 
 void ReaderConnection::sendQuietly(wire::Writer& request) noexcept {
     if (broken_ || fd_ < 0) return;
+    ++sent_[request.kind()];
     FrameChannel(fd_).send(request.finish(), timeoutMs());
 }
 

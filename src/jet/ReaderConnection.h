@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -24,7 +25,7 @@ using namespace readerlink;
 
 class ReaderConnection {
 public:
-    // Starts the program. Fails with ReadError (Damaged).
+    // Starts the program. Fails with ReadError (ReaderLost).
     explicit ReaderConnection(const std::string& program);
     ~ReaderConnection();
     ReaderConnection(const ReaderConnection&) = delete;
@@ -48,6 +49,8 @@ public:
     // The answer to a ticket will not be wanted.
     void forget(std::uint64_t ticket) noexcept;
     [[noreturn]] void fail(const std::string& why);
+    // How many requests of a kind were sent (for tests).
+    std::uint64_t sent(std::uint8_t kind) const { return sent_[kind]; }
     pid_t pid() const { return pid_; }
     const std::string& program() const { return program_; }
     // Whether the process still runs, is this program's own and was started
@@ -78,6 +81,7 @@ private:
     std::uint64_t nextAnswer_ = 0;
     std::map<std::uint64_t, std::vector<std::uint8_t>> kept_;
     std::set<std::uint64_t> forgotten_;
+    std::array<std::uint64_t, 256> sent_{};  // by kind
 };
 
 }  // namespace jet

@@ -4,6 +4,8 @@
 
 #include "jet/ReaderConnection.h"
 #include "jet/SpareReader.h"
+#include "readerlink/ByteOrder.h"
+#include "readerlink/JetFormat.h"
 #include "readerlink/Wire.h"
 
 namespace jet {
@@ -87,10 +89,6 @@ private:
     bool damaged_ = false;
 };
 
-constexpr std::size_t kLongValueHeader = 12;
-constexpr std::uint32_t kLongValueInline = 0x80000000u;
-constexpr std::uint32_t kLongValueLength = 0x3FFFFFFFu;
-
 }  // namespace
 
 IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& password) {
@@ -146,12 +144,11 @@ std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
 
 std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t> field) {
     // A value kept in the field itself needs no trip to the reader process.
+    using format::kLongValueHeader;
     if (field.size() >= kLongValueHeader) {
-        const std::uint32_t word = static_cast<std::uint32_t>(field[0]) | static_cast<std::uint32_t>(field[1]) << 8 |
-                                   static_cast<std::uint32_t>(field[2]) << 16 |
-                                   static_cast<std::uint32_t>(field[3]) << 24;
-        const std::uint32_t length = word & kLongValueLength;
-        if ((word & kLongValueInline) != 0 && length <= field.size() - kLongValueHeader)
+        const std::uint32_t word = readU32(field, 0);
+        const std::uint32_t length = word & format::kLongValueLength;
+        if ((word & format::kLongValueInline) != 0 && length <= field.size() - kLongValueHeader)
             return std::vector<std::uint8_t>(field.begin() + kLongValueHeader,
                                              field.begin() + static_cast<std::ptrdiff_t>(kLongValueHeader + length));
     }
@@ -210,5 +207,7 @@ void IsolatedReader::probeStall() {
 }
 
 pid_t IsolatedReader::processId() const { return process_->pid(); }
+
+std::uint64_t IsolatedReader::requestsSent(protocol::Kind kind) const { return process_->sent(kind); }
 
 }  // namespace jet

@@ -1,15 +1,17 @@
 #pragma once
 // Reading in a separate process: a reader that hands every request to the
 // reader program (tabulon-reader, beside the running program), which opens
-// the file with the in-process reader and may then read it and change
-// nothing (see FileRestriction.h). The two talk over a socket pair (see
+// the file with its own reader (src/reader) and then, inside its sandbox,
+// may read it and change nothing. The two talk over a socket pair (see
 // ReaderProtocol.h); records come in batches, the next batch asked for while
 // the engine works through the last.
 //
-// When the reader process dies, or gives no sign of progress for the
-// timeout (30 seconds), it is ended and the call fails, as does every later
-// call on that reader, with ReadError (Damaged). Other readers, and readers
-// opened later, are not affected.
+// When the reader process dies, breaks the protocol, or gives no sign of
+// progress for the timeout (30 seconds), it is ended and the call fails, as
+// does every later call on that reader, with ReadError (ReaderLost), never
+// Damaged: a record set passes over a record that is Damaged and reads on,
+// but a lost reader ends the read. Other readers, and readers opened later,
+// are not affected.
 
 #include <chrono>
 #include <map>
@@ -63,6 +65,8 @@ public:
     void probeCrash();
     void probeStall();
     pid_t processId() const;
+    // For tests: how many requests of a kind were sent to the reader process.
+    std::uint64_t requestsSent(protocol::Kind kind) const;
 
 private:
     std::shared_ptr<ReaderConnection> process_;

@@ -20,14 +20,14 @@ public:
     RecordsetState(std::shared_ptr<DatabaseState> db, const CatalogEntry& entry)
         : db_(std::move(db)), reader_(db_->reader), decoder_(*reader_) {
         try {
-            info_ = reader_->table(entry);
+            info_ = db_->tableInfo(entry);
             cursor_ = reader_->records(entry);
         } catch (const ReadError& error) {
             throw readFailure(error, db_->path);
         }
-        values_.resize(info_.columns.size());
-        for (std::size_t i = 0; i < info_.columns.size(); ++i)
-            byFoldedName_.emplace(foldCase(info_.columns[i].name), i);
+        values_.resize(info_->columns.size());
+        for (std::size_t i = 0; i < info_->columns.size(); ++i)
+            byFoldedName_.emplace(foldCase(info_->columns[i].name), i);
         advance();
     }
 
@@ -44,9 +44,9 @@ public:
     bool eof() const { return eof_; }
     // Whether a part of the table could not be read so far: a record count
     // the pages cannot hold, pages or records passed over.
-    bool damaged() const { return info_.damaged || cursorDamaged_ || recordsPassedOver_; }
-    std::uint32_t recordCount() const { return info_.recordCount; }
-    const std::vector<Column>& columns() const { return info_.columns; }
+    bool damaged() const { return info_->damaged || cursorDamaged_ || recordsPassedOver_; }
+    std::uint32_t recordCount() const { return info_->recordCount; }
+    const std::vector<Column>& columns() const { return info_->columns; }
     const Variant& value(std::size_t column) const { return values_[column]; }
 
     void moveNext() {
@@ -63,10 +63,10 @@ public:
     // The column of that name (without regard to case). Callers mostly ask
     // for the columns in order, so the one after the last found is tried first.
     std::optional<std::size_t> find(std::u16string_view name) {
-        const std::size_t count = info_.columns.size();
+        const std::size_t count = info_->columns.size();
         if (count == 0) return std::nullopt;
         const std::size_t guess = (lastFound_ + 1) % count;
-        const std::u16string& guessed = info_.columns[guess].name;
+        const std::u16string& guessed = info_->columns[guess].name;
         const bool same = guessed.size() == name.size() &&
                           std::memcmp(guessed.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
         if (same || equalsIgnoringCase(guessed, name)) return lastFound_ = guess;
@@ -90,7 +90,7 @@ private:
                 }
                 try {
                     for (std::size_t i = 0; i < values_.size(); ++i)
-                        decoder_.decode(info_.columns[i], record_, record_.fields[i], values_[i]);
+                        decoder_.decode(info_->columns[i], record_, record_.fields[i], values_[i]);
                 } catch (const ReadError& error) {
                     if (error.failure() != ReadFailure::Damaged) throw;
                     recordsPassedOver_ = true;
@@ -108,7 +108,7 @@ private:
     std::shared_ptr<DatabaseState> db_;
     std::shared_ptr<Reader> reader_;
     ValueDecoder decoder_;
-    TableInfo info_;
+    std::shared_ptr<const TableInfo> info_;  // the database's answer for the table
     std::unique_ptr<Cursor> cursor_;
     Record record_;
     std::vector<Variant> values_;

@@ -1,7 +1,5 @@
 #include "jet/TableDef.h"
 
-#include <optional>
-
 #include "jet/AutomationObject.h"
 #include "jet/CaseFold.h"
 #include "jet/Collection.h"
@@ -64,18 +62,16 @@ private:
     // A linked table's columns are in the database it links to, which the
     // engine does not open: it lists none.
     const std::vector<Column>& columns() {
-        if (!columns_) {
-            if (isLinkedTable(entry_)) {
-                columns_.emplace();
-            } else {
-                try {
-                    columns_ = db_->reader->table(entry_).columns;
-                } catch (const ReadError& error) {
-                    throw readFailure(error, db_->path);
-                }
+        static const std::vector<Column> none;
+        if (isLinkedTable(entry_)) return none;
+        if (!info_) {
+            try {
+                info_ = db_->tableInfo(entry_);
+            } catch (const ReadError& error) {
+                throw readFailure(error, db_->path);
             }
         }
-        return *columns_;
+        return info_->columns;
     }
 
     Variant field(const Variant& index) {
@@ -105,7 +101,7 @@ private:
 
     std::shared_ptr<DatabaseState> db_;
     CatalogEntry entry_;
-    std::optional<std::vector<Column>> columns_;
+    std::shared_ptr<const TableInfo> info_;  // once asked for
 };
 
 }  // namespace

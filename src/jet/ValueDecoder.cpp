@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "readerlink/ByteOrder.h"
+#include "readerlink/JetFormat.h"
 
 namespace jet {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/CodePage.h"
 #include "output/TextEncoder.h"
 #include "platform/files/FileWriter.h"
+#include "platform/text/CodePage.h"
 
 namespace output {
 

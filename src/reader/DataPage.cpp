@@ -2,16 +2,14 @@
 
 namespace reader {
 
-namespace {
-constexpr std::uint16_t kOffsetMask = 0x1FFF;
-constexpr std::uint16_t kDeletedFlag = 0x8000;
-constexpr std::uint16_t kMovedFlag = 0x4000;
-}  // namespace
+using format::kSlotDeleted;
+using format::kSlotOffsetMask;
+using format::kSlotOverflow;
 
 DataPage::DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset)
     : bytes_(bytes), rowCountOffset_(rowCountOffset) {}
 
-std::uint32_t DataPage::owner() const { return readU32(bytes_, 4); }
+std::uint32_t DataPage::owner() const { return readU32(bytes_, format::kDataOwnerOffset); }
 
 unsigned DataPage::slotCount() const {
     if (bytes_.size() < rowCountOffset_ + 2u) return 0;
@@ -23,11 +21,11 @@ RowSlot DataPage::slot(unsigned index) const {
     const std::size_t tableEnd = rowCountOffset_ + 2u + 2u * slotCount();
     if (index >= slotCount() || tableEnd > bytes_.size()) return slot;
     const std::uint16_t raw = readU16(bytes_, rowCountOffset_ + 2u + 2u * index);
-    slot.deleted = (raw & kDeletedFlag) != 0;
-    slot.moved = (raw & kMovedFlag) != 0;
-    slot.start = raw & kOffsetMask;
+    slot.deleted = (raw & kSlotDeleted) != 0;
+    slot.moved = (raw & kSlotOverflow) != 0;
+    slot.start = raw & kSlotOffsetMask;
     slot.end = index == 0 ? static_cast<std::uint32_t>(bytes_.size())
-                          : readU16(bytes_, rowCountOffset_ + 2u + 2u * (index - 1)) & kOffsetMask;
+                          : readU16(bytes_, rowCountOffset_ + 2u + 2u * (index - 1)) & kSlotOffsetMask;
     slot.valid = slot.start >= tableEnd && slot.start < slot.end && slot.end <= bytes_.size();
     return slot;
 }

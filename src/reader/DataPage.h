@@ -6,6 +6,7 @@
 #include <span>
 
 #include "readerlink/ByteOrder.h"
+#include "readerlink/JetFormat.h"
 
 namespace reader {
 
@@ -23,14 +24,12 @@ struct RowSlot {
     bool valid = false;
 };
 
-constexpr std::uint16_t kPageTypeData = 0x01;
-
 class DataPage {
 public:
     // `rowCountOffset` is where the slot count lies (format dependent).
     DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset);
 
-    bool isData() const { return bytes_.size() > 8 && bytes_[0] == kPageTypeData; }
+    bool isData() const { return bytes_.size() > 8 && bytes_[0] == format::kPageData; }
     // The table definition page a data page belongs to.
     std::uint32_t owner() const;
     unsigned slotCount() const;
@@ -55,6 +54,8 @@ struct RowPointer {
     std::uint32_t page = 0;
     unsigned slot = 0;
 };
-inline RowPointer rowPointer(std::uint32_t value) { return {value >> 8, value & 0xFFu}; }
+inline RowPointer rowPointer(std::uint32_t value) {
+    return {value >> format::kRowPointerPageShift, value & format::kRowPointerSlotMask};
+}
 
 }  // namespace reader

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reader/Rc4.h"
+#include "readerlink/JetFormat.h"
 #include "readerlink/Reader.h"
 
 namespace reader {
@@ -18,20 +19,11 @@ using namespace readerlink;
 
 namespace {
 
-constexpr std::size_t kVersionOffset = 0x14;
-constexpr std::size_t kPasswordOffset = 0x42;
-constexpr std::size_t kCreationDateOffset = 0x72;
-constexpr std::uint8_t kMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
-// Page types: data, table definition, index pages, page usage map, ...
-constexpr std::uint8_t kFirstPageType = 0x01;
-constexpr std::uint8_t kLastPageType = 0x08;
+using namespace format;
 
 bool hasKnownSignature(const std::vector<std::uint8_t>& page) {
-    static const char jet[] = "\x00\x01\x00\x00Standard Jet DB";
-    static const char ace[] = "\x00\x01\x00\x00Standard ACE DB";
-    constexpr std::size_t length = 4 + 15 + 1;  // with the name's terminating zero
-    return page.size() >= length &&
-           (std::memcmp(page.data(), jet, length) == 0 || std::memcmp(page.data(), ace, length) == 0);
+    return page.size() >= kSignatureLength && (std::memcmp(page.data(), kJetSignature, kSignatureLength) == 0 ||
+                                               std::memcmp(page.data(), kAceSignature, kSignatureLength) == 0);
 }
 
 class FileDescriptor {
@@ -54,10 +46,10 @@ private:
 
 }  // namespace
 
-std::size_t headerMaskLength(bool jet3) { return jet3 ? 126 : 128; }
+std::size_t headerMaskLength(bool jet3) { return jet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4; }
 
 void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3) {
-    rc4Apply(kMaskKey, page.subspan(kHeaderMaskOffset, headerMaskLength(jet3)));
+    rc4Apply(kHeaderMaskKey, page.subspan(kHeaderMaskOffset, headerMaskLength(jet3)));
 }
 
 namespace {
@@ -65,7 +57,7 @@ namespace {
 // Access 97 keeps up to 20 password bytes as they are; later formats keep
 // 20 UTF-16 code units (40 bytes) further masked with the file's creation
 // date: its whole days as a 32-bit little-endian word, repeated.
-std::size_t passwordLength(bool jet3) { return jet3 ? 20 : 40; }
+std::size_t passwordLength(bool jet3) { return jet3 ? kPasswordLengthJet3 : kPasswordLengthJet4; }
 
 std::uint8_t passwordByte(std::span<const std::uint8_t> page, bool jet3, std::size_t i) {
     std::uint8_t mask[4] = {0, 0, 0, 0};
@@ -121,7 +113,8 @@ FileHeader probeDatabaseFile(const std::string& path, std::u16string_view passwo
     if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         fail(ReadFailure::NotADatabase, path, "not a regular file");
 
-    std::vector<std::uint8_t> page(2048);
+    // The header as far as the smaller page size: all that is read of it.
+    std::vector<std::uint8_t> page(kPageSizeJet3);
     ssize_t got = pread(file.get(), page.data(), page.size(), 0);
     if (got < 0) fail(ReadFailure::NotADatabase, path, std::strerror(errno));
     page.resize(static_cast<std::size_t>(got));
@@ -130,9 +123,9 @@ FileHeader probeDatabaseFile(const std::string& path, std::u16string_view passwo
 
     FileHeader header;
     const std::uint8_t version = page[kVersionOffset];
-    if (version > 6) fail(ReadFailure::NotADatabase, path, "unknown format version");
-    header.jet3 = version == 0;
-    header.pageSize = header.jet3 ? 2048 : 4096;
+    if (version > kLastVersion) fail(ReadFailure::NotADatabase, path, "unknown format version");
+    header.jet3 = version == kVersionJet3;
+    header.pageSize = header.jet3 ? kPageSizeJet3 : kPageSizeJet4;
     // A database file is whole pages: the header page, the page usage map and
     // the catalogue's definition at least.
     const auto size = static_cast<std::uint64_t>(info.st_size);

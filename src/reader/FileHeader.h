@@ -23,11 +23,12 @@ struct FileHeader {
 // password itself is never part of an error).
 FileHeader probeDatabaseFile(const std::string& path, std::u16string_view password = {});
 
-// Where the header page's masked area lies and how long it is.
-constexpr std::size_t kHeaderMaskOffset = 0x18;
+// How long the header page's masked area is (it starts at
+// format::kHeaderMaskOffset, see readerlink/JetFormat.h).
 std::size_t headerMaskLength(bool jet3);
 // Masks or unmasks (the same operation) the header page in place; `page`
-// holds at least the page's first kHeaderMaskOffset + headerMaskLength bytes.
+// holds at least the page's first format::kHeaderMaskOffset +
+// headerMaskLength bytes.
 void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3);
 // Whether an unmasked header page carries a database password.
 bool hasDatabasePassword(std::span<const std::uint8_t> unmaskedPage, bool jet3);

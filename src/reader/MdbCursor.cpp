@@ -9,14 +9,8 @@ namespace {
 constexpr int kMaxMoves = 8;
 }  // namespace
 
-MdbCursor::MdbCursor(std::shared_ptr<MdbSession> session, std::unique_ptr<MdbTable> table)
-    : session_(std::move(session)),
-      table_(std::move(table)),
-      pages_(table_->usageMap(), session_->pageSize(),
-             [session = session_.get()](std::uint32_t page, std::vector<std::uint8_t>& out) {
-                 session->copyPage(page, out);
-             }),
-      fields_(table_->info().columns.size()) {}
+MdbCursor::MdbCursor(std::shared_ptr<MdbSession> session, std::shared_ptr<const MdbTable> table)
+    : session_(std::move(session)), table_(std::move(table)), fields_(table_->info().columns.size()) {}
 
 // Loads a page of this table; null when the page is no data page of it.
 const std::uint8_t* MdbCursor::loadTablePage(std::uint32_t page) {
@@ -30,8 +24,8 @@ bool MdbCursor::next(Record& record) {
     libmdb::fixOptionsForThisThread();
     for (;;) {
         if (!page_) {
-            page_ = pages_.next();
-            if (!page_) return false;
+            if (nextPage_ == table_->pages().size()) return false;
+            page_ = table_->pages()[nextPage_++];
             slot_ = 0;
         }
         const std::uint8_t* bytes = loadTablePage(*page_);

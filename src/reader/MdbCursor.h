@@ -14,7 +14,6 @@
 #include "reader/MdbSession.h"
 #include "reader/MdbTable.h"
 #include "readerlink/Reader.h"
-#include "reader/UsageMap.h"
 
 namespace reader {
 
@@ -22,7 +21,9 @@ using namespace readerlink;
 
 class MdbCursor : public Cursor {
 public:
-    MdbCursor(std::shared_ptr<MdbSession> session, std::unique_ptr<MdbTable> table);
+    // Reads the records of `table`, a definition already read (the cursor
+    // reads neither it nor its usage map again).
+    MdbCursor(std::shared_ptr<MdbSession> session, std::shared_ptr<const MdbTable> table);
     bool next(Record& record) override;
     bool damaged() const override { return damaged_; }
 
@@ -32,8 +33,8 @@ private:
     bool rowLayoutFits(const std::uint8_t* page, std::uint32_t start, std::uint32_t size, unsigned& rowColumns) const;
 
     std::shared_ptr<MdbSession> session_;
-    std::unique_ptr<MdbTable> table_;
-    UsageMap pages_;
+    std::shared_ptr<const MdbTable> table_;
+    std::size_t nextPage_ = 0;  // index in the table's pages
     std::optional<std::uint32_t> page_;
     unsigned slot_ = 0;
     std::vector<MdbField> fields_;

@@ -5,6 +5,7 @@
 #include "reader/MdbReader.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "reader/DataPage.h"
@@ -12,9 +13,9 @@
 #include "reader/MdbCursor.h"
 #include "reader/MdbSession.h"
 #include "reader/MdbTable.h"
+#include "readerlink/JetFormat.h"
 #include "readerlink/Reader.h"
 #include "readerlink/TextDecoder.h"
-#include "reader/UsageMap.h"
 
 namespace reader {
 
@@ -22,11 +23,11 @@ using namespace readerlink;
 
 namespace {
 
-constexpr std::uint32_t kCatalogDefinitionPage = 2;
-constexpr std::size_t kLongValueHeader = 12;
-constexpr std::uint32_t kLongValueInline = 0x80000000u;
-constexpr std::uint32_t kLongValueOneRow = 0x40000000u;
-constexpr std::uint32_t kLongValueLength = 0x3FFFFFFFu;
+using format::kLongValueChainData;
+using format::kLongValueHeader;
+using format::kLongValueInline;
+using format::kLongValueLength;
+using format::kLongValueOneRow;
 
 std::uint32_t fieldU32(const Record& record, const FieldSpan& field) {
     return field.null || field.size < 4 ? 0 : readU32(record.bytes, field.offset);
@@ -41,35 +42,48 @@ public:
     const std::vector<CatalogEntry>& catalog() const override { return catalog_; }
     TextFormat textFormat() const override { return session_->textFormat(); }
 
-    TableInfo table(const CatalogEntry& entry) override {
-        checkTable(entry);
-        MdbTable table(*session_, entry.definitionPage);
-        TableInfo info = table.info();
-        boundRecordCount(table, info);
-        return info;
-    }
+    TableInfo table(const CatalogEntry& entry) override { return known(entry.definitionPage).info; }
 
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override {
-        checkTable(entry);
-        return std::make_unique<MdbCursor>(session_, std::make_unique<MdbTable>(*session_, entry.definitionPage));
+        return std::make_unique<MdbCursor>(session_, known(entry.definitionPage).table);
     }
 
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
 
 private:
+    // A table's definition as read once, and what the reader answers for it.
+    struct KnownTable {
+        std::shared_ptr<const MdbTable> table;
+        TableInfo info;  // its record count bounded by its pages
+    };
+
+    const KnownTable& known(std::uint32_t definitionPage);
     void readCatalog();
-    void checkTable(const CatalogEntry& entry);
     void boundRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
     std::vector<CatalogEntry> catalog_;
     std::vector<std::uint8_t> longValuePage_;
-    std::set<std::uint32_t> checked_;  // definition pages of the tables checked
+    // The tables read so far, by definition page: each definition is read,
+    // and its usage map walked, once; its table answers and its cursors
+    // share it. (Listing the tables reads the catalogue alone, so that a
+    // database of thousands of tables opens quickly.) A definition that
+    // cannot be read is not kept: asking again fails again.
+    std::map<std::uint32_t, KnownTable> known_;
 };
 
+const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
+    if (auto it = known_.find(definitionPage); it != known_.end()) return it->second;
+    KnownTable table;
+    table.table = std::make_shared<const MdbTable>(*session_, definitionPage);
+    table.info = table.table->info();
+    boundRecordCount(*table.table, table.info);
+    return known_.emplace(definitionPage, std::move(table)).first->second;
+}
+
 void MdbReader::readCatalog() {
-    auto table = std::make_unique<MdbTable>(*session_, kCatalogDefinitionPage);
+    const std::shared_ptr<const MdbTable> table = known(format::kCatalogDefinitionPage).table;
     const std::vector<Column>& columns = table->info().columns;
     auto find = [&](std::u16string_view name) -> std::size_t {
         auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.name == name; });
@@ -82,7 +96,7 @@ void MdbReader::readCatalog() {
     const std::size_t flags = find(u"Flags");
 
     TextDecoder text(session_->textFormat());
-    MdbCursor cursor(session_, std::move(table));
+    MdbCursor cursor(session_, table);
     Record record;
     while (cursor.next(record)) {
         const FieldSpan& nameField = record.fields[name];
@@ -92,22 +106,9 @@ void MdbReader::readCatalog() {
         text.decode(std::span(record.bytes).subspan(nameField.offset, nameField.size), entry.name);
         entry.type = static_cast<std::int16_t>(readU16(record.bytes, typeField.offset));
         entry.flags = fieldU32(record, record.fields[flags]);
-        entry.definitionPage = fieldU32(record, record.fields[id]) & 0x00FFFFFFu;
+        entry.definitionPage = fieldU32(record, record.fields[id]) & format::kCatalogIdPageMask;
         catalog_.push_back(std::move(entry));
     }
-}
-
-// A file cut short still has its catalogue, but its tables own pages beyond
-// its end: a table's definition and page usage are checked before the table
-// is first read. (Listing the tables reads the catalogue alone, so that a
-// database of thousands of tables opens quickly.)
-void MdbReader::checkTable(const CatalogEntry& entry) {
-    if (!checked_.insert(entry.definitionPage).second) return;
-    MdbTable table(*session_, entry.definitionPage);
-    UsageMap pages(table.usageMap(), session_->pageSize(),
-                   [this](std::uint32_t page, std::vector<std::uint8_t>& out) { session_->copyPage(page, out); });
-    while (auto page = pages.next())
-        if (*page >= session_->pageCount()) session_->damaged("a table owning pages beyond the end of the file");
 }
 
 // The definition's record count sizes the window's grid, so it is checked
@@ -116,17 +117,15 @@ void MdbReader::checkTable(const CatalogEntry& entry) {
 // its row slots (the records a cursor visits), which bounds the count by
 // the file.
 void MdbReader::boundRecordCount(const MdbTable& table, TableInfo& info) {
-    const auto readPage = [this](std::uint32_t page, std::vector<std::uint8_t>& out) { session_->copyPage(page, out); };
-    std::uint64_t pages = 0;
-    for (UsageMap map(table.usageMap(), session_->pageSize(), readPage); map.next();) ++pages;
+    const std::uint64_t pages = table.pages().size();
     const std::uint64_t most = pages * DataPage::mostRecords(session_->pageSize(), session_->rowCountOffset());
     constexpr std::uint64_t kMostCount = 0x7FFFFFFF;
     if (info.recordCount <= std::min(most, kMostCount)) return;
     info.damaged = true;
     std::uint64_t records = 0;
     std::vector<std::uint8_t> bytes;
-    for (UsageMap map(table.usageMap(), session_->pageSize(), readPage); auto page = map.next();) {
-        session_->copyPage(*page, bytes);
+    for (const std::uint32_t page : table.pages()) {
+        session_->copyPage(page, bytes);
         const DataPage data(bytes, session_->rowCountOffset());
         if (!data.isData() || data.owner() != table.definitionPage() || !data.slotTableFits()) continue;
         for (unsigned i = 0; i < data.slotCount(); ++i)
@@ -162,7 +161,7 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
         if (length > field.size() - kLongValueHeader) session_->damaged("a long value longer than its field");
         return std::vector<std::uint8_t>(field.begin() + kLongValueHeader, field.begin() + kLongValueHeader + length);
     }
-    std::uint32_t pointer = readU32(field, 4);
+    std::uint32_t pointer = readU32(field, format::kLongValuePointerOffset);
     if (word & kLongValueOneRow) {
         std::span<const std::uint8_t> row = longValueRow(pointer);
         if (row.size() < length) session_->damaged("a long value longer than its row");
@@ -175,9 +174,12 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
     while (value.size() < length) {
         if (!visited.insert(pointer).second) session_->damaged("a long value whose rows run in a loop");
         std::span<const std::uint8_t> row = longValueRow(pointer);
-        const std::size_t take = row.size() < 4 ? 0 : std::min<std::size_t>(row.size() - 4, length - value.size());
+        const std::size_t take = row.size() < kLongValueChainData
+                                     ? 0
+                                     : std::min<std::size_t>(row.size() - kLongValueChainData, length - value.size());
         if (take == 0) session_->damaged("a long value row without bytes");
-        value.insert(value.end(), row.begin() + 4, row.begin() + 4 + static_cast<std::ptrdiff_t>(take));
+        value.insert(value.end(), row.begin() + kLongValueChainData,
+                     row.begin() + kLongValueChainData + static_cast<std::ptrdiff_t>(take));
         pointer = readU32(row, 0);
         if (value.size() < length && pointer == 0) session_->damaged("a long value shorter than its length");
     }

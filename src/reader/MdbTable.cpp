@@ -1,12 +1,12 @@
 #include "reader/MdbTable.h"
 
 #include "reader/DataPage.h"
+#include "reader/UsageMap.h"
+#include "readerlink/JetFormat.h"
 
 namespace reader {
 
 namespace {
-
-constexpr std::uint8_t kPageTypeTableDefinition = 0x02;
 
 // libmdb gives column names in UTF-8. The reader process converts them
 // itself: it is kept free of the widget library and its start-up cost. A
@@ -57,6 +57,7 @@ MdbTable::MdbTable(MdbSession& session, std::uint32_t definitionPage) : definiti
     if (def_ == nullptr) session.damaged("a table definition libmdb cannot read");
     try {
         readColumns(session);
+        readPages(session);
     } catch (...) {
         mdb_free_tabledef(def_);
         throw;
@@ -70,7 +71,7 @@ MdbTable::~MdbTable() { mdb_free_tabledef(def_); }
 void MdbTable::checkDefinitionPage(MdbSession& session) const {
     std::vector<std::uint8_t> page;
     session.copyPage(definitionPage_, page);
-    if (page[0] != kPageTypeTableDefinition) session.damaged("no table definition where the catalogue says");
+    if (page[0] != format::kPageTableDefinition) session.damaged("no table definition where the catalogue says");
     const MdbFormatConstants& fmt = *session.handle()->fmt;
     for (std::size_t offset : {std::size_t{fmt.tab_usage_map_offset}, std::size_t{fmt.tab_free_map_offset}}) {
         const RowPointer map = rowPointer(readU32(page, offset));
@@ -110,9 +111,17 @@ const MdbColumn& MdbTable::column(std::size_t index) const {
     return *static_cast<const MdbColumn*>(g_ptr_array_index(def_->columns, index));
 }
 
-std::vector<std::uint8_t> MdbTable::usageMap() const {
-    if (def_->usage_map == nullptr) return {};
-    return std::vector<std::uint8_t>(def_->usage_map, def_->usage_map + def_->map_sz);
+// A file cut short still has its catalogue, but its tables own pages beyond
+// its end: every page the map lists is checked before the table is read.
+void MdbTable::readPages(MdbSession& session) {
+    std::vector<std::uint8_t> map;
+    if (def_->usage_map != nullptr) map.assign(def_->usage_map, def_->usage_map + def_->map_sz);
+    UsageMap usage(std::move(map), session.pageSize(),
+                   [&session](std::uint32_t page, std::vector<std::uint8_t>& out) { session.copyPage(page, out); });
+    while (auto page = usage.next()) {
+        if (*page >= session.pageCount()) session.damaged("a table owning pages beyond the end of the file");
+        pages_.push_back(*page);
+    }
 }
 
 }  // namespace reader

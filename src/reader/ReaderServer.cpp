@@ -12,6 +12,7 @@
 #include "reader/MdbReader.h"
 #include "reader/ReaderSandbox.h"
 #include "readerlink/FrameChannel.h"
+#include "readerlink/JetFormat.h"
 #include "readerlink/ReaderProtocol.h"
 
 namespace reader {
@@ -85,7 +86,7 @@ private:
 
     CatalogEntry entryFor(std::uint32_t definitionPage) const {
         CatalogEntry entry;
-        entry.type = 1;
+        entry.type = format::kObjectTable;
         entry.definitionPage = definitionPage;
         return entry;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The reader process's side: waits for the path of the file to open, opens
-// it with the in-process reader, enters its sandbox (FileRestriction.h), then
-// answers the engine's requests (see ReaderProtocol.h) on the socket `fd`
-// until the engine hangs up.
+// it with the in-process reader (MdbReader.h), enters its sandbox
+// (ReaderSandbox.h), then answers the engine's requests (see
+// ReaderProtocol.h) on the socket `fd` until the engine hangs up.
 
 #include <cstdint>
 

@@ -1,15 +1,14 @@
 #include "reader/UsageMap.h"
 
 #include "reader/DataPage.h"
+#include "readerlink/JetFormat.h"
 
 namespace reader {
 
-namespace {
-constexpr std::uint8_t kInlineMap = 0;
-constexpr std::uint8_t kPageListMap = 1;
-constexpr std::size_t kInlineBitsStart = 5;
-constexpr std::size_t kMapPageBitsStart = 4;
-}  // namespace
+using format::kUsageMapInline;
+using format::kUsageMapInlineBits;
+using format::kUsageMapPageBits;
+using format::kUsageMapPageList;
 
 UsageMap::UsageMap(std::vector<std::uint8_t> map, std::uint32_t pageSize, PageReader readPage)
     : map_(std::move(map)), pageSize_(pageSize), readPage_(std::move(readPage)) {}
@@ -25,13 +24,13 @@ std::optional<std::uint32_t> UsageMap::nextInBitmap(const std::uint8_t* bits, st
 
 std::optional<std::uint32_t> UsageMap::next() {
     if (map_.empty()) return std::nullopt;
-    if (map_[0] == kInlineMap) {
-        if (map_.size() < kInlineBitsStart) return std::nullopt;
+    if (map_[0] == kUsageMapInline) {
+        if (map_.size() < kUsageMapInlineBits) return std::nullopt;
         const std::uint32_t start = readU32(map_, 1);
-        return nextInBitmap(map_.data() + kInlineBitsStart, (map_.size() - kInlineBitsStart) * 8, start);
+        return nextInBitmap(map_.data() + kUsageMapInlineBits, (map_.size() - kUsageMapInlineBits) * 8, start);
     }
-    if (map_[0] != kPageListMap) return std::nullopt;
-    const std::size_t pagesPerMapPage = (pageSize_ - kMapPageBitsStart) * 8;
+    if (map_[0] != kUsageMapPageList) return std::nullopt;
+    const std::size_t pagesPerMapPage = (pageSize_ - kUsageMapPageBits) * 8;
     const std::size_t mapPages = (map_.size() - 1) / 4;
     while (mapPage_ < mapPages) {
         const std::uint32_t mapPage = readU32(map_, 1 + 4 * mapPage_);
@@ -40,9 +39,9 @@ std::optional<std::uint32_t> UsageMap::next() {
                 readPage_(mapPage, pageBits_);
                 mapPageLoaded_ = true;
             }
-            if (pageBits_.size() < kMapPageBitsStart + pagesPerMapPage / 8) return std::nullopt;
+            if (pageBits_.size() < kUsageMapPageBits + pagesPerMapPage / 8) return std::nullopt;
             const auto base = static_cast<std::uint32_t>(mapPage_ * pagesPerMapPage);
-            if (auto page = nextInBitmap(pageBits_.data() + kMapPageBitsStart, pagesPerMapPage, base)) return page;
+            if (auto page = nextInBitmap(pageBits_.data() + kUsageMapPageBits, pagesPerMapPage, base)) return page;
         }
         ++mapPage_;
         bit_ = 0;

@@ -3,6 +3,8 @@
 // catalogue, a table's columns, its records one at a time, and long values.
 // Everything it hands out is plain data (bytes and numbers), so that it can be
 // carried between the reader process and the engine (see ReaderProtocol.h).
+// The reader process implements it over the file (reader::openReader); the
+// program, over its socket to that process (jet::IsolatedReader).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "readerlink/JetFormat.h"
 
 namespace readerlink {
 
@@ -47,24 +51,7 @@ struct CatalogEntry {
     std::uint32_t definitionPage = 0;
 };
 
-// Raw column types of the file format.
-namespace column_type {
-constexpr std::uint8_t Boolean = 0x01;
-constexpr std::uint8_t Byte = 0x02;
-constexpr std::uint8_t Integer = 0x03;
-constexpr std::uint8_t Long = 0x04;
-constexpr std::uint8_t Currency = 0x05;
-constexpr std::uint8_t Single = 0x06;
-constexpr std::uint8_t Double = 0x07;
-constexpr std::uint8_t DateTime = 0x08;
-constexpr std::uint8_t Binary = 0x09;
-constexpr std::uint8_t Text = 0x0A;
-constexpr std::uint8_t OleObject = 0x0B;
-constexpr std::uint8_t Memo = 0x0C;
-constexpr std::uint8_t ReplicationId = 0x0F;
-constexpr std::uint8_t Decimal = 0x10;
-}  // namespace column_type
-
+// One column of a table; its type is one of column_type (JetFormat.h).
 struct Column {
     std::u16string name;
     std::uint8_t type = 0;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "readerlink/JetFormat.h"
+
 namespace readerlink {
 
 namespace {
@@ -19,7 +21,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 void decodeUnicodeText(std::span<const std::uint8_t> bytes, std::u16string& out) {
     out.clear();
     const std::size_t n = bytes.size();
-    if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    if (n >= 2 && bytes[0] == format::kCompressedTextMark[0] && bytes[1] == format::kCompressedTextMark[1]) {
         // At most one character per byte: written in place, then cut.
         out.resize(n);
         char16_t* to = out.data();

@@ -31,6 +31,7 @@ public:
     void text(const std::u16string& t);
     void text(const std::string& t);
     std::size_t size() const { return bytes_.size(); }
+    std::uint8_t kind() const { return bytes_[4]; }  // after the length
     // Puts a number at a place written before.
     void patchU32(std::size_t at, std::uint32_t v);
     // The whole message with its length filled in.

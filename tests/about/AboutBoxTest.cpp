@@ -14,10 +14,10 @@
 
 #include "about/About.h"
 #include "app/Unit1.h"
-#include "platform/ui/Application.h"
-#include "platform/text/CodePage.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/files/ProgramFile.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/version/VersionBlock.h"
 #include "support/ObjCopy.h"
 #include "support/ScriptedDialogs.h"

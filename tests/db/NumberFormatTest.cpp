@@ -15,12 +15,6 @@ std::string general(double value, char separator = '.') {
     return text.substr(5);
 }
 
-std::string currency(std::int64_t count, char separator = '.') {
-    std::string text;
-    db::appendGeneralCurrency(text, count, separator);
-    return text;
-}
-
 template <typename T>
 std::string integer(T value) {
     std::string text;
@@ -133,28 +127,6 @@ TEST(NumberFormatInteger, ExtremesOfEveryWidth) {
     EXPECT_EQ(integer(std::numeric_limits<std::int64_t>::max()), "9223372036854775807");
     EXPECT_EQ(integer(0), "0");
     EXPECT_EQ(integer(-5), "-5");
-}
-
-TEST(NumberFormatCurrency, GeneralFormOfTheExactValue) {
-    struct CurrencyCase {
-        std::int64_t count;
-        const char* text;
-    };
-    const CurrencyCase cases[] = {
-        {0, "0"},
-        {10000, "1"},
-        {15000, "1.5"},
-        {1, "0.0001"},
-        {-1, "-0.0001"},
-        {12345678, "1234.5678"},
-        {10000000000000000, "1000000000000"},
-        {99999999999999990, "10000000000000"},  // 16 digits: the carry runs through
-        {std::numeric_limits<std::int64_t>::max(), "922337203685478"},  // 15 digits, the 16th rounds up
-        {std::numeric_limits<std::int64_t>::min(), "-922337203685478"},
-        {1234567890123449999, "123456789012345"},
-    };
-    for (const CurrencyCase& c : cases) EXPECT_EQ(currency(c.count), c.text) << c.count;
-    EXPECT_EQ(currency(15000, ','), "1,5");
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ protected:
     testsupport::ProbeReader probes_;
 };
 
-void expectDamaged(const std::function<void()>& call) {
+void expectReaderLost(const std::function<void()>& call) {
     try {
         call();
         ADD_FAILURE() << "no error";
@@ -207,8 +207,8 @@ TEST_F(JetReaderFailureTest, AReaderThatDiesEndsTheCallAndLaterOnesButNotOtherRe
                                                   [](const readerlink::CatalogEntry& e) { return e.name == u"Table1"; });
     EXPECT_EQ(allRecords(doomed, table).size(), 2u);
     doomed.probeCrash();
-    expectDamaged([&] { doomed.records(table); });
-    expectDamaged([&] { doomed.table(table); });
+    expectReaderLost([&] { doomed.records(table); });
+    expectReaderLost([&] { doomed.table(table); });
     EXPECT_EQ(allRecords(other, table).size(), 2u);
     EXPECT_EQ(allRecords(*reader::openReader(path), table).size(), 2u);
 }
@@ -223,7 +223,7 @@ TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
     // machine may take longer.
     jet::setReaderTimeout(std::chrono::milliseconds(300));
     reader.probeStall();
-    expectDamaged([&] { reader.table(reader.catalog().front()); });
+    expectReaderLost([&] { reader.table(reader.catalog().front()); });
     jet::setReaderTimeout(std::chrono::seconds(30));
     // The stalled process is gone, not left behind.
     EXPECT_NE(kill(pid, 0), 0);
@@ -237,7 +237,7 @@ TEST_F(JetReaderFailureTest, AMissingReaderProgramIsAnError) {
     ASSERT_GT(jet::readyReaderProcessId(), 0);
     const std::string program = jet::readerProgram();
     jet::setReaderProgram("/nonexistent/tabulon-reader");
-    expectDamaged([] { IsolatedReader reader("/nonexistent.mdb"); });
+    expectReaderLost([] { IsolatedReader reader("/nonexistent.mdb"); });
     jet::setReaderProgram(program);
 }
 
@@ -245,7 +245,7 @@ TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
     jet::ReaderConnection connection(jet::readerProgram());
     readerlink::wire::Writer request(readerlink::protocol::kTable);
     request.u32(1);
-    expectDamaged([&] { connection.answer(connection.send(request, true)); });
+    expectReaderLost([&] { connection.answer(connection.send(request, true)); });
 }
 
 // Like the program, the tests keep one reader process started ahead.

@@ -9,6 +9,7 @@
 # folders nor the engine's caller (src/db), which writes into the grid's
 # model (src/grid/model) and never into its view. Fails, naming each include
 # that breaks this, when a file under the given src/ folder does.
+# docs/architecture.md describes the folders and these walls.
 #
 #   check_layout.sh SRC_DIR      check that tree
 #   check_layout.sh --self-test  check that a tree with such includes fails

@@ -1,11 +1,14 @@
 // The reader process's sandbox: once the database is open, every call it
 // does not need fails inside it (tried there by a test-only request), its
 // limits are in force, and reading (text of every script included) goes on.
+// The shipped reader knows no test-only request.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "reader/ReaderSandbox.h"
 #include "jet/ReaderProcess.h"
@@ -14,7 +17,10 @@
 
 namespace {
 
+using readerlink::protocol::FileChange;
 using readerlink::protocol::ForbiddenCall;
+using readerlink::ReadError;
+using readerlink::ReadFailure;
 
 std::string writeDatabase(const testsupport::TempDir& dir) {
     using namespace mkmdb;
@@ -102,6 +108,50 @@ TEST(ReaderSandboxTest, TheReaderRunsWithItsFilterAndLimits) {
 #else
     EXPECT_NE(addressSpace.find(std::to_string(reader::kReaderAddressSpace)), std::string::npos) << addressSpace;
 #endif
+}
+
+// The shipped reader (the tests' default program) answers no probe: it
+// takes one for a broken protocol and ends, so the call, and every later
+// one on that reader, fails with ReaderLost; the probe did nothing (a stall
+// would leave the next call waiting for the timeout, not find the reader
+// gone). Another reader of the same file reads on.
+TEST(ReaderSandboxTest, TheShippedReaderRefusesTheProbes) {
+    ASSERT_EQ(std::filesystem::path(jet::readerProgram()).filename(), "tabulon-reader");
+    testsupport::TempDir dir;
+    const std::string db = writeDatabase(dir);
+    const std::string created = dir.file("created.txt");
+    const struct {
+        const char* name;
+        std::function<void(jet::IsolatedReader&)> probe;  // what the test reader would answer or do
+    } cases[] = {
+        {"call", [&](jet::IsolatedReader& r) { r.probeCall(ForbiddenCall::OpenForReading, db); }},
+        {"file change", [&](jet::IsolatedReader& r) { r.probeFileChange(FileChange::Create, created); }},
+        {"stall", [](jet::IsolatedReader& r) {
+             r.probeStall();
+             r.table(r.catalog().front());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        jet::IsolatedReader reader(db);
+        ASSERT_FALSE(reader.catalog().empty());
+        try {
+            c.probe(reader);
+            ADD_FAILURE() << "the probe was answered";
+        } catch (const ReadError& error) {
+            EXPECT_EQ(error.failure(), ReadFailure::ReaderLost) << error.what();
+            EXPECT_EQ(std::string(error.what()).find("making progress"), std::string::npos) << error.what();
+        }
+        try {
+            reader.table(reader.catalog().front());
+            ADD_FAILURE() << "the reader still answers";
+        } catch (const ReadError& error) {
+            EXPECT_EQ(error.failure(), ReadFailure::ReaderLost) << error.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(created));
+    }
+    jet::IsolatedReader other(db);
+    EXPECT_FALSE(other.catalog().empty());
 }
 
 }  // namespace

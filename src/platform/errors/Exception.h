@@ -35,7 +35,6 @@ TABULON_ERROR_CLASS(EVariantError, Exception);
 TABULON_ERROR_CLASS(EVariantTypeCastError, EVariantError);
 TABULON_ERROR_CLASS(EVariantOverflowError, EVariantError);
 TABULON_ERROR_CLASS(EStringListError, Exception);
-TABULON_ERROR_CLASS(EListError, Exception);
 TABULON_ERROR_CLASS(EFCreateError, Exception);
 TABULON_ERROR_CLASS(EWriteError, Exception);
 TABULON_ERROR_CLASS(EAssertionFailed, Exception);

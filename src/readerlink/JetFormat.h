@@ -1,0 +1,113 @@
+#pragma once
+// The numbers of the Jet database file that the project's own decoding
+// uses, all in this one header; docs/file-format.md describes the file
+// around them. The reader process (src/reader) reads pages with them; the
+// program (src/jet) uses the column types, the catalogue's object types and
+// the long-value reference. What libmdb decodes for us (the layout of a
+// table definition, the row count's place on a data page) is read through
+// libmdb's own format tables, and only named in the document.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace readerlink {
+
+// Raw column types of the file format.
+namespace column_type {
+constexpr std::uint8_t Boolean = 0x01;
+constexpr std::uint8_t Byte = 0x02;
+constexpr std::uint8_t Integer = 0x03;
+constexpr std::uint8_t Long = 0x04;
+constexpr std::uint8_t Currency = 0x05;
+constexpr std::uint8_t Single = 0x06;
+constexpr std::uint8_t Double = 0x07;
+constexpr std::uint8_t DateTime = 0x08;
+constexpr std::uint8_t Binary = 0x09;
+constexpr std::uint8_t Text = 0x0A;
+constexpr std::uint8_t OleObject = 0x0B;
+constexpr std::uint8_t Memo = 0x0C;
+constexpr std::uint8_t ReplicationId = 0x0F;
+constexpr std::uint8_t Decimal = 0x10;
+}  // namespace column_type
+
+namespace format {
+
+// Page types: the first byte of every page but the header page.
+constexpr std::uint8_t kPageData = 0x01;
+constexpr std::uint8_t kPageTableDefinition = 0x02;
+constexpr std::uint8_t kPageUsageMap = 0x05;
+// The range of page types a file holds (data, definitions, index pages,
+// usage map pages, ...).
+constexpr std::uint8_t kFirstPageType = 0x01;
+constexpr std::uint8_t kLastPageType = 0x08;
+
+// The header page (page 0).
+constexpr std::size_t kSignatureLength = 4 + 15 + 1;  // with the name's terminating zero
+constexpr char kJetSignature[kSignatureLength + 1] = "\x00\x01\x00\x00Standard Jet DB";
+constexpr char kAceSignature[kSignatureLength + 1] = "\x00\x01\x00\x00Standard ACE DB";
+constexpr std::size_t kVersionOffset = 0x14;     // 0 Access 97 (Jet 3), 1 Access 2000 (Jet 4), ...
+constexpr std::uint8_t kVersionJet3 = 0;
+constexpr std::uint8_t kLastVersion = 6;
+constexpr std::uint32_t kPageSizeJet3 = 2048;
+constexpr std::uint32_t kPageSizeJet4 = 4096;
+// The RC4-masked area of the header page and the key that masks it.
+constexpr std::size_t kHeaderMaskOffset = 0x18;
+constexpr std::size_t kHeaderMaskLengthJet3 = 126;
+constexpr std::size_t kHeaderMaskLengthJet4 = 128;
+constexpr std::uint8_t kHeaderMaskKey[] = {0xC7, 0xDA, 0x39, 0x6B};
+// Within the masked area: the database password (bytes in Access 97, UTF-16
+// masked again with the creation date later) and the creation date.
+constexpr std::size_t kPasswordOffset = 0x42;
+constexpr std::size_t kPasswordLengthJet3 = 20;
+constexpr std::size_t kPasswordLengthJet4 = 40;
+constexpr std::size_t kCreationDateOffset = 0x72;  // a double: days since 1899-12-30
+
+// A data page: the definition page of the table it belongs to, then the
+// row count and the slot table (where depends on the format).
+constexpr std::size_t kDataOwnerOffset = 4;
+// A slot of the slot table: the row's offset on the page and two flags.
+constexpr std::uint16_t kSlotOffsetMask = 0x1FFF;
+constexpr std::uint16_t kSlotDeleted = 0x8000;   // deleted, or the moved bytes of an overflow row
+constexpr std::uint16_t kSlotOverflow = 0x4000;  // the row holds a pointer to where the record went
+
+// A pointer to a row (overflow rows, long values, usage maps): the page in
+// the upper three bytes, the slot in the lowest.
+constexpr unsigned kRowPointerPageShift = 8;
+constexpr std::uint32_t kRowPointerSlotMask = 0xFF;
+
+// A table's page usage map: a type byte, then either a start page and a
+// bitmap (type 0) or a list of usage map pages (type 1), each page a
+// bitmap after a header of its own, covering its own range of pages.
+constexpr std::uint8_t kUsageMapInline = 0;
+constexpr std::uint8_t kUsageMapPageList = 1;
+constexpr std::size_t kUsageMapInlineBits = 5;      // after the type and the start page
+constexpr std::size_t kUsageMapPageBits = 4;        // after the usage map page's header
+
+// A long value (Memo, OLE) reference at the start of its field: a word of
+// length and flags, a row pointer, and four bytes unused here.
+constexpr std::size_t kLongValueHeader = 12;
+constexpr std::size_t kLongValuePointerOffset = 4;
+constexpr std::uint32_t kLongValueInline = 0x80000000u;  // the value follows in the field
+constexpr std::uint32_t kLongValueOneRow = 0x40000000u;  // the value fills the row pointed to
+constexpr std::uint32_t kLongValueLength = 0x3FFFFFFFu;  // neither: a chain of rows
+// Each row of a chain: the pointer to the next row (0 after the last), then
+// the row's part of the value.
+constexpr std::size_t kLongValueChainData = 4;
+
+// Text of a Jet 4 file is UTF-16LE; a value that starts with these two bytes
+// is compressed: runs of one-byte characters and of UTF-16 code units, a zero
+// byte switching between the two (one-byte runs first).
+constexpr std::uint8_t kCompressedTextMark[] = {0xFF, 0xFE};
+
+// The catalogue (MSysObjects): its definition is always on page 2; an
+// object's Id holds its definition page in its lower three bytes.
+constexpr std::uint32_t kCatalogDefinitionPage = 2;
+constexpr std::uint32_t kCatalogIdPageMask = 0x00FFFFFFu;
+// Object types of the catalogue.
+constexpr std::int32_t kObjectTable = 1;
+constexpr std::int32_t kObjectLinkedOdbcTable = 4;
+constexpr std::int32_t kObjectLinkedTable = 6;
+
+}  // namespace format
+
+}  // namespace readerlink
