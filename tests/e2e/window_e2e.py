@@ -29,9 +29,9 @@ del sys.argv[1:4]
 WAIT = 30.0
 # The list's page: the rows that fit into its 286-pixel height (13 pixels each).
 PAGE = 21
-# Records of the table that loads long enough to be looked at while it loads
-# (some seconds in the sanitizer build).
-BIG_RECORDS = 200000
+# Records of the table that loads long enough to be looked at while it loads:
+# the million records of the benchmarks' table.
+BIG_RECORDS = 1000000
 
 
 def run(*args, env=None, check=True):
@@ -87,9 +87,19 @@ class WindowTest(unittest.TestCase):
         run(MKMDB, cls.many, "--tables", "30")
         run(MKMDB, cls.one, "--tables", "1")
         cls.expected = {}
+        # The big table takes long to write (a minute in the sanitizer build):
+        # it is written while the other tests run, and the test that loads it
+        # runs last (tests run in the order of their names).
+        cls.big = os.path.join(cls.folder, "big.mdb")
+        cls.writing_big = subprocess.Popen([MKMDB, cls.big, "--rows", str(BIG_RECORDS)],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
     @classmethod
     def tearDownClass(cls):
+        if cls.writing_big.poll() is None:
+            cls.writing_big.kill()
+        cls.writing_big.wait()
+        cls.writing_big.stderr.close()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def setUp(self):
@@ -104,7 +114,11 @@ class WindowTest(unittest.TestCase):
         os.symlink(type(self).one, self.one)
         env = dict(self.screen.env, HOME=self.home, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8",
                    XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="run-", dir=self.folder))
+                   XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="run-", dir=self.folder),
+                   # No session bus: without this, where dbus-x11 is installed,
+                   # Qt's bus connection starts one for the X display, which
+                   # writes its address under ~/.dbus.
+                   DBUS_SESSION_BUS_ADDRESS="disabled:")
         self.program = subprocess.Popen([TABULON], env=env, cwd=self.out,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.main = self.wait_for_window("tabulon")
@@ -340,9 +354,11 @@ class WindowTest(unittest.TestCase):
         self.wait_main_active()
         self.assertEqual(self.exit_program(), 0)
 
-    def test_a_long_load_repaints_and_one_close_ends_the_program(self):
+    def test_while_a_long_load_runs_the_window_repaints_and_one_close_ends_the_program(self):
+        written = type(self).writing_big
+        self.assertEqual(written.wait(240), 0, written.stderr.read().decode(errors="replace"))
         big = os.path.join(self.out, "big.mdb")
-        run(MKMDB, big, "--rows", str(BIG_RECORDS))
+        os.symlink(type(self).big, big)
         self.open_database(big)
         idle_progress = self.progress_area()
         idle_grid = self.grab(143 + 2, 45 + 30, 200, 150)
