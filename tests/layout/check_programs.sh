@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The walls as the built programs show them: tabulon-export needs no Qt
-# widget or GUI library and no libmdb (only the reader parses files), and
-# the shipped reader imports none of the calls that only the test reader's
-# probes make (mount, ptrace, memfd_create), while the test reader does, so
-# that this check would see them.
+# widget or GUI library and no libmdb (only the reader parses files), neither
+# itself nor through the libraries it loads; and the shipped reader imports
+# none of the calls that only the test reader's probes make (mount, ptrace,
+# memfd_create), while the test reader does, so that this check would see
+# them.
 #
 #   check_programs.sh TABULON_EXPORT TABULON_READER TABULON_READER_PROBES
 set -euo pipefail
@@ -18,6 +19,16 @@ for library in libQt6Widgets libQt6Gui libmdb; do
   fi
 done
 grep -q '^libQt6Core\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
+# Nor through the libraries it loads (a sanitizer build may link without
+# --as-needed, so what they need counts too).
+loaded="$(ldd "$export_program" | awk '{print $1}')"
+for library in libQt6Widgets libQt6Gui libmdb; do
+  if grep -q "^$library\." <<<"$loaded"; then
+    echo "tabulon-export loads $library through the libraries it needs" >&2
+    status=1
+  fi
+done
+grep -q '^libQt6Core\.' <<<"$loaded" || { echo "tabulon-export: ldd listed no libraries" >&2; status=1; }
 
 probe_calls='^(mount|ptrace|memfd_create)$'
 imports() { nm -D --undefined-only "$1" | awk '{print $NF}' | sed 's/@.*//'; }
