@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The walls as the built programs show them: tabulon-export needs no Qt
-# widget or GUI library and no libmdb (only the reader parses files), and
-# the shipped reader imports none of the calls that only the test reader's
-# probes make (mount, ptrace, memfd_create), while the test reader does, so
-# that this check would see them.
+# library at all (the regional settings' module that it loads when a value
+# needs them links Qt Core) and no libmdb (only the reader parses files); the
+# reader takes libmdb, GLib and libseccomp as the system's shared libraries
+# and binds them as it starts; and the shipped reader imports none of the
+# calls that only the test reader's probes make (mount, ptrace,
+# memfd_create), while the test reader does, so that this check would see
+# them.
 #
 #   check_programs.sh TABULON_EXPORT TABULON_READER TABULON_READER_PROBES
 set -euo pipefail
@@ -11,13 +14,21 @@ export_program="$1" reader="$2" probe_reader="$3"
 status=0
 
 needed="$(readelf -d "$export_program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
-for library in libQt6Widgets libQt6Gui libmdb; do
+for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
   if grep -q "^$library\." <<<"$needed"; then
     echo "tabulon-export needs $library" >&2
     status=1
   fi
 done
-grep -q '^libQt6Core\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
+grep -q '^libc\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
+
+reader_dynamic="$(readelf -d "$reader")"
+reader_libraries="$(ldd "$reader")"
+for library in libmdb.so.3 libglib-2.0.so.0 libseccomp.so.2; do
+  grep -q "^[[:space:]]*$library => /" <<<"$reader_libraries" \
+    || { echo "the reader does not use the system's $library" >&2; status=1; }
+done
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$reader_dynamic" || { echo "the reader is not bound at start (-z now)" >&2; status=1; }
 
 probe_calls='^(mount|ptrace|memfd_create)$'
 imports() { nm -D --undefined-only "$1" | awk '{print $NF}' | sed 's/@.*//'; }
@@ -29,5 +40,5 @@ if [ "$(imports "$probe_reader" | grep -cE "$probe_calls")" -ne 3 ]; then
   echo "the test reader does not import mount, ptrace and memfd_create: this check sees nothing" >&2
   status=1
 fi
-[ "$status" -eq 0 ] && echo "tabulon-export needs: $(tr '\n' ' ' <<<"$needed"); the shipped reader makes no probe's calls"
+[ "$status" -eq 0 ] && echo "tabulon-export needs: $(tr '\n' ' ' <<<"$needed"); the reader: $(awk '/=>/ {print $1}' <<<"$reader_libraries" | tr '\n' ' ')(bound now); the shipped reader makes no probe's calls"
 exit "$status"
