@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Benchmarks of Tabulon against mdb-export and mdb-tables on the same files.
 # Makes (once, and keeps outside the repository) a database with a table of
-# 1,000,000 records and one with 2,000 small tables, then runs each pair of
-# commands in turn, A B A B, and prints the medians of wall time and peak
-# memory of each side and the median of the ratios A/B.
+# 1,000,000 records, one with 2,000 small tables and one with 3, then runs
+# each pair of commands in turn, A B A B, and prints the medians of wall time
+# and peak memory of each side and the median of the ratios A/B. The whole
+# commands are compared too, start-up included: tabulon-export listing the
+# 2,000 tables against mdb-tables -1, and exporting a small table against
+# mdb-export.
 #
 #   bash bench/run.sh [RUNS]        (RUNS: pairs per comparison, default 5)
 set -euo pipefail
@@ -14,12 +17,14 @@ mkdir -p "$data"
 
 bash scripts/setup.sh >/dev/null
 cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABULON_TESTS=OFF >/dev/null
-cmake --build build-rel --parallel "$(nproc)" --target tabulon-export tabulon-window-bench mkmdb >/dev/null
+cmake --build build-rel --parallel "$(nproc)" --target tabulon-export tabulon-regional tabulon-window-bench mkmdb >/dev/null
 
 big=$data/big.mdb
 many=$data/tables.mdb
 [ -f "$big" ] || ./build-rel/tools/mkmdb/mkmdb "$big" --rows 1000000
 [ -f "$many" ] || ./build-rel/tools/mkmdb/mkmdb "$many" --tables 2000
+small=$data/three.mdb
+[ -f "$small" ] || ./build-rel/tools/mkmdb/mkmdb "$small" --tables 3
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export LANG=${LANG:-C.UTF-8}
@@ -53,6 +58,14 @@ for i in $(seq "$runs"); do
   timed window-tables "$log" ./build-rel/bench/tabulon-window-bench "$many"
   timed mdb-tables /dev/null mdb-tables -1 "$many"
 done
+# The whole commands, many more pairs: each run is short.
+for i in $(seq $((runs * 6))); do
+  timed list-command /dev/null ./build-rel/src/tabulon-export "$many"
+  timed mdb-tables-command /dev/null mdb-tables -1 "$many"
+  timed small-command /dev/null ./build-rel/src/tabulon-export "$small" t0001
+  timed mdb-export-command /dev/null mdb-export "$small" t0001
+  timed version-command /dev/null ./build-rel/src/tabulon-export --version
+done
 tsv_size=$(stat -c %s "$data/out-tabulon.tsv")
 cmp -s "$data/out-tabulon.tsv" "$data/out-window.tsv" || echo "WARNING: tabulon-export and the window export differ"
 
@@ -75,6 +88,9 @@ line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.30")
 line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.40")
 line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.10")
 line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 0.50")
+line("tabulon-export DB (2,000 tables), whole command", "list-command", "mdb-tables-command", "<= 1.0")
+line("tabulon-export DB t0001 (3 records), whole", "small-command", "mdb-export-command", "<= 1.5")
+print(f"tabulon-export --version, whole command: {med('version-command', 1) * 1000:.1f} ms")
 print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 32 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
 loaded = med('window-loaded', 2)
 print(f"peak memory of the window with the big table loaded {mb(loaded):.1f} MB; "

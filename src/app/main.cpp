@@ -19,10 +19,7 @@
 int main(int argc, char** argv) {
     // The one argument is a database to open; nothing is handed on to Qt.
     const app::StartRequest request = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (request.kind != app::StartRequest::Run) {
-        std::fputs(app::usageText(), request.kind == app::StartRequest::Help ? stdout : stderr);
-        return request.kind == app::StartRequest::Help ? 0 : 2;
-    }
+    if (request.kind != app::StartRequest::Run) return app::answerWithoutWindow(request);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);  // also sets the C locale from the environment

@@ -11,6 +11,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
+#include "jet/Messages.h"
 #include "output/CsvStream.h"
 #include "output/EncodedOutput.h"
 #include "output/TsvStream.h"
@@ -42,11 +43,14 @@ struct Settings {
     std::string connect;  // the engine's connection text, with the password
 };
 
-// Returns nullopt for a usage error, with its reason in `why` when there is
-// more to say than the usage text.
+// Returns nullopt for a usage error, with its reason in `why`.
 std::optional<Arguments> parse(const std::vector<std::string>& args, std::string& why) {
     Arguments a;
     bool optionsEnded = false;
+    auto noValue = [&why](const std::string& option) -> std::optional<Arguments> {
+        why = platform::formatMessage(platform::T("%s には値を指定してください"), {option});
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // An option with a value: "--name VALUE" or "--name=VALUE".
@@ -80,25 +84,32 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         } else if (arg == "--password-stdin") {
             a.passwordStdin = true;
         } else if (value("--encoding", text)) {
-            if (text.empty()) return std::nullopt;
+            if (text.empty()) return noValue("--encoding");
             a.encoding.name = text;
         } else if (value("--all", text)) {
-            if (text.empty()) return std::nullopt;
+            if (text.empty()) return noValue("--all");
             a.allFolder = text;
+        } else if (arg == "--encoding" || arg == "--all") {
+            return noValue(arg);
         } else {
+            why = platform::formatMessage(platform::T("不明なオプション '%s'"), {arg});
             return std::nullopt;
         }
     }
     if (a.help || a.version) return a;
     if (a.allFolder) {
         if (a.positional.size() != 1) {
-            why = "--all takes the DATABASE alone";
+            why = platform::T("--all には DATABASE だけを指定します");
             return std::nullopt;
         }
-    } else if (a.positional.empty() || a.positional.size() > 3) {
+    } else if (a.positional.empty()) {
+        why = platform::T("DATABASE を指定してください");
+        return std::nullopt;
+    } else if (a.positional.size() > 3) {
+        why = platform::formatMessage(platform::T("引数が多すぎます: '%s'"), {a.positional[3]});
         return std::nullopt;
     } else if (a.positional.size() == 1 && a.csv) {
-        why = "--csv is for a TABLE or --all, not for the list of tables";
+        why = platform::T("--csv は TABLE か --all とともに指定します (テーブルの一覧には使えません)");
         return std::nullopt;
     }
     return a;
@@ -113,9 +124,26 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-void reportError(const std::string& message) {
-    writeAll(STDERR_FILENO, platform::errorDisplayText(message) + "\n");
+// A message as one line: the line breaks that some messages hold become
+// spaces. (The window's error display adds a "." to a message that ends in
+// another character; a command's messages are written as they are.)
+std::string oneLine(const std::string& message) {
+    std::string line;
+    line.reserve(message.size());
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
+            line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
+
+void reportError(const std::string& message) { writeAll(STDERR_FILENO, oneLine(message) + "\n"); }
 
 // The message for characters written as "?".
 std::string replacementText(std::uint64_t count, const Settings& settings) {
@@ -165,13 +193,20 @@ std::string damageText(const std::string& table, const std::pair<long long, long
                                    {table, std::to_string(damage.second), std::to_string(damage.first)});
 }
 
+// The engine's description of a name that its collection does not hold.
+const std::string& notThereText() {
+    static const std::string text = platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
+    return text;
+}
+
 // Writes one table to `output` (standard output when there is none).
 ExportResult exportTable(const Settings& settings, const std::string& database, const std::string& table,
                           const std::optional<std::string>& output) {
     using namespace platform;
     if (output) refuseDatabaseAsOutput(*output, database);
     if (output && !settings.force && fileExists(*output))
-        throw Exception(*output + "\r\n" + T("は存在します。上書きしますか"));
+        throw EFCreateError(formatMessage(T("ファイル \"%s\" は既にあります。上書きするには --force を指定してください"),
+                                          {*output}));
     std::optional<OutputFile> file;
     auto open = [&]() -> OutputFile& {
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
@@ -233,7 +268,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
             }
         } catch (...) {
             ++failed;
-            line = tables[i] + ": " + platform::errorDisplayText(currentErrorMessage());
+            line = tables[i] + ": " + oneLine(currentErrorMessage());
         }
         writeAll(STDERR_FILENO, line + "\n");
     }
@@ -248,23 +283,23 @@ int exportAll(const Settings& settings, const std::string& database, const std::
 }  // namespace
 
 const char* usageText() {
-    return "usage: tabulon-export [OPTIONS] DATABASE\n"
+    return "使用法: tabulon-export [OPTIONS] DATABASE\n"
            "       tabulon-export [OPTIONS] DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
            "       tabulon-export --help | --version\n"
-           "  DATABASE                 list the user tables, one name per line\n"
-           "  DATABASE TABLE           write the table as tab-separated text to standard output\n"
-           "  DATABASE TABLE OUTPUT    write it to OUTPUT; an existing OUTPUT only with --force\n"
-           "  --all DIR                write every table to DIR/TABLE.tsv (or .csv)\n"
-           "  --csv                    comma-separated values (RFC 4180) instead of the window's TSV\n"
-           "  --encoding NAME          write in that encoding (an iconv name: UTF-8, CP932, EUC-JP, CP1252, ...)\n"
-           "  --bom                    begin with a byte-order mark (Unicode encodings only)\n"
-           "  --password-stdin         read the database password from the first line of standard input\n"
-           "  --force                  overwrite existing output files\n"
-           "  --                       ends the options (for names that begin with '-')\n"
-           "  --help, -h               this text\n"
-           "  --version                the program's name and version\n"
-           "The whole manual: tabulon-export(1).\n";
+           "  DATABASE                 ユーザー テーブルの名前を 1 行に 1 つずつ表示します\n"
+           "  DATABASE TABLE           テーブルをタブ区切りテキストで標準出力に書き出します\n"
+           "  DATABASE TABLE OUTPUT    OUTPUT に書き出します (既にある OUTPUT は --force のときだけ置き換えます)\n"
+           "  --all DIR                すべてのテーブルを DIR/TABLE.tsv (または .csv) に書き出します\n"
+           "  --csv                    ウィンドウの TSV の代わりに CSV (RFC 4180) で書き出します\n"
+           "  --encoding NAME          その文字コードで書き出します (iconv の名前: UTF-8, CP932, EUC-JP, CP1252, ...)\n"
+           "  --bom                    先頭にバイト順マークを付けます (Unicode の文字コードのみ)\n"
+           "  --password-stdin         データベースのパスワードを標準入力の最初の行から読みます\n"
+           "  --force                  既にある出力ファイルを置き換えます\n"
+           "  --                       オプションの終わり ('-' で始まる名前のために)\n"
+           "  --help, -h               この説明を表示します\n"
+           "  --version                プログラムの名前とバージョンを表示します\n"
+           "詳しくは tabulon-export(1) を参照してください。\n";
 }
 
 int runExportCommand(const std::vector<std::string>& args) {
@@ -274,12 +309,13 @@ int runExportCommand(const std::vector<std::string>& args) {
         if (std::optional<std::string> problem = parsed->encoding.problem()) why = *problem;
     }
     if (!parsed || !why.empty()) {
-        if (!why.empty()) writeAll(STDERR_FILENO, "tabulon-export: " + why + "\n");
-        writeAll(STDERR_FILENO, usageText());
+        // The reason in a line, and where the usage is.
+        writeAll(STDERR_FILENO, "tabulon-export: " + oneLine(why) + "\n" +
+                                    platform::T("使用法は tabulon-export --help で表示します") + "\n");
         return kExitUsage;
     }
     if (parsed->help) {
-        writeAll(STDOUT_FILENO, usageText());
+        writeAll(STDOUT_FILENO, platform::T(usageText()));
         return kExitOk;
     }
     if (parsed->version) {
@@ -304,7 +340,10 @@ int runExportCommand(const std::vector<std::string>& args) {
         }
         return kExitOk;
     } catch (...) {
-        reportError(currentErrorMessage());
+        std::string message = currentErrorMessage();
+        // The engine's text for a table that is not there, with its name.
+        if (!parsed->allFolder && p.size() > 1 && message == notThereText()) message = p[1] + ": " + message;
+        reportError(message);
     }
     return kExitError;
 }

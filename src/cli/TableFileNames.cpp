@@ -1,10 +1,9 @@
 #include "cli/TableFileNames.h"
 
-#include <QString>
 #include <set>
 
+#include "platform/text/CaseFolding.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
 
 namespace cli {
 
@@ -24,7 +23,7 @@ std::string escaped(std::string_view name) {
 }
 
 // The name as a folder that ignores case compares it.
-QString folded(const std::string& name) { return platform::toQString(name).toCaseFolded(); }
+std::u16string folded(const std::string& name) { return platform::foldCase(platform::ansiToWide(name)); }
 
 }  // namespace
 
@@ -35,7 +34,7 @@ std::vector<std::string> tableFileNames(const std::vector<std::string>& tables, 
 
     // Each name is first taken by the first table that has it; the tables
     // after it that have the same name but for case are numbered after.
-    std::set<QString> taken;
+    std::set<std::u16string> taken;
     std::vector<bool> numbered(names.size(), false);
     for (std::size_t i = 0; i < names.size(); ++i) numbered[i] = !taken.insert(folded(names[i])).second;
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -7,7 +7,7 @@
 #include "db/ValueText.h"
 #include "jet/Engine.h"
 #include "platform/automation/OleAuto.h"
-#include "platform/text/UserLocale.h"
+#include "platform/text/RegionalSettings.h"
 
 namespace db {
 
@@ -57,7 +57,7 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
 
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect) {
     // The user's regional settings, read once for all the values of the table.
-    const UserLocaleHold locale;
+    const RegionalSettingsHold locale;
     const Variant engine = createOleObject(kEngineProgId);
     const Variant database = openDatabase(engine, path, connect);
     const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));

@@ -1,6 +1,6 @@
 #include "jet/CaseFold.h"
 
-#include <QString>
+#include "platform/text/CaseFolding.h"
 
 namespace jet {
 
@@ -22,7 +22,7 @@ std::u16string foldCase(std::u16string_view name) {
         for (char16_t& c : folded) c = asciiLower(c);
         return folded;
     }
-    return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdU16String();
+    return platform::foldCase(name);
 }
 
 bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b) {

@@ -75,7 +75,7 @@ void ReaderConnection::fail(const std::string& why) {
         if (pid_ > 0) {
             int status = 0;
             // A process that died is reaped as it is; one that still runs is ended.
-            if (waitpid(pid_, &status, WNOHANG) != pid_) {
+            if (!reapIfEnded(pid_, status)) {
                 killReader(pid_);
             } else {
                 brokenWhy_ += " (it " + describeStatus(status) + ")";
@@ -147,7 +147,7 @@ bool ReaderConnection::running() {
     // Started as another user, it would not read what this one may read.
     if (identity_ != Identity::now()) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    if (!reapIfEnded(pid_, status)) return true;
     pid_ = -1;
     return false;
 }

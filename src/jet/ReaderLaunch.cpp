@@ -16,7 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -70,10 +73,52 @@ std::string besideThisProgram() {
     return beside.string();
 }
 
+// Every process started and not yet reaped, in slots that a signal handler
+// may read. The slots belong to the process that filled them: a forked copy
+// of the program finds them filled by its parent and starts afresh.
+constexpr std::size_t kSlots = 64;
+std::array<std::atomic<pid_t>, kSlots> g_started{};
+std::atomic<pid_t> g_slotsOwner{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "a signal handler reads the slots");
+
+void remember(pid_t pid) noexcept {
+    const pid_t self = getpid();
+    if (g_slotsOwner.exchange(self) != self)
+        for (auto& slot : g_started) slot = 0;
+    for (auto& slot : g_started) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, pid)) return;
+    }
+    // With every slot taken the process is still reaped in the usual ways,
+    // only not by a signal handler.
+}
+
+void forget(pid_t pid) noexcept {
+    for (auto& slot : g_started) {
+        pid_t expected = pid;
+        if (slot.compare_exchange_strong(expected, 0)) return;
+    }
+}
+
+// waitpid, with the signals that end the program held until the slot is
+// cleared: their handler never sees the number of a process already reaped
+// (which the system may have given to another).
+pid_t waitAndForget(pid_t pid, int& status, int options) noexcept {
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    pid_t got;
+    while ((got = waitpid(pid, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (got == pid || (got < 0 && errno == ECHILD)) forget(pid);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return got;
+}
+
 void reap(pid_t pid) noexcept {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitAndForget(pid, status, 0);
 }
 
 }  // namespace
@@ -130,6 +175,7 @@ LaunchedReader launchReader(const std::string& program) {
         throw ReadError(ReadFailure::ReaderLost,
                         "the reader program " + program + " cannot be started: " + std::strerror(spawned));
     }
+    remember(pid);
     return {pid, ours};
 }
 
@@ -145,7 +191,7 @@ void reapFinishedReaders() noexcept {
     std::erase_if(list.processes, [now](const Finishing& process) {
         if (process.owner != getpid()) return true;
         int status = 0;
-        if (waitpid(process.pid, &status, WNOHANG) == process.pid) return true;
+        if (reapIfEnded(process.pid, status)) return true;
         if (now - process.since < kFinishTime) return false;
         killReader(process.pid);
         return true;
@@ -162,6 +208,34 @@ void leaveReaderToFinish(pid_t pid) noexcept {
         reapFinishedReaders();
     } catch (...) {
         killReader(pid);
+    }
+}
+
+bool reapIfEnded(pid_t pid, int& status) noexcept { return waitAndForget(pid, status, WNOHANG) == pid; }
+
+void endAllReaders() noexcept {
+    {
+        FinishingList& list = finishing();
+        std::lock_guard lock(list.mutex);
+        for (const Finishing& process : list.processes)
+            if (process.owner == getpid()) killReader(process.pid);
+        list.processes.clear();
+    }
+    if (g_slotsOwner != getpid()) return;
+    for (auto& slot : g_started)
+        if (const pid_t pid = slot.load(); pid > 0) killReader(pid);
+}
+
+void endAllReadersFromSignalHandler() noexcept {
+    // kill, waitpid and getpid are async-signal-safe; the slots are atomics
+    // free of locks.
+    if (g_slotsOwner != getpid()) return;
+    for (auto& slot : g_started) {
+        const pid_t pid = slot.exchange(0);
+        if (pid <= 0) continue;
+        kill(pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
 }
 

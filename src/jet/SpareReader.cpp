@@ -8,12 +8,10 @@
 
 #include "jet/SpareReader.h"
 
-#include <QCoreApplication>
 #include <mutex>
 
 #include "jet/ReaderConnection.h"
 #include "jet/ReaderProcess.h"
-#include "platform/work/IdleCalls.h"
 
 namespace jet {
 
@@ -21,6 +19,7 @@ namespace {
 
 std::mutex g_spareMutex;
 bool g_keepSpare = false;
+LaterCall g_later = nullptr;
 std::shared_ptr<ReaderConnection> g_spare;
 
 }  // namespace
@@ -46,26 +45,28 @@ void startSpareReader(const std::string& program) noexcept {
 }
 
 void startSpareReaderLater(const std::string& program) {
+    LaterCall later;
     {
         std::lock_guard lock(g_spareMutex);
         if (!g_keepSpare || g_spare) return;
+        later = g_later;
     }
     // Started once the program's command is done, when it waits for the user
     // again, not while the command waits for its own reader process nor
-    // while the window's worker thread reads a table.
-    if (platform::deferWhileBusy([program] { startSpareReader(program); })) return;
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(application, [program] { startSpareReader(program); }, Qt::QueuedConnection);
+    // while the window's worker thread reads a table (SpareReaderKeeping.cpp).
+    if (later != nullptr) {
+        later([program] { startSpareReader(program); });
         return;
     }
     startSpareReader(program);
 }
 
-void keepReaderReady(bool keep) {
+void keepSpareReader(bool keep, LaterCall later) {
     std::shared_ptr<ReaderConnection> dropped;
     {
         std::lock_guard lock(g_spareMutex);
         g_keepSpare = keep;
+        g_later = later;
         if (!keep) dropped = std::move(g_spare);
     }
     if (keep) startSpareReader(readerProgram());

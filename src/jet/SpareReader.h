@@ -3,6 +3,7 @@
 // that the program keeps ready so that opening a file does not wait for a
 // process to start (see keepReaderReady in ReaderProcess.h).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,15 @@ std::shared_ptr<ReaderConnection> takeReader(const std::string& program);
 // Starts a process to keep ready, if the program keeps one and has none.
 // Never fails: without one, the next open starts its own.
 void startSpareReader(const std::string& program) noexcept;
-// The same, once the window waits for the user again (after its long work,
-// platform/work/IdleCalls.h), else once the application's event loop next
-// runs (at once in a program without one).
+// The same, once the program's command is done (see keepSpareReader).
 void startSpareReaderLater(const std::string& program);
+
+// How a start is put off until the program's command is done: the window
+// queues it on its event loop (SpareReaderKeeping.cpp, which alone of the
+// engine needs Qt). Null: at once.
+using LaterCall = void (*)(std::function<void()> call);
+// Whether a process is kept ready (keepReaderReady in ReaderProcess.h), and
+// how its starts are put off.
+void keepSpareReader(bool keep, LaterCall later);
 
 }  // namespace jet

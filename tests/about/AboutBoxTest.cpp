@@ -74,7 +74,7 @@ TEST_F(AboutBoxTest, ShowsTheVersionOfTheProgramFile) {
     QWidget owner;
     TAboutBox box(&owner);
     EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_EQ(box.Version->text(), QStringLiteral("Version " TABULON_PROJECT_VERSION));
+    EXPECT_EQ(box.Version->text(), QStringLiteral("Version " TABULON_FILE_VERSION));
     // The label widens to its new text.
     EXPECT_EQ(box.Version->size(), box.Version->sizeHint());
     EXPECT_GT(box.Version->width(), box.Version->fontMetrics().horizontalAdvance(QStringLiteral("Version 1.00")));
@@ -158,7 +158,7 @@ TEST_F(AboutBoxTest, DesignedWindowAndControls) {
         QString text;  // empty: ours to choose, but not empty
     } labels[] = {
         {box.ProductName, {70, 22}, true, QStringLiteral("Tabulon")},
-        {box.Version, {128, 22}, true, QStringLiteral("Version " TABULON_PROJECT_VERSION)},
+        {box.Version, {128, 22}, true, QStringLiteral("Version " TABULON_FILE_VERSION)},
         {box.Copyright, {24, 54}, false, {}},
         {box.Label10, {40, 72}, false, QString::fromUtf8("プログラム")},
         {box.Label1, {56, 90}, false, {}},
@@ -290,7 +290,7 @@ TEST_F(AboutBoxTest, EachCommandMakesANewBoxThatReadsTheVersionAgain) {
     EXPECT_EQ(dialogs.errors.size(), 1u);
 
     EXPECT_EQ(first.version, QStringLiteral("Version 1.00"));
-    EXPECT_EQ(second.version, QStringLiteral("Version " TABULON_PROJECT_VERSION));
+    EXPECT_EQ(second.version, QStringLiteral("Version " TABULON_FILE_VERSION));
     for (const Seen* seen : {&first, &second}) {
         EXPECT_TRUE(seen->modal);
         EXPECT_EQ(seen->owner, &form);

@@ -139,6 +139,10 @@ TEST(CommandLineTest, Arguments) {
         {{"--", "-odd.mdb"}, StartRequest::Run, cwd + "/-odd.mdb"},
         {{"--help"}, StartRequest::Help, std::nullopt},
         {{"-h", "shop.mdb"}, StartRequest::Help, std::nullopt},
+        {{"--version"}, StartRequest::Version, std::nullopt},
+        {{"shop.mdb", "--version"}, StartRequest::Version, std::nullopt},
+        {{"--version", "--help"}, StartRequest::Help, std::nullopt},
+        {{"--", "--version"}, StartRequest::Run, cwd + "/--version"},
         {{"--bogus"}, StartRequest::Usage, std::nullopt},
         {{"-x", "shop.mdb"}, StartRequest::Usage, std::nullopt},
         {{"shop.mdb", "--maximized"}, StartRequest::Usage, std::nullopt},
@@ -155,21 +159,38 @@ TEST(CommandLineTest, Arguments) {
     }
 }
 
-TEST(CommandLineTest, UnknownOptionsPrintTheUsageAndExitWithTwo) {
+// What the program answers without a window, in the messages' language,
+// each message in a line: a usage error names the argument at fault.
+TEST(CommandLineTest, HelpVersionAndUsageErrorsAnswerWithoutAWindow) {
+    const std::string seeHelp = "使用法は tabulon --help で表示します\n";
     struct Case {
         QStringList args;
         int status;
-        bool usageOnStdout;
+        std::string out, err;  // err exactly; out exactly, or its first line when it ends in "..."
+    } cases[] = {
+        {{"--bogus"}, 2, "", "tabulon: 不明なオプション '--bogus'\n" + seeHelp},
+        {{"-x", "shop.mdb"}, 2, "", "tabulon: 不明なオプション '-x'\n" + seeHelp},
+        {{"a.mdb", "b.mdb"}, 2, "", "tabulon: 引数が多すぎます: 'b.mdb'\n" + seeHelp},
+        {{"--help"}, 0, "使用法: tabulon [DATABASE]\n...", ""},
+        {{"--version"}, 0, "tabulon " TABULON_PROJECT_VERSION "\n", ""},
     };
-    for (const Case& c : {Case{{"--bogus"}, 2, false}, Case{{"a.mdb", "b.mdb"}, 2, false}, Case{{"--help"}, 0, true}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(environment);
         p.start(QStringLiteral(TABULON_PROGRAM_EXE), c.args);
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.status);
-        const QByteArray usage = c.usageOnStdout ? p.readAllStandardOutput() : p.readAllStandardError();
-        EXPECT_TRUE(usage.startsWith("usage: tabulon [DATABASE]")) << usage.toStdString();
+        const std::string out = p.readAllStandardOutput().toStdString();
+        if (c.out.ends_with("...")) {
+            EXPECT_TRUE(out.starts_with(c.out.substr(0, c.out.size() - 3))) << out;
+        } else {
+            EXPECT_EQ(out, c.out);
+        }
+        EXPECT_EQ(p.readAllStandardError().toStdString(), c.err);
     }
 }
 

@@ -98,7 +98,7 @@ TEST_F(ExportAllTest, EveryReadableTableIsWrittenWholeUnderASafeName) {
     // One line for each table, then the summary.
     EXPECT_NE(r.err.find("ORDERS -> " + out + "/ORDERS.tsv\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Orders -> " + out + "/Orders~3.tsv\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("壊れた: データベース形式 '" + db + "' を認識できません。.\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("壊れた: データベース形式 '" + db + "' を認識できません。\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1), "テーブル 8 個のうち 7 個を書き出しました (失敗 1 個)\n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ExportAllTest, CsvFilesAndExistingFilesOnlyWithForce) {
     const Outcome first = runExport({QStringLiteral("--csv"), QStringLiteral("--all=") + q(out), q(db)});
     EXPECT_EQ(first.status, 1);
     EXPECT_EQ(testsupport::readFile(out + "/ORDERS.csv"), "keep");
-    EXPECT_NE(first.err.find("ORDERS: " + out + "/ORDERS.csv\r\nは存在します。上書きしますか.\n"), std::string::npos)
+    EXPECT_NE(first.err.find("ORDERS: ファイル \"" + out + "/ORDERS.csv\" は既にあります。上書きするには --force を指定してください\n"), std::string::npos)
         << first.err;
     EXPECT_EQ(testsupport::readFile(out + "/orders~2.csv"), "v\r\ntilde\r\n");
     EXPECT_NE(first.err.find("(失敗 2 個)"), std::string::npos) << first.err;
@@ -136,7 +136,7 @@ TEST_F(ExportAllTest, AllGoodGivesStatusZeroAndABadDatabaseWritesNothing) {
 
     const Outcome missing = runExport({QStringLiteral("--all"), q(dir.file("none")), q(dir.file("missing.mdb"))});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "ファイル '" + dir.file("missing.mdb") + "' が見つかりません。.\n");
+    EXPECT_EQ(missing.err, "ファイル '" + dir.file("missing.mdb") + "' が見つかりません。\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("none")));
 
     const Outcome usage = runExport({QStringLiteral("--all"), q(dir.file("x")), q(good), QStringLiteral("t")});

@@ -101,9 +101,11 @@ TEST_F(ExportCommandTest, ErrorsGiveTheWindowsMessageAndStatusOne) {
         QStringList args;
         std::string err;
     } cases[] = {
-        {{q(dir.file("none.mdb"))}, "ファイル '" + dir.file("none.mdb") + "' が見つかりません。.\n"},
-        {{q(database), QStringLiteral("NoSuchTable")}, "項目がこのコレクションにありません。.\n"},
-        {{q(database), QStringLiteral("NoSuchTable"), q(dir.file("out.tsv"))}, "項目がこのコレクションにありません。.\n"},
+        {{q(dir.file("none.mdb"))}, "ファイル '" + dir.file("none.mdb") + "' が見つかりません。\n"},
+        {{q(database), QStringLiteral("NoSuchTable")}, "NoSuchTable: 項目がこのコレクションにありません。\n"},
+        {{q(database), QStringLiteral("NoSuchTable"), q(dir.file("out.tsv"))},
+         "NoSuchTable: 項目がこのコレクションにありません。\n"},
+        {{q(database), QStringLiteral("テーブルなし")}, "テーブルなし: 項目がこのコレクションにありません。\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = runExport(c.args);
@@ -120,7 +122,7 @@ TEST_F(ExportCommandTest, ExistingOutputIsKeptWithoutForce) {
     testsupport::writeFile(out, "keep");
     const Outcome r = runExport({q(database), QStringLiteral("Table2"), q(out)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, out + "\r\nは存在します。上書きしますか.\n");
+    EXPECT_EQ(r.err, "ファイル \"" + out + "\" は既にあります。上書きするには --force を指定してください\n");
     EXPECT_EQ(readFile(out), "keep");
     const Outcome forced = runExport({QStringLiteral("--force"), q(database), QStringLiteral("Table2"), q(out)});
     EXPECT_EQ(forced.status, 0);
@@ -132,7 +134,7 @@ TEST_F(ExportCommandTest, FailedWritesLeaveNoOutputLookingComplete) {
     const Outcome full = runExport({q(database), QStringLiteral("Table1"), QStringLiteral("/dev/full"),
                                 QStringLiteral("--force")});
     EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "ストリームへの書き込みエラー.\n");
+    EXPECT_EQ(full.err, "ストリームへの書き込みエラー\n");
     // A file that may not grow past 16 bytes: the partial output is removed.
     const std::string out = dir.file("partial.tsv");
     const Outcome limited = runExport({q(database), QStringLiteral("Table1"), q(out)}, [] {
@@ -141,19 +143,38 @@ TEST_F(ExportCommandTest, FailedWritesLeaveNoOutputLookingComplete) {
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(limited.status, 1);
-    EXPECT_EQ(limited.err, "ストリームへの書き込みエラー.\n");
+    EXPECT_EQ(limited.err, "ストリームへの書き込みエラー\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A usage error is a line that names what is wrong, and where the usage is;
+// --help (in the messages' language) and --version answer on standard output.
 TEST(ExportCommandUsage, UsageErrorsGiveStatusTwoAndHelpStatusZero) {
-    for (const QStringList& args : {QStringList{}, QStringList{"a", "b", "c", "d"}, QStringList{"--bogus", "a"}}) {
-        const Outcome r = runExport(args);
-        EXPECT_EQ(r.status, 2) << args.join(' ').toStdString();
-        EXPECT_NE(r.err.find("usage: tabulon-export"), std::string::npos);
+    const std::string seeHelp = "使用法は tabulon-export --help で表示します\n";
+    struct Case {
+        QStringList args;
+        std::string err;
+    } cases[] = {
+        {{}, "tabulon-export: DATABASE を指定してください\n"},
+        {{"a", "b", "c", "d"}, "tabulon-export: 引数が多すぎます: 'd'\n"},
+        {{"--bogus", "a"}, "tabulon-export: 不明なオプション '--bogus'\n"},
+        {{"a", "--foo=1"}, "tabulon-export: 不明なオプション '--foo=1'\n"},
+        {{"a", "t", "--encoding"}, "tabulon-export: --encoding には値を指定してください\n"},
+        {{"--all=", "a"}, "tabulon-export: --all には値を指定してください\n"},
+        {{"--all", "d", "a", "b"}, "tabulon-export: --all には DATABASE だけを指定します\n"},
+        {{"--csv", "a"}, "tabulon-export: --csv は TABLE か --all とともに指定します (テーブルの一覧には使えません)\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = runExport(c.args);
+        EXPECT_EQ(r.status, 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, c.err + seeHelp) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out, "");
     }
     const Outcome help = runExport({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: tabulon-export"), std::string::npos);
+    EXPECT_TRUE(help.out.starts_with("使用法: tabulon-export [OPTIONS] DATABASE\n")) << help.out;
+    EXPECT_NE(help.out.find("  --force                  既にある出力ファイルを置き換えます\n"), std::string::npos);
+    EXPECT_EQ(help.err, "");
     const Outcome version = runExport({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tabulon-export " TABULON_PROJECT_VERSION "\n");
@@ -161,7 +182,7 @@ TEST(ExportCommandUsage, UsageErrorsGiveStatusTwoAndHelpStatusZero) {
     // After "--" a name may begin with a dash.
     const Outcome dash = runExport({QStringLiteral("--"), QStringLiteral("-missing.mdb")});
     EXPECT_EQ(dash.status, 1);
-    EXPECT_EQ(dash.err, "ファイル '-missing.mdb' が見つかりません。.\n");
+    EXPECT_EQ(dash.err, "ファイル '-missing.mdb' が見つかりません。\n");
 }
 
 }  // namespace

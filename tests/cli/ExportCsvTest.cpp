@@ -130,7 +130,8 @@ TEST_F(ExportCsvTest, QuotingIsRfc4180s) {
 TEST_F(ExportCsvTest, CsvIsNotForTheTableList) {
     const Outcome r = runExport({QStringLiteral("--csv"), q(db)});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--csv is for a TABLE or --all"), std::string::npos);
+    EXPECT_EQ(r.err, "tabulon-export: --csv は TABLE か --all とともに指定します (テーブルの一覧には使えません)\n"
+                     "使用法は tabulon-export --help で表示します\n");
 }
 
 }  // namespace

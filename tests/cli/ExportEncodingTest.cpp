@@ -125,15 +125,15 @@ TEST_F(ExportEncodingTest, WrongEncodingOptionsAreUsageErrors) {
         {{"--bom", "--encoding", "CP932"},
          "tabulon-export: --bom is only for a Unicode encoding (UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE), not CP932\n"},
         {{"--encoding", "NO-SUCH-ENCODING"}, "tabulon-export: unknown encoding: NO-SUCH-ENCODING\n"},
-        {{"--encoding"}, ""},
-        {{"--encoding="}, ""},
+        {{"--encoding"}, "tabulon-export: unknown encoding: "},  // the next argument taken for its name
+        {{"--encoding="}, "tabulon-export: --encoding には値を指定してください\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const Outcome r = runExport(c.args + QStringList{q(db), QStringLiteral("文字"), q(dir.file("out.tsv"))});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, c.reason.size()), c.reason);
-        EXPECT_NE(r.err.find("usage: tabulon-export"), std::string::npos);
+        EXPECT_TRUE(r.err.ends_with("\n使用法は tabulon-export --help で表示します\n")) << r.err;
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.tsv")));

@@ -40,7 +40,7 @@ std::string writeDatabase(const std::string& path, const std::u16string& passwor
     return path;
 }
 
-const std::string kBadPassword = "パスワードが不正です。.\n";
+const std::string kBadPassword = "パスワードが不正です。\n";
 
 class ExportPasswordTest : public ::testing::Test {
 protected:

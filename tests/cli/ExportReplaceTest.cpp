@@ -119,8 +119,8 @@ TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingE
              const rlimit limit{1 << 20, 1 << 20};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         false, "ストリームへの書き込みエラー.\n"},
-        {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。.\n"},
+         false, "ストリームへの書き込みエラー\n"},
+        {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST_F(ExportReplaceTest, TheDatabaseItselfIsNeverTheOutput) {
         SCOPED_TRACE(output);
         EXPECT_EQ(waitFor(startExport({"--force", db, "big", output}, dir.file("err"))), 1);
         EXPECT_EQ(readFile(dir.file("err")),
-                  "ファイル \"" + output + "\" はデータベースです。データベースには書き込みません.\n");
+                  "ファイル \"" + output + "\" はデータベースです。データベースには書き込みません\n");
         EXPECT_EQ(readFile(db), before);
     }
     EXPECT_EQ(namesIn(data.path()), (std::vector<std::string>{"db.mdb", "hard.mdb", "link.mdb"}));

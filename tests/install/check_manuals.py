@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Holds each program's --help to its manual page: the usage lines of --help
-are the forms of the page's SYNOPSIS, line for line, and the options that
+(the first begins with "使用法: ", the messages' language) are the forms of the page's SYNOPSIS, line for line, and the options that
 --help lists (its lines that begin with "-") are the entries of the page's
 OPTIONS section, no more and no fewer, each with the same argument name.
 Every option named in the SYNOPSIS is one of those entries too.
@@ -11,10 +11,12 @@ Every option named in the SYNOPSIS is one of those entries too.
 PAGE is the page's source (data/*.1.in). --self-test checks that pages with
 a form or an option more or less than the program's --help are refused.
 """
+import os
 import re
 import subprocess
 import sys
 
+USAGE = "使用法: "
 ESCAPES = [(r"\-", "-"), (r"\(dq", '"'), (r"\&", ""), (r"\e", "\\")]
 FONTS = re.compile(r"\\f[BIRP]")
 FONT_MACROS = {"B", "I", "BR", "RB", "BI", "IB", "RI", "IR", "SM", "SB"}
@@ -91,9 +93,9 @@ def page_facts(page, program):
 
 def help_facts(text, program):
     lines = text.splitlines()
-    if not lines or not lines[0].startswith("usage: "):
+    if not lines or not lines[0].startswith(USAGE):
         return None, None
-    synopsis = [normalised(lines[0][len("usage: "):])]
+    synopsis = [normalised(lines[0][len(USAGE):])]
     for l in lines[1:]:
         if l.strip().split(" ", 1)[0] == program and l.startswith(" "):
             synopsis.append(normalised(l))
@@ -108,13 +110,14 @@ def help_facts(text, program):
 def compare(program_path, page):
     """The differences between the program's --help and the page, as texts."""
     program = program_path.rsplit("/", 1)[-1]
-    run = subprocess.run([program_path, "--help"], capture_output=True, text=True)
+    run = subprocess.run([program_path, "--help"], capture_output=True, text=True, encoding="utf-8",
+                         env={**os.environ, "LC_ALL": "C.UTF-8"})
     problems = []
     if run.returncode != 0:
         problems.append(f"{program} --help exits with {run.returncode}")
     help_synopsis, help_options = help_facts(run.stdout, program)
     if help_synopsis is None:
-        return problems + [f"{program} --help does not begin with 'usage: '"]
+        return problems + [f"{program} --help does not begin with '{USAGE}'"]
     page_synopsis, page_options, named = page_facts(page, program)
     if not page_synopsis or not page_options:
         return problems + [f"the manual page of {program} has no SYNOPSIS forms or no OPTIONS entries"]

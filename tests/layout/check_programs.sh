@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The walls as the built programs show them: tabulon-export needs no Qt
-# widget or GUI library and no libmdb (only the reader parses files), neither
-# itself nor through the libraries it loads; and the shipped reader imports
-# none of the calls that only the test reader's probes make (mount, ptrace,
+# library at all, neither itself nor through the libraries it loads (the
+# regional settings' module that it loads when a value needs them links Qt
+# Core), and no libmdb (only the reader parses files); the reader takes
+# libmdb, GLib and libseccomp as the system's shared libraries and binds them
+# as it starts; and the shipped reader imports none of the calls that only
+# the test reader's probes make (mount, ptrace,
 # memfd_create), while the test reader does, so that this check would see
 # them.
 #
@@ -12,23 +15,31 @@ export_program="$1" reader="$2" probe_reader="$3"
 status=0
 
 needed="$(readelf -d "$export_program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
-for library in libQt6Widgets libQt6Gui libmdb; do
+for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
   if grep -q "^$library\." <<<"$needed"; then
     echo "tabulon-export needs $library" >&2
     status=1
   fi
 done
-grep -q '^libQt6Core\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
+grep -q '^libc\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
 # Nor through the libraries it loads (a sanitizer build may link without
 # --as-needed, so what they need counts too).
 loaded="$(ldd "$export_program" | awk '{print $1}')"
-for library in libQt6Widgets libQt6Gui libmdb; do
+for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
   if grep -q "^$library\." <<<"$loaded"; then
     echo "tabulon-export loads $library through the libraries it needs" >&2
     status=1
   fi
 done
-grep -q '^libQt6Core\.' <<<"$loaded" || { echo "tabulon-export: ldd listed no libraries" >&2; status=1; }
+grep -q '^libc\.' <<<"$loaded" || { echo "tabulon-export: ldd listed no libraries" >&2; status=1; }
+
+reader_dynamic="$(readelf -d "$reader")"
+reader_libraries="$(ldd "$reader")"
+for library in libmdb.so.3 libglib-2.0.so.0 libseccomp.so.2; do
+  grep -q "^[[:space:]]*$library => /" <<<"$reader_libraries" \
+    || { echo "the reader does not use the system's $library" >&2; status=1; }
+done
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$reader_dynamic" || { echo "the reader is not bound at start (-z now)" >&2; status=1; }
 
 probe_calls='^(mount|ptrace|memfd_create)$'
 imports() { nm -D --undefined-only "$1" | awk '{print $NF}' | sed 's/@.*//'; }
@@ -40,5 +51,5 @@ if [ "$(imports "$probe_reader" | grep -cE "$probe_calls")" -ne 3 ]; then
   echo "the test reader does not import mount, ptrace and memfd_create: this check sees nothing" >&2
   status=1
 fi
-[ "$status" -eq 0 ] && echo "tabulon-export needs: $(tr '\n' ' ' <<<"$needed"); the shipped reader makes no probe's calls"
+[ "$status" -eq 0 ] && echo "tabulon-export needs: $(tr '\n' ' ' <<<"$needed"); the reader: $(awk '/=>/ {print $1}' <<<"$reader_libraries" | tr '\n' ' ')(bound now); the shipped reader makes no probe's calls"
 exit "$status"

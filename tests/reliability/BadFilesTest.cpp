@@ -143,7 +143,8 @@ TEST_P(BadFilesTest, OpenShowsTheMessageAndTheWindowGoesOn) {
 
 // The same file through tabulon-export: listing its tables (or exporting
 // the damaged table) ends with status 1 and the same message on standard
-// error, and nothing on standard output.
+// error, in a line without the "." that the window's error display adds
+// after "。", and nothing on standard output.
 TEST_P(BadFilesTest, ExportCommandGivesTheSameMessage) {
     testsupport::TempDir dir;
     const std::string path = GetParam().make(dir);
@@ -154,7 +155,9 @@ TEST_P(BadFilesTest, ExportCommandGivesTheSameMessage) {
     ASSERT_TRUE(command.waitForFinished(120000));
     EXPECT_EQ(command.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(command.exitCode(), 1);
-    EXPECT_EQ(command.readAllStandardError().toStdString(), GetParam().message(path) + "\n");
+    const std::string shown = GetParam().message(path);
+    ASSERT_TRUE(shown.ends_with("。.")) << shown;
+    EXPECT_EQ(command.readAllStandardError().toStdString(), shown.substr(0, shown.size() - 1) + "\n");
     EXPECT_EQ(command.readAllStandardOutput().toStdString(), "");
 }
 

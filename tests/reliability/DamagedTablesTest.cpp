@@ -98,7 +98,7 @@ std::size_t lines(const std::string& text) {
 
 std::string damageMessage(const char* table, long declared, long read) {
     return std::string("テーブル '") + table + "' は破損しています。" + std::to_string(declared) + " 件中 " +
-           std::to_string(read) + " 件のレコードを書き出しました.\n";
+           std::to_string(read) + " 件のレコードを書き出しました\n";
 }
 
 struct Damage {
@@ -235,7 +235,7 @@ TEST(LargeValueLimitTest, AValueAboveTheLimitIsRefusedWithItsMessage) {
     std::filesystem::resize_file(path, std::uintmax_t{320} << 20);
     const ExportRun run = runExport({path, "items", dir.file("out.tsv")}, dir);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "フィールドの値が大きすぎます。256 MB を超える値は読み込みません。.\n");
+    EXPECT_EQ(run.err, "フィールドの値が大きすぎます。256 MB を超える値は読み込みません。\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.tsv")));
     EXPECT_LT(run.peakKb, 100 * 1024);
 }

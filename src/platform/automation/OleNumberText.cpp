@@ -15,13 +15,11 @@ void appendAscii(std::u16string& out, std::string_view ascii) {
     for (char c : ascii) out += static_cast<char16_t>(static_cast<unsigned char>(c));
 }
 
-void appendView(std::u16string& out, QStringView text) {
-    out.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
+void appendView(std::u16string& out, std::u16string_view text) { out.append(text); }
 
 // Writes `digits` (the decimal digits of the magnitude) with `scale` of
 // them after the separator, dropping trailing zeros of the fraction.
-void scaledText(bool negative, std::string_view digits, unsigned scale, QStringView separator, std::u16string& out) {
+void scaledText(bool negative, std::string_view digits, unsigned scale, std::u16string_view separator, std::u16string& out) {
     std::string padded;
     if (digits.size() <= scale) {
         padded.assign(scale + 1 - digits.size(), '0');
@@ -33,15 +31,14 @@ void scaledText(bool negative, std::string_view digits, unsigned scale, QStringV
     while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
     const bool zero = whole == "0" && fraction.empty();
     const bool minus = negative && !zero;
-    const std::size_t separatorSize = fraction.empty() ? 0 : static_cast<std::size_t>(separator.size());
+    const std::size_t separatorSize = fraction.empty() ? 0 : separator.size();
     // Sized once and written in place.
     out.resize(std::size_t{minus} + whole.size() + separatorSize + fraction.size());
     char16_t* p = out.data();
     if (minus) *p++ = u'-';
     for (char c : whole) *p++ = static_cast<char16_t>(c);
     if (!fraction.empty()) {
-        const auto* sep = reinterpret_cast<const char16_t*>(separator.utf16());
-        p = std::copy(sep, sep + separatorSize, p);
+        p = std::copy(separator.begin(), separator.end(), p);
         for (char c : fraction) *p++ = static_cast<char16_t>(c);
     }
 }
@@ -64,7 +61,7 @@ std::u16string unsignedText(std::uint64_t value) {
     return out;
 }
 
-void currencyText(std::int64_t count, QStringView separator, std::u16string& out) {
+void currencyText(std::int64_t count, std::u16string_view separator, std::u16string& out) {
     const bool negative = count < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
     char buf[24];
@@ -72,7 +69,7 @@ void currencyText(std::int64_t count, QStringView separator, std::u16string& out
     scaledText(negative, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), 4, separator, out);
 }
 
-HRESULT decimalText(const Decimal& value, QStringView separator, std::u16string& out) {
+HRESULT decimalText(const Decimal& value, std::u16string_view separator, std::u16string& out) {
     if (value.scale > 28) return E_INVALIDARG;
     unsigned __int128 mantissa = (static_cast<unsigned __int128>(value.hi32) << 64) | value.lo64;
     char buf[32];
@@ -86,7 +83,7 @@ HRESULT decimalText(const Decimal& value, QStringView separator, std::u16string&
     return S_OK;
 }
 
-std::u16string realText(double value, int digits, QStringView separator) {
+std::u16string realText(double value, int digits, std::u16string_view separator) {
     if (std::isnan(value)) return u"NAN";
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);

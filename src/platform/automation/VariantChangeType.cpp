@@ -5,7 +5,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/HResult.h"
 #include "platform/automation/OleNumberText.h"
-#include "platform/text/UserLocale.h"
+#include "platform/text/RegionalSettings.h"
 
 namespace platform {
 
@@ -63,8 +63,8 @@ HRESULT textOfKind(VARTYPE kind, const Variant& payload, std::uint16_t flags, in
         case VT_UI1: out = unsignedText(payload.ui1); return S_OK;
         case VT_UI2: out = unsignedText(payload.ui2); return S_OK;
         case VT_UI4: out = unsignedText(payload.ui4); return S_OK;
-        case VT_R4: out = realText(payload.r4, 7, userDecimalPoint()); return S_OK;
-        case VT_R8: out = realText(payload.r8, 15, userDecimalPoint()); return S_OK;
+        case VT_R4: out = realText(payload.r4, 7, regionalDecimalPoint()); return S_OK;
+        case VT_R8: out = realText(payload.r8, 15, regionalDecimalPoint()); return S_OK;
         case VT_CY: return VarBstrFromCy(payload.cy, LOCALE_USER_DEFAULT, 0, out);
         case VT_DATE: return VarBstrFromDate(payload.date, LOCALE_USER_DEFAULT, 0, out);
         case VT_BSTR: out = payload.bstr; return S_OK;
@@ -72,7 +72,7 @@ HRESULT textOfKind(VARTYPE kind, const Variant& payload, std::uint16_t flags, in
             if ((flags & VARIANT_ALPHABOOL) != 0) return VarBstrFromBool(payload.boolVal, LOCALE_USER_DEFAULT, 0, out);
             out = integerText(payload.boolVal);
             return S_OK;
-        case VT_DECIMAL: return decimalText(payload.decVal, userDecimalPoint(), out);
+        case VT_DECIMAL: return decimalText(payload.decVal, regionalDecimalPoint(), out);
         case VT_DISPATCH:
         case VT_UNKNOWN: return defaultValueText(payload, flags, depth, out);
         default: return DISP_E_BADVARTYPE;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -15,10 +16,12 @@ namespace {
 // whether it is whole. The flag is cleared before the path changes.
 char partialPath[PATH_MAX];
 volatile sig_atomic_t partialSet = 0;
+std::atomic<void (*)() noexcept> endingCleanup{nullptr};
 
 void onSignal(int signal) {
     // unlink, sigaction and raise are async-signal-safe.
     if (partialSet != 0) ::unlink(partialPath);
+    if (auto cleanup = endingCleanup.load()) cleanup();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -41,6 +44,8 @@ void setPartialFile(const char* path) noexcept {
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
+
+void alsoOnEndingSignals(void (*cleanup)() noexcept) noexcept { endingCleanup = cleanup; }
 
 void removePartialFileOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {

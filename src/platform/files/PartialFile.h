@@ -2,7 +2,8 @@
 // The temporary file an export is writing before it takes the place of its
 // destination, known to signal handlers: a program that installs them
 // (removePartialFileOnSignals) removes the file when SIGINT, SIGTERM or
-// SIGHUP ends it, then ends by that signal as it would have.
+// SIGHUP ends it (and does what else it asked for, alsoOnEndingSignals),
+// then ends by that signal as it would have.
 
 namespace platform {
 
@@ -13,5 +14,9 @@ void setPartialFile(const char* path) noexcept;
 
 // Installs the handlers; call once, early.
 void removePartialFileOnSignals();
+
+// Has the handlers also call `cleanup` (which makes only async-signal-safe
+// calls) before the program ends by the signal; null for nothing.
+void alsoOnEndingSignals(void (*cleanup)() noexcept) noexcept;
 
 }  // namespace platform

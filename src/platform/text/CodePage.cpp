@@ -1,5 +1,4 @@
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
 
 #include "platform/text/Iconv.h"
 
@@ -183,8 +182,56 @@ std::string utf8ToAnsi(std::string_view utf8) {
 }
 
 std::u16string ansiToWide(std::string_view ansi) {
-    QString q = toQString(ansi);
-    return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size()));
+    ensureFixed();
+    if (g_isUtf8) return utf8ToUtf16(ansi);
+    return utf8ToUtf16(convert("UTF-8", g_codePage.c_str(), ansi, "\xEF\xBF\xBD", Source::Bytes));
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    auto continuation = [&](std::size_t at) { return at < size && (p[at] & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        // The sequence's length, the bits of its first byte and the least
+        // value it may stand for (a longer form than needed is not UTF-8).
+        std::size_t length = 0;
+        char32_t c = 0, least = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2, c = b & 0x1F, least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3, c = b & 0x0F, least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4, c = b & 0x07, least = 0x10000;
+        }
+        bool whole = length > 0;
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = continuation(i + k);
+            if (whole) c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (whole && (c < least || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) whole = false;
+        if (!whole) {
+            // One replacement for the byte; the next byte is read afresh.
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return out;
 }
 
 const std::string& T(const char* utf8Literal) {

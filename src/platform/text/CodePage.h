@@ -29,6 +29,10 @@ void wideToAnsi(std::u16string_view text, std::string& out);
 // The code page to UTF-16 (a byte sequence the code page does not define
 // becomes U+FFFD).
 std::u16string ansiToWide(std::string_view ansi);
+// UTF-8 to UTF-16, as Qt's QString::fromUtf8 decodes it: each byte that does
+// not begin a whole, shortest and valid sequence becomes one U+FFFD, and
+// decoding goes on at the next byte.
+std::u16string utf8ToUtf16(std::string_view utf8);
 
 // The program's own literal texts (UTF-8 in the source) in the code page.
 // The result for a literal is converted once and kept.

@@ -30,7 +30,11 @@ QString userDecimalPoint() { return g_held ? g_held->decimalPoint : currentLocal
 
 std::uint64_t userLocaleGeneration() { return g_held ? g_generation : ++g_generation; }
 
-UserLocaleHold::UserLocaleHold() {
+UserLocaleHold::UserLocaleHold() { beginUserLocaleHold(); }
+
+UserLocaleHold::~UserLocaleHold() { endUserLocaleHold(); }
+
+void beginUserLocaleHold() {
     if (g_holds++ > 0) return;
     QLocale locale = currentLocale();
     QString decimalPoint = locale.decimalPoint();
@@ -38,7 +42,7 @@ UserLocaleHold::UserLocaleHold() {
     ++g_generation;
 }
 
-UserLocaleHold::~UserLocaleHold() {
+void endUserLocaleHold() {
     if (--g_holds > 0) return;
     g_held.reset();
     ++g_generation;

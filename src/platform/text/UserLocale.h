@@ -32,6 +32,10 @@ public:
     UserLocaleHold& operator=(const UserLocaleHold&) = delete;
 };
 
+// The hold's two halves, for RegionalSettingsHold.
+void beginUserLocaleHold();
+void endUserLocaleHold();
+
 // For tests: makes userLocale() answer `locale` (a copy is kept) until it is
 // called again with nullptr; a hold made before keeps what it read.
 void setUserLocaleForTesting(const QLocale* locale);
