@@ -9,11 +9,12 @@
 
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
+#include "cli/SchemaListing.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
-#include "output/CsvStream.h"
+#include "db/TableSchema.h"
 #include "output/EncodedOutput.h"
-#include "output/TsvStream.h"
+#include "output/StreamFormat.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
 #include "platform/text/CodePage.h"
@@ -29,6 +30,12 @@ struct Arguments {
     bool version = false;
     bool csv = false;
     bool passwordStdin = false;
+    bool portable = false;
+    bool quoteText = false;
+    bool noHeader = false;
+    bool schema = false;
+    std::optional<std::string> nullText;
+    std::optional<std::string> delimiter;
     std::optional<std::string> allFolder;
     output::OutputEncoding encoding;
     std::vector<std::string> positional;
@@ -37,10 +44,34 @@ struct Arguments {
 // What every export of one run shares.
 struct Settings {
     bool force = false;
-    bool csv = false;
+    output::StreamFormat format;
     output::OutputEncoding encoding;
     std::string connect;  // the engine's connection text, with the password
 };
+
+// The delimiter of --delimiter: one character, "\t" also standing for TAB.
+std::optional<char> delimiterOf(const std::string& text) {
+    if (text == "\\t") return '\t';
+    if (text.size() == 1 && output::usableCsvDelimiter(text[0])) return text[0];
+    return std::nullopt;
+}
+
+// Why the options given do not go together, or nothing.
+std::optional<std::string> optionConflict(const Arguments& a) {
+    if ((a.quoteText || a.delimiter) && !a.csv) return "--quote-text and --delimiter are for --csv";
+    if (a.delimiter && !delimiterOf(*a.delimiter))
+        return "--delimiter takes one ASCII character other than a double quote, CR or LF (\\t for TAB)";
+    if (a.nullText && !a.portable) return "--null is for --portable";
+    // The first option given of those that only a table's export takes.
+    const char* tableOption = a.csv ? "--csv" : a.portable ? "--portable" : a.noHeader ? "--no-header" : nullptr;
+    if (a.schema) {
+        if (a.allFolder) return "--schema and --all do not go together";
+        if (tableOption) return std::string(tableOption) + " is for a TABLE or --all, not for --schema";
+    } else if (!a.allFolder && a.positional.size() == 1 && tableOption) {
+        return std::string(tableOption) + " is for a TABLE or --all, not for the list of tables";
+    }
+    return std::nullopt;
+}
 
 // Returns nullopt for a usage error, with its reason in `why` when there is
 // more to say than the usage text.
@@ -79,6 +110,18 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             a.encoding.byteOrderMark = true;
         } else if (arg == "--password-stdin") {
             a.passwordStdin = true;
+        } else if (arg == "--portable") {
+            a.portable = true;
+        } else if (arg == "--quote-text") {
+            a.quoteText = true;
+        } else if (arg == "--no-header") {
+            a.noHeader = true;
+        } else if (arg == "--schema") {
+            a.schema = true;
+        } else if (value("--null", text)) {
+            a.nullText = text;
+        } else if (value("--delimiter", text)) {
+            a.delimiter = text;
         } else if (value("--encoding", text)) {
             if (text.empty()) return std::nullopt;
             a.encoding.name = text;
@@ -90,15 +133,18 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         }
     }
     if (a.help || a.version) return a;
-    if (a.allFolder) {
+    if (std::optional<std::string> conflict = optionConflict(a)) {
+        why = *conflict;
+        return std::nullopt;
+    }
+    if (a.schema) {
+        if (a.positional.empty() || a.positional.size() > 2) return std::nullopt;
+    } else if (a.allFolder) {
         if (a.positional.size() != 1) {
             why = "--all takes the DATABASE alone";
             return std::nullopt;
         }
     } else if (a.positional.empty() || a.positional.size() > 3) {
-        return std::nullopt;
-    } else if (a.positional.size() == 1 && a.csv) {
-        why = "--csv is for a TABLE or --all, not for the list of tables";
         return std::nullopt;
     }
     return a;
@@ -136,6 +182,18 @@ std::string currentErrorMessage() {
     }
 }
 
+// Writes the text of a listing (in the form of settings.encoding.textForm())
+// to standard output.
+int writeListing(const Settings& settings, const std::string& text) {
+    platform::OutputFile out = platform::OutputFile::standardOutput();
+    output::EncodedOutput encoded(settings.encoding, settings.encoding.textForm(),
+                                  [&]() -> platform::OutputFile& { return out; });
+    encoded.write(text);
+    encoded.finish();
+    if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
+    return kExitOk;
+}
+
 int listTables(const Settings& settings, const std::string& database) {
     std::string text;
     db::forEachUserTable(
@@ -144,13 +202,13 @@ int listTables(const Settings& settings, const std::string& database) {
             text += name;
             text += '\n';
         },
-        settings.connect);
-    platform::OutputFile out = platform::OutputFile::standardOutput();
-    output::EncodedOutput encoded(settings.encoding, [&]() -> platform::OutputFile& { return out; });
-    encoded.write(text);
-    encoded.finish();
-    if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
-    return kExitOk;
+        settings.connect, settings.encoding.textForm());
+    return writeListing(settings, text);
+}
+
+int listSchema(const Settings& settings, const std::string& database, const std::optional<std::string>& table) {
+    return writeListing(settings,
+                        schemaText(db::readFieldDefinitions(database, table, settings.connect, settings.encoding.textForm())));
 }
 
 // What an export wrote besides its lines.
@@ -177,13 +235,9 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
         return *file;
     };
-    output::EncodedOutput encoded(settings.encoding, open);
+    output::EncodedOutput encoded(settings.encoding, settings.format.record.textForm, open);
     auto write = [&encoded](std::string_view bytes) { encoded.write(bytes); };
-    std::unique_ptr<db::TableSink> stream;
-    if (settings.csv)
-        stream = std::make_unique<output::CsvStream>(write);
-    else
-        stream = std::make_unique<output::TsvStream>(write);
+    const std::unique_ptr<output::RecordStream> stream = output::makeRecordStream(settings.format, write);
     // The progress only for a person watching a terminal.
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
@@ -216,7 +270,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
     std::vector<std::string> tables;
     db::forEachUserTable(database, [&](std::string&& name) { tables.push_back(std::move(name)); }, settings.connect);
     makeFolder(folder);
-    const std::vector<std::string> files = tableFileNames(tables, settings.csv ? ".csv" : ".tsv");
+    const std::vector<std::string> files = tableFileNames(tables, settings.format.csv ? ".csv" : ".tsv");
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     std::size_t failed = 0;
     std::size_t damaged = 0;
@@ -251,12 +305,19 @@ const char* usageText() {
     return "usage: tabulon-export [OPTIONS] DATABASE\n"
            "       tabulon-export [OPTIONS] DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
+           "       tabulon-export [OPTIONS] --schema DATABASE [TABLE]\n"
            "       tabulon-export --help | --version\n"
            "  DATABASE                 list the user tables, one name per line\n"
            "  DATABASE TABLE           write the table as tab-separated text to standard output\n"
            "  DATABASE TABLE OUTPUT    write it to OUTPUT; an existing OUTPUT only with --force\n"
            "  --all DIR                write every table to DIR/TABLE.tsv (or .csv)\n"
+           "  --schema                 list each column: table, column, type, size, NULL or NOT NULL\n"
            "  --csv                    comma-separated values (RFC 4180) instead of the window's TSV\n"
+           "  --portable               values that read back the same in every locale (ISO dates, \".\" numbers)\n"
+           "  --null TEXT              with --portable, TEXT for an empty (Null) field\n"
+           "  --quote-text             with --csv, every Text and Memo field in double quotes\n"
+           "  --delimiter C            with --csv, C between the fields instead of \",\" (\\t for TAB)\n"
+           "  --no-header              leave out the line of field names\n"
            "  --encoding NAME          write in that encoding (an iconv name: UTF-8, CP932, EUC-JP, CP1252, ...)\n"
            "  --bom                    begin with a byte-order mark (Unicode encodings only)\n"
            "  --password-stdin         read the database password from the first line of standard input\n"
@@ -288,11 +349,21 @@ int runExportCommand(const std::vector<std::string>& args) {
     }
     Settings settings;
     settings.force = parsed->force;
-    settings.csv = parsed->csv;
     settings.encoding = parsed->encoding;
+    output::StreamFormat& format = settings.format;
+    format.csv = parsed->csv;
+    if (parsed->delimiter) format.csvOptions.delimiter = *delimiterOf(*parsed->delimiter);
+    format.csvOptions.quoteText = parsed->quoteText;
+    format.record.portable = parsed->portable;
+    format.record.nullText = parsed->nullText.value_or(std::string());
+    format.record.header = !parsed->noHeader;
+    // Portable texts are made in UTF-8 and converted for the output, also
+    // to the code page: no escape or quote can then fall inside a character.
+    format.record.textForm = parsed->portable ? platform::TextForm::Utf8 : settings.encoding.textForm();
     if (parsed->passwordStdin) settings.connect = passwordConnectText(readPasswordLine(STDIN_FILENO));
     const std::vector<std::string>& p = parsed->positional;
     try {
+        if (parsed->schema) return listSchema(settings, p[0], p.size() == 2 ? std::optional<std::string>(p[1]) : std::nullopt);
         if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
         if (p.size() == 1) return listTables(settings, p[0]);
         const ExportResult result =
