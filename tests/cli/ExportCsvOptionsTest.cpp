@@ -1,0 +1,143 @@
+// tabulon-export's CSV options, read back by Python's csv module field by
+// field: --quote-text, --delimiter, --no-header, in the window's style and
+// the portable one; and the options that do not go together.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CommandRun.h"
+#include "mkmdb/Database.h"
+#include "support/FormDriver.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace clitest;
+
+std::string writeCodes(const std::string& path) {
+    using namespace mkmdb;
+    Table t{{u"郵便",
+             {Column::text(u"zip", 8), Column::of(u"n", Kind::LongInteger), Column::of(u"x", Kind::Double),
+              Column::memo(u"note"), Column::of(u"on", Kind::YesNo)}},
+            {}};
+    t.rows.push_back({u"00123", std::int64_t{1}, 1.5, u"a; b, \"c\"\r\nd\te", true});
+    t.rows.push_back({u"0450", std::int64_t{-2}, -0.25, u"", false});
+    t.rows.push_back({null, null, null, null, false});
+    t.rows.push_back({u"=1+1", std::int64_t{3}, 1e-7, u"日本語", true});
+    write(path, Database{{t}, {}, {}});
+    return path;
+}
+
+// The rows as texts, a Null as "" (as a CSV reader gives it).
+std::vector<std::vector<std::string>> texts(const Rows& rows) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : rows) {
+        out.emplace_back();
+        for (const auto& field : row) out.back().push_back(field.value_or(""));
+    }
+    return out;
+}
+
+class ExportCsvOptionsTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    std::string db = writeCodes(dir.file("codes.mdb"));
+
+    // The CSV written with `options`, read back with `delimiter`.
+    std::vector<std::vector<std::string>> csv(const QStringList& options, const char* delimiter,
+                                              std::string* bytes = nullptr) {
+        const std::string out = dir.file("out.csv");
+        const Outcome r = runExport(options + QStringList{QStringLiteral("--csv"), QStringLiteral("--force"), q(db),
+                                                          QStringLiteral("郵便"), q(out)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (bytes != nullptr) *bytes = testsupport::readFile(out);
+        return texts(readBack({QStringLiteral("csv"), q(out), QStringLiteral("utf-8"), QString::fromUtf8(delimiter)}));
+    }
+};
+
+TEST_F(ExportCsvOptionsTest, EveryFieldComesBackWithEachOption) {
+    // The expected fields: the window's grid, and the portable TSV read back.
+    testsupport::FormDriver app;
+    app.open(db);
+    app.select("郵便");
+    std::vector<std::vector<std::string>> window = app.grid();
+    window.pop_back();  // the end marker
+    const std::string tsv = dir.file("portable.tsv");
+    ASSERT_EQ(runExport({QStringLiteral("--portable"), q(db), QStringLiteral("郵便"), q(tsv)}).status, 0);
+    const auto portable = texts(readBack({QStringLiteral("tsv"), q(tsv), QStringLiteral("\x01")}));
+    ASSERT_EQ(portable.size(), 5u);
+    EXPECT_EQ(portable[1], (std::vector<std::string>{"00123", "1", "1.5", "a; b, \"c\"\r\nd\te", "true"}));
+    auto withoutHeader = [](std::vector<std::vector<std::string>> rows) {
+        rows.erase(rows.begin());
+        return rows;
+    };
+    struct Case {
+        QStringList options;
+        const char* delimiter;
+        std::vector<std::vector<std::string>> expected;
+    } cases[] = {
+        {{"--quote-text"}, ",", window},
+        {{"--delimiter", ";"}, ";", window},
+        {{"--delimiter", "\\t"}, "\t", window},
+        {{"--delimiter", "\t", "--quote-text"}, "\t", window},
+        {{"--no-header"}, ",", withoutHeader(window)},
+        {{"--portable", "--quote-text"}, ",", portable},
+        {{"--portable", "--delimiter=;", "--quote-text", "--no-header"}, ";", withoutHeader(portable)},
+        {{"--portable", "--delimiter", "|"}, "|", portable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(csv(c.options, c.delimiter), c.expected);
+    }
+}
+
+// What the options write: text fields and names in quotes, a Null not.
+TEST_F(ExportCsvOptionsTest, QuotedTextKeepsLeadingZeros) {
+    std::string bytes;
+    csv({QStringLiteral("--portable"), QStringLiteral("--quote-text"), QStringLiteral("--delimiter"),
+         QStringLiteral(";"), QStringLiteral("--null"), QStringLiteral("NULL")},
+        ";", &bytes);
+    EXPECT_EQ(bytes,
+              "\"zip\";\"n\";\"x\";\"note\";\"on\"\r\n"
+              "\"00123\";1;1.5;\"a; b, \"\"c\"\"\r\nd\te\";true\r\n"
+              "\"0450\";-2;-0.25;\"\";false\r\n"
+              "NULL;NULL;NULL;NULL;false\r\n"
+              "\"=1+1\";3;1e-07;\"日本語\";true\r\n");
+}
+
+TEST(ExportOptionsUsage, OptionsThatDoNotGoTogether) {
+    struct Case {
+        QStringList args;
+        const char* reason;  // the start of the line before the usage text
+    } cases[] = {
+        {{"--quote-text", "a.mdb", "T"}, "--quote-text and --delimiter are for --csv"},
+        {{"--delimiter", ";", "a.mdb", "T"}, "--quote-text and --delimiter are for --csv"},
+        {{"--csv", "--delimiter", "\"", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--csv", "--delimiter", "\n", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--csv", "--delimiter", "\r", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--csv", "--delimiter", ";;", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--csv", "--delimiter=", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--csv", "--delimiter", "；", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
+        {{"--null", "x", "a.mdb", "T"}, "--null is for --portable"},
+        {{"--portable", "a.mdb"}, "--portable is for a TABLE or --all, not for the list of tables"},
+        {{"--no-header", "a.mdb"}, "--no-header is for a TABLE or --all, not for the list of tables"},
+        {{"--csv", "a.mdb"}, "--csv is for a TABLE or --all, not for the list of tables"},
+        {{"--schema", "--all", "d", "a.mdb"}, "--schema and --all do not go together"},
+        {{"--schema", "--portable", "a.mdb"}, "--portable is for a TABLE or --all, not for --schema"},
+        {{"--schema", "--csv", "a.mdb", "T"}, "--csv is for a TABLE or --all, not for --schema"},
+        {{"--schema", "a.mdb", "T", "out"}, ""},
+        {{"--schema"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = runExport(c.args);
+        EXPECT_EQ(r.status, 2);
+        const std::string reason = *c.reason == '\0' ? "" : std::string("tabulon-export: ") + c.reason;
+        EXPECT_EQ(r.err.substr(0, reason.size()), reason);
+        EXPECT_NE(r.err.find("usage: tabulon-export"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
