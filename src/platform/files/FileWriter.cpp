@@ -1,6 +1,7 @@
 #include "platform/files/FileWriter.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/text/CodePage.h"
 #include "platform/errors/Exception.h"
@@ -24,6 +26,24 @@ namespace {
 }
 
 [[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
+
+// Holds the signals that end the program while it lives: a temporary file
+// made under it is known to their handlers before one can end the program.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 }  // namespace
 
@@ -114,6 +134,7 @@ OutputFile OutputFile::create(const std::string& path) {
         if (std::string real = resolved(path); !real.empty()) target = std::move(real);
     }
     std::string partial = partialPattern(target);
+    const SignalsHeld held;
     const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
     if (fd < 0) cannotCreate(path, errno);
     const unsigned mode = exists ? (st.st_mode & 07777) : newFileMode();
