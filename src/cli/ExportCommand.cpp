@@ -62,6 +62,10 @@ std::optional<std::string> optionConflict(const Arguments& a) {
     if (a.delimiter && !delimiterOf(*a.delimiter))
         return "--delimiter takes one ASCII character other than a double quote, CR or LF (\\t for TAB)";
     if (a.nullText && !a.portable) return "--null is for --portable";
+    // In the TSV the null text is written as it is: a tab or line break in it
+    // would move the fields after it.
+    if (a.nullText && !a.csv && a.nullText->find_first_of("\t\r\n") != std::string::npos)
+        return "--null TEXT may hold no tab, CR or LF in the TSV";
     // The first option given of those that only a table's export takes.
     const char* tableOption = a.csv ? "--csv" : a.portable ? "--portable" : a.noHeader ? "--no-header" : nullptr;
     if (a.schema) {

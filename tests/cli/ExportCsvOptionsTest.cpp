@@ -120,6 +120,8 @@ TEST(ExportOptionsUsage, OptionsThatDoNotGoTogether) {
         {{"--csv", "--delimiter=", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
         {{"--csv", "--delimiter", "；", "a.mdb", "T"}, "--delimiter takes one ASCII character"},
         {{"--null", "x", "a.mdb", "T"}, "--null is for --portable"},
+        {{"--portable", "--null", "a\tb", "a.mdb", "T"}, "--null TEXT may hold no tab, CR or LF in the TSV"},
+        {{"--portable", "--null=\n", "a.mdb", "T"}, "--null TEXT may hold no tab, CR or LF in the TSV"},
         {{"--portable", "a.mdb"}, "--portable is for a TABLE or --all, not for the list of tables"},
         {{"--no-header", "a.mdb"}, "--no-header is for a TABLE or --all, not for the list of tables"},
         {{"--csv", "a.mdb"}, "--csv is for a TABLE or --all, not for the list of tables"},
