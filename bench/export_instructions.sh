@@ -11,11 +11,11 @@ cd "$(dirname "$0")/.."
 records=${1:-100000}
 data=${TABULON_BENCH_DIR:-$HOME/.cache/tabulon-bench}
 exe=./build-rel/src/tabulon-export
-[ -x "$exe" ] && [ -x ./build-rel/tools/mkmdb/mkmdb ] || { echo "run bench/run.sh first" >&2; exit 1; }
+[ -x "$exe" ] || { echo "run bench/run.sh first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 mkdir -p "$data"
 db=$data/mix-$records.mdb
-[ -f "$db" ] || ./build-rel/tools/mkmdb/mkmdb "$db" --rows "$records"
+[ -f "$db" ] || ./build-rel/tools/mkmdb/mkmdb "$db" --rows "$records" || { echo "mkmdb could not write $db" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 declare -A counts
@@ -31,8 +31,8 @@ for variant in plain csv portable csv-portable; do
   counts[$variant]=$(sed -n 's/^summary: //p' "$out/$variant.cg")
 done
 for variant in plain csv portable csv-portable; do
-  base=${counts[plain]}
-  [ "$variant" = csv-portable ] && base=${counts[csv]}
-  awk -v v="$variant" -v n="${counts[$variant]}" -v b="$base" \
-    'BEGIN { printf "%-13s %15.1f M instructions  %+6.1f %%\n", v, n / 1e6, (n / b - 1) * 100 }'
+  base=plain
+  [ "$variant" = csv-portable ] && base=csv
+  awk -v v="$variant" -v n="${counts[$variant]}" -v b="${counts[$base]}" -v bn="$base" \
+    'BEGIN { printf "%-13s %9.1f M instructions  %+6.1f %% against %s\n", v, n / 1e6, (n / b - 1) * 100, bn }'
 done

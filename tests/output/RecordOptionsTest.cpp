@@ -76,6 +76,45 @@ TEST(EscapedTsvStream, EveryFieldInItsColumnWithEscapes) {
     }
 }
 
+// Each escaped byte at every place of texts up to three times the sixteen
+// bytes looked through at once, beside bytes that are not escaped (UTF-8
+// included): the same as escaping byte by byte.
+TEST(EscapedTsvStream, EscapesAtEveryPlace) {
+    auto byteByByte = [](std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            switch (c) {
+                case '\t': out += "\\t"; break;
+                case '\r': out += "\\r"; break;
+                case '\n': out += "\\n"; break;
+                case '\\': out += "\\\\"; break;
+                default: out += c;
+            }
+        }
+        return out;
+    };
+    const std::string filler = "ab\x0b\x0c\x5b\x5d \xe6\x97\xa5\x7f\x01";
+    int checked = 0;
+    for (const char escaped : {'\t', '\r', '\n', '\\'}) {
+        for (std::size_t size = 1; size <= 48; ++size) {
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string text;
+                for (std::size_t i = 0; i < size; ++i) text += filler[i % filler.size()];
+                text[at] = escaped;
+                if (at + 17 < size) text[at + 17] = escaped;  // a second one further on
+                std::string out = "x";
+                output::appendEscapedField(out, text);
+                ASSERT_EQ(out, "x" + byteByByte(text)) << "size " << size << ", at " << at;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4 * 48 * 49 / 2);
+    std::string out;
+    output::appendEscapedField(out, std::string(40, 'a'));
+    EXPECT_EQ(out, std::string(40, 'a'));
+}
+
 TEST(CsvStream, DelimiterAndQuotedText) {
     output::RecordOptions portable{true, "NULL", platform::TextForm::Utf8, true};
     output::RecordOptions window;
