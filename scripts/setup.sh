@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
-# end-to-end tests of the window under Xvfb (tests/e2e).
+# end-to-end tests of the window under Xvfb (tests/e2e). python3-openpyxl:
+# reading back spreadsheets in the export tests.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
@@ -13,7 +14,7 @@ packages=(
   mdbtools mdbtools-dev libglib2.0-dev
   fonts-ipafont-gothic fonts-dejavu-core fonts-wine
   xvfb xauth imagemagick x11-utils
-  openbox xdotool xclip python3
+  openbox xdotool xclip python3 python3-openpyxl
   locales time
   qt6-translations-l10n
   libseccomp-dev
@@ -35,12 +36,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Locales used by the program's tests (Japanese, US English, German).
+# Locales used by the program's tests (Japanese, US English, German, and
+# Japanese in the legacy EUC-JP code set), each as "NAME CHARSET".
 need_gen=0
-for loc in ja_JP.UTF-8 en_US.UTF-8 de_DE.UTF-8; do
-  if ! locale -a 2>/dev/null | grep -qi "^${loc%%.*}\.utf-\?8$"; then
-    $SUDO sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+for entry in "ja_JP.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "ja_JP.EUC-JP EUC-JP"; do
+  loc=${entry%% *}
+  charset=${entry#* }
+  # locale -a spells the code set in lower case without "-" (ja_JP.utf8, ja_JP.eucjp).
+  listed="${loc%%.*}.$(echo "$charset" | tr -d '-' | tr 'A-Z' 'a-z')"
+  if ! locale -a 2>/dev/null | grep -qix "$listed"; then
+    $SUDO sed -i "s/^# *\(${loc} ${charset}\)/\1/" /etc/locale.gen
+    grep -q "^${loc} ${charset}" /etc/locale.gen || echo "${loc} ${charset}" | $SUDO tee -a /etc/locale.gen >/dev/null
     need_gen=1
   fi
 done

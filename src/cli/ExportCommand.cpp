@@ -9,12 +9,14 @@
 
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
+#include "cli/SchemaListing.h"
 #include "cli/TableFileNames.h"
 #include "db/TableReading.h"
 #include "jet/Messages.h"
 #include "output/CsvStream.h"
+#include "db/TableSchema.h"
 #include "output/EncodedOutput.h"
-#include "output/TsvStream.h"
+#include "output/StreamFormat.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
 #include "platform/text/CodePage.h"
@@ -30,6 +32,12 @@ struct Arguments {
     bool version = false;
     bool csv = false;
     bool passwordStdin = false;
+    bool portable = false;
+    bool quoteText = false;
+    bool noHeader = false;
+    bool schema = false;
+    std::optional<std::string> nullText;
+    std::optional<std::string> delimiter;
     std::optional<std::string> allFolder;
     output::OutputEncoding encoding;
     std::vector<std::string> positional;
@@ -38,10 +46,40 @@ struct Arguments {
 // What every export of one run shares.
 struct Settings {
     bool force = false;
-    bool csv = false;
+    output::StreamFormat format;
     output::OutputEncoding encoding;
     std::string connect;  // the engine's connection text, with the password
 };
+
+// The delimiter of --delimiter: one character, "\t" also standing for TAB.
+std::optional<char> delimiterOf(const std::string& text) {
+    if (text == "\\t") return '\t';
+    if (text.size() == 1 && output::usableCsvDelimiter(text[0])) return text[0];
+    return std::nullopt;
+}
+
+// Why the options given do not go together, or nothing.
+std::optional<std::string> optionConflict(const Arguments& a) {
+    if ((a.quoteText || a.delimiter) && !a.csv) return platform::T("--quote-text と --delimiter は --csv とともに指定します");
+    if (a.delimiter && !delimiterOf(*a.delimiter))
+        return platform::T("--delimiter には二重引用符、CR、LF 以外の ASCII 文字を 1 つ指定します (タブは \\t)");
+    if (a.nullText && !a.portable) return platform::T("--null は --portable とともに指定します");
+    // In the TSV the null text is written as it is: a tab or line break in it
+    // would move the fields after it.
+    if (a.nullText && !a.csv && a.nullText->find_first_of("\t\r\n") != std::string::npos)
+        return platform::T("TSV では --null の TEXT にタブ、CR、LF を含められません");
+    // The first option given of those that only a table's export takes.
+    const char* tableOption = a.csv ? "--csv" : a.portable ? "--portable" : a.noHeader ? "--no-header" : nullptr;
+    if (a.schema) {
+        if (a.allFolder) return platform::T("--schema と --all はともに指定できません");
+        if (tableOption)
+            return std::string(tableOption) + platform::T(" は TABLE か --all とともに指定します (--schema には使えません)");
+    } else if (!a.allFolder && a.positional.size() == 1 && tableOption) {
+        return std::string(tableOption) +
+               platform::T(" は TABLE か --all とともに指定します (テーブルの一覧には使えません)");
+    }
+    return std::nullopt;
+}
 
 // Returns nullopt for a usage error, with its reason in `why`.
 std::optional<Arguments> parse(const std::vector<std::string>& args, std::string& why) {
@@ -83,6 +121,18 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             a.encoding.byteOrderMark = true;
         } else if (arg == "--password-stdin") {
             a.passwordStdin = true;
+        } else if (arg == "--portable") {
+            a.portable = true;
+        } else if (arg == "--quote-text") {
+            a.quoteText = true;
+        } else if (arg == "--no-header") {
+            a.noHeader = true;
+        } else if (arg == "--schema") {
+            a.schema = true;
+        } else if (value("--null", text)) {
+            a.nullText = text;
+        } else if (value("--delimiter", text)) {
+            a.delimiter = text;
         } else if (value("--encoding", text)) {
             if (text.empty()) return noValue("--encoding");
             a.encoding.name = text;
@@ -97,7 +147,16 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         }
     }
     if (a.help || a.version) return a;
-    if (a.allFolder) {
+    if (std::optional<std::string> conflict = optionConflict(a)) {
+        why = *conflict;
+        return std::nullopt;
+    }
+    if (a.schema) {
+        if (a.positional.empty() || a.positional.size() > 2) {
+            why = platform::T("--schema には DATABASE と、必要なら TABLE を指定します");
+            return std::nullopt;
+        }
+    } else if (a.allFolder) {
         if (a.positional.size() != 1) {
             why = platform::T("--all には DATABASE だけを指定します");
             return std::nullopt;
@@ -107,9 +166,6 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         return std::nullopt;
     } else if (a.positional.size() > 3) {
         why = platform::formatMessage(platform::T("引数が多すぎます: '%s'"), {a.positional[3]});
-        return std::nullopt;
-    } else if (a.positional.size() == 1 && a.csv) {
-        why = platform::T("--csv は TABLE か --all とともに指定します (テーブルの一覧には使えません)");
         return std::nullopt;
     }
     return a;
@@ -164,6 +220,18 @@ std::string currentErrorMessage() {
     }
 }
 
+// Writes the text of a listing (in the form of settings.encoding.textForm())
+// to standard output.
+int writeListing(const Settings& settings, const std::string& text) {
+    platform::OutputFile out = platform::OutputFile::standardOutput();
+    output::EncodedOutput encoded(settings.encoding, settings.encoding.textForm(),
+                                  [&]() -> platform::OutputFile& { return out; });
+    encoded.write(text);
+    encoded.finish();
+    if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
+    return kExitOk;
+}
+
 int listTables(const Settings& settings, const std::string& database) {
     std::string text;
     db::forEachUserTable(
@@ -172,13 +240,13 @@ int listTables(const Settings& settings, const std::string& database) {
             text += name;
             text += '\n';
         },
-        settings.connect);
-    platform::OutputFile out = platform::OutputFile::standardOutput();
-    output::EncodedOutput encoded(settings.encoding, [&]() -> platform::OutputFile& { return out; });
-    encoded.write(text);
-    encoded.finish();
-    if (encoded.replacements() > 0) writeAll(STDERR_FILENO, replacementText(encoded.replacements(), settings) + "\n");
-    return kExitOk;
+        settings.connect, settings.encoding.textForm());
+    return writeListing(settings, text);
+}
+
+int listSchema(const Settings& settings, const std::string& database, const std::optional<std::string>& table) {
+    return writeListing(settings,
+                        schemaText(db::readFieldDefinitions(database, table, settings.connect, settings.encoding.textForm())));
 }
 
 // What an export wrote besides its lines.
@@ -212,13 +280,9 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
         return *file;
     };
-    output::EncodedOutput encoded(settings.encoding, open);
+    output::EncodedOutput encoded(settings.encoding, settings.format.record.textForm, open);
     auto write = [&encoded](std::string_view bytes) { encoded.write(bytes); };
-    std::unique_ptr<db::TableSink> stream;
-    if (settings.csv)
-        stream = std::make_unique<output::CsvStream>(write);
-    else
-        stream = std::make_unique<output::TsvStream>(write);
+    const std::unique_ptr<output::RecordStream> stream = output::makeRecordStream(settings.format, write);
     // The progress only for a person watching a terminal.
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
@@ -251,7 +315,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
     std::vector<std::string> tables;
     db::forEachUserTable(database, [&](std::string&& name) { tables.push_back(std::move(name)); }, settings.connect);
     makeFolder(folder);
-    const std::vector<std::string> files = tableFileNames(tables, settings.csv ? ".csv" : ".tsv");
+    const std::vector<std::string> files = tableFileNames(tables, settings.format.csv ? ".csv" : ".tsv");
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     std::size_t failed = 0;
     std::size_t damaged = 0;
@@ -286,12 +350,19 @@ const char* usageText() {
     return "使用法: tabulon-export [OPTIONS] DATABASE\n"
            "       tabulon-export [OPTIONS] DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
+           "       tabulon-export [OPTIONS] --schema DATABASE [TABLE]\n"
            "       tabulon-export --help | --version\n"
            "  DATABASE                 ユーザー テーブルの名前を 1 行に 1 つずつ表示します\n"
            "  DATABASE TABLE           テーブルをタブ区切りテキストで標準出力に書き出します\n"
            "  DATABASE TABLE OUTPUT    OUTPUT に書き出します (既にある OUTPUT は --force のときだけ置き換えます)\n"
            "  --all DIR                すべてのテーブルを DIR/TABLE.tsv (または .csv) に書き出します\n"
+           "  --schema                 列ごとに 1 行: テーブル、列、型、サイズ、NULL または NOT NULL を表示します\n"
            "  --csv                    ウィンドウの TSV の代わりに CSV (RFC 4180) で書き出します\n"
+           "  --portable               どのロケールでも同じに読み戻せる値で書き出します (ISO の日付、\".\" の数値)\n"
+           "  --null TEXT              --portable で、空 (Null) のフィールドを TEXT で書きます\n"
+           "  --quote-text             --csv で、テキストとメモのフィールドをすべて二重引用符で囲みます\n"
+           "  --delimiter C            --csv で、フィールドの区切りを \",\" の代わりに C にします (タブは \\t)\n"
+           "  --no-header              フィールド名の行を書きません\n"
            "  --encoding NAME          その文字コードで書き出します (iconv の名前: UTF-8, CP932, EUC-JP, CP1252, ...)\n"
            "  --bom                    先頭にバイト順マークを付けます (Unicode の文字コードのみ)\n"
            "  --password-stdin         データベースのパスワードを標準入力の最初の行から読みます\n"
@@ -324,11 +395,21 @@ int runExportCommand(const std::vector<std::string>& args) {
     }
     Settings settings;
     settings.force = parsed->force;
-    settings.csv = parsed->csv;
     settings.encoding = parsed->encoding;
+    output::StreamFormat& format = settings.format;
+    format.csv = parsed->csv;
+    if (parsed->delimiter) format.csvOptions.delimiter = *delimiterOf(*parsed->delimiter);
+    format.csvOptions.quoteText = parsed->quoteText;
+    format.record.portable = parsed->portable;
+    format.record.nullText = parsed->nullText.value_or(std::string());
+    format.record.header = !parsed->noHeader;
+    // Portable texts are made in UTF-8 and converted for the output, also
+    // to the code page: no escape or quote can then fall inside a character.
+    format.record.textForm = parsed->portable ? platform::TextForm::Utf8 : settings.encoding.textForm();
     if (parsed->passwordStdin) settings.connect = passwordConnectText(readPasswordLine(STDIN_FILENO));
     const std::vector<std::string>& p = parsed->positional;
     try {
+        if (parsed->schema) return listSchema(settings, p[0], p.size() == 2 ? std::optional<std::string>(p[1]) : std::nullopt);
         if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
         if (p.size() == 1) return listTables(settings, p[0]);
         const ExportResult result =

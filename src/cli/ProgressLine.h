@@ -23,10 +23,13 @@ public:
     ProgressLine(db::TableSink& inner, int fd, Clock clock = std::chrono::steady_clock::now);
     ~ProgressLine() override;
 
+    db::SinkNeeds needs() const override { return inner_.needs(); }
     void setColumnCount(int fields) override { inner_.setColumnCount(fields); }
     void setHeader(int c, const std::string& text) override { inner_.setHeader(c, text); }
+    void setFieldType(int c, db::FieldType type) override { inner_.setFieldType(c, type); }
     void setRecordCount(long long records) override;
     void setCell(int c, int row, std::string&& text) override { inner_.setCell(c, row, std::move(text)); }
+    void setValue(int c, int row, const platform::Variant& value) override { inner_.setValue(c, row, value); }
     void recordDone(int row) override;
     void tableDamaged(long long read, long long recordCount) override { inner_.tableDamaged(read, recordCount); }
     void finish() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "db/EngineDatabase.h"
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
@@ -18,21 +19,10 @@ using jet::kEngineProgId;
 
 // Record set type of OpenRecordset: a table-type record set.
 constexpr int kTableRecordset = 1;
-
-// The engine's system-object flags (bits 31 and 1 of Attributes).
-constexpr std::uint32_t kSystemObjectMask = 0x80000002u;
-
-Variant openDatabase(const Variant& engine, const std::string& path, const std::string& connect) {
-    // Shared and read-only.
-    OleArgs args;
-    args.str(path).boolean(false).boolean(true);
-    if (!connect.empty()) args.str(connect);
-    return oleCall(engine, "OpenDatabase", args);
-}
 }  // namespace
 
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
-                      const std::string& connect) {
+                      const std::string& connect, TextForm form) {
     const Variant engine = createOleObject(kEngineProgId);
     const Variant database = openDatabase(engine, path, connect);
     const Variant tableDefs = oleGet(database, "TableDefs");
@@ -48,14 +38,15 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
         oleGetInto(database, "TableDefs", index, tableDef);
         oleGetInto(tableDef, "Attributes", none, value);
         const auto attributes = static_cast<std::uint32_t>(engineInteger(value));
-        if ((attributes & kSystemObjectMask) != 0) continue;
+        if (isSystemObject(attributes)) continue;
         oleGetInto(tableDef, "Name", none, value);
-        add(context, valueToText(value));
+        add(context, valueToText(value, form));
     }
     oleProc(database, "Close");
 }
 
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect) {
+    const SinkNeeds needs = sink.needs();
     // The user's regional settings, read once for all the values of the table.
     const RegionalSettingsHold locale;
     const Variant engine = createOleObject(kEngineProgId);
@@ -67,8 +58,10 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     // The field names, read once: each record's fields are found by them.
     std::vector<Variant> names;
     for (int c = 0; c < fieldCount; ++c) {
-        names.push_back(oleGet(oleGet(tableDef, "Fields", OleArgs().int32(c)), "Name"));
-        sink.setHeader(c, valueToText(names.back()));
+        const Variant column = oleGet(tableDef, "Fields", OleArgs().int32(c));
+        names.push_back(oleGet(column, "Name"));
+        sink.setHeader(c, valueToText(names.back(), needs.textForm));
+        if (needs.fieldTypes) sink.setFieldType(c, fieldTypeOf(engineInteger(oleGet(column, "Type"))));
     }
 
     const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset));
@@ -95,8 +88,12 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
             Variant& field = fields[static_cast<std::size_t>(c)];
             oleGetInto(recordset, "Fields", byName, field);
             oleGetInto(field, "Value", none, value);
-            fieldValueToCellText(value, text);
-            sink.setCell(c, row, std::move(text));
+            if (needs.values) {
+                sink.setValue(c, row, value);
+            } else {
+                fieldValueToCellText(value, text, needs.textForm);
+                sink.setCell(c, row, std::move(text));
+            }
         }
         sink.recordDone(row);
         oleProc(recordset, "MoveNext");

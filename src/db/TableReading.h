@@ -9,20 +9,45 @@
 #include <string>
 #include <utility>
 
+#include "db/FieldType.h"
+#include "platform/automation/Variant.h"
+#include "platform/text/CodePage.h"
+
 namespace db {
+
+// What a sink takes beyond the window's cell texts. The table is read for
+// no more than its sink asks for: the window's grid pays for none of it.
+struct SinkNeeds {
+    // The form of the texts of setHeader and setCell: the code page's bytes
+    // (the window's), or UTF-8.
+    platform::TextForm textForm = platform::TextForm::CodePage;
+    // Each field's type (setFieldType), before the record count.
+    bool fieldTypes = false;
+    // Each field's value as the engine gives it (setValue), in place of its
+    // cell text (setCell).
+    bool values = false;
+};
 
 class TableSink {
 public:
     virtual ~TableSink() = default;
+    // What the sink takes; asked once, before anything else.
+    virtual SinkNeeds needs() const { return {}; }
     // The number of fields, before anything else.
     virtual void setColumnCount(int fields) = 0;
     // The header text of field c (its name).
     virtual void setHeader(int c, const std::string& text) = 0;
+    // The type of field c, when the sink asks for types; after the headers.
+    virtual void setFieldType(int /*c*/, FieldType /*type*/) {}
     // The record count announced by the record set, before the first record.
     virtual void setRecordCount(long long records) = 0;
     // Field c of the record at `row` (1 for the first record). The sink may
     // take the text or swap it with a cleared one of its own.
     virtual void setCell(int c, int row, std::string&& text) = 0;
+    // Field c of the record at `row` as the engine's value, when the sink
+    // asks for values (in place of setCell). The value is the sink's to read
+    // until the call returns.
+    virtual void setValue(int /*c*/, int /*row*/, const platform::Variant& /*value*/) {}
     // Every field of the record at `row` has been given.
     virtual void recordDone(int row) = 0;
     // The table is damaged: it yielded `read` records where its record set
@@ -45,12 +70,13 @@ private:
 // window gives none.
 
 // Lists the user tables of the database at `path` (the names without the
-// engine's system-object flags), calling `add` with each name in the
-// engine's order; the database is closed afterwards.
+// engine's system-object flags), calling `add` with each name (in `form`) in
+// the engine's order; the database is closed afterwards.
 template <typename Add>
-void forEachUserTable(const std::string& path, Add&& add, const std::string& connect = {});
+void forEachUserTable(const std::string& path, Add&& add, const std::string& connect = {},
+                      platform::TextForm form = platform::TextForm::CodePage);
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
-                      const std::string& connect = {});
+                      const std::string& connect = {}, platform::TextForm form = platform::TextForm::CodePage);
 
 // Reads the table `tableName` of the database at `path` into the sink, then
 // closes the record set and the database. A record count below 0 is
@@ -60,10 +86,10 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
                const std::string& connect = {});
 
 template <typename Add>
-void forEachUserTable(const std::string& path, Add&& add, const std::string& connect) {
+void forEachUserTable(const std::string& path, Add&& add, const std::string& connect, platform::TextForm form) {
     forEachUserTable(
         path, [](void* context, std::string&& name) { (*static_cast<Add*>(context))(std::move(name)); }, &add,
-        connect);
+        connect, form);
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include "jet/AutomationObject.h"
 #include "jet/CaseFold.h"
 #include "jet/Collection.h"
+#include "jet/FieldDefinition.h"
 
 namespace jet {
 
@@ -10,27 +11,38 @@ namespace {
 
 using platform::Variant;
 
-// A column of a table definition. It has no value: only a record set's
-// fields do.
+// A column of a table definition: its name and definition (FieldDefinition.h;
+// Precision and Scale are a Decimal's, 0 for other types). It has no value:
+// only a record set's fields do.
 class ColumnField : public AutomationObject {
 public:
-    ColumnField(std::shared_ptr<DatabaseState> db, std::u16string name)
-        : AutomationObject(memberTable<kMembers>()), db_(std::move(db)), name_(std::move(name)) {}
+    ColumnField(std::shared_ptr<DatabaseState> db, Column column)
+        : AutomationObject(memberTable<kMembers>()), db_(std::move(db)), column_(std::move(column)) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
         db_->ensureOpen();
         args.expectCount(0, 0);
-        if (id == kName) return Variant::fromString(name_);
-        throw engineFailure(EngineError::InvalidOperation);
+        const bool decimal = column_.type == column_type::Decimal;
+        switch (id) {
+        case kName: return Variant::fromString(column_.name);
+        case kType: return Variant::fromI2(daoFieldType(column_));
+        case kSize: return Variant::fromI4(daoFieldSize(column_, db_->reader->textFormat().unicode));
+        case kRequired: return Variant::fromBool(column_.required);
+        case kPrecision: return Variant::fromUI1(decimal ? column_.precision : 0);
+        case kScale: return Variant::fromUI1(decimal ? column_.scale : 0);
+        default: throw engineFailure(EngineError::InvalidOperation);
+        }
     }
 
 private:
-    enum : platform::DISPID { kName = 1, kValue = 2 };
-    static constexpr Member kMembers[] = {{"Name", kName}, {"Value", kValue}};
+    enum : platform::DISPID { kName = 1, kValue = 2, kType = 3, kSize = 4, kRequired = 5, kPrecision = 6, kScale = 7 };
+    static constexpr Member kMembers[] = {{"Name", kName},         {"Value", kValue},         {"Type", kType},
+                                          {"Size", kSize},         {"Required", kRequired}, {"Precision", kPrecision},
+                                          {"Scale", kScale}};
 
     std::shared_ptr<DatabaseState> db_;
-    std::u16string name_;
+    Column column_;
 };
 
 class TableDef : public AutomationObject, public std::enable_shared_from_this<TableDef> {
@@ -83,7 +95,7 @@ private:
             while (position < all.size() && !equalsIgnoringCase(all[position].name, index.bstr)) ++position;
             if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
         }
-        return Variant::fromDispatch(std::make_shared<ColumnField>(db_, all[position].name));
+        return Variant::fromDispatch(std::make_shared<ColumnField>(db_, all[position]));
     }
 
     Variant fieldCollection() {

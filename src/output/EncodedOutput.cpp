@@ -20,10 +20,11 @@ std::optional<std::string> OutputEncoding::problem() const {
     return std::nullopt;
 }
 
-EncodedOutput::EncodedOutput(const OutputEncoding& encoding, std::function<platform::OutputFile&()> open)
+EncodedOutput::EncodedOutput(const OutputEncoding& encoding, platform::TextForm written,
+                             std::function<platform::OutputFile&()> open)
     : open_(std::move(open)) {
-    if (encoding.name.empty() && !encoding.byteOrderMark) return;
-    encoder_ = std::make_unique<output::TextEncoder>(encoding.shownName());
+    if (encoding.name.empty() && !encoding.byteOrderMark && written == platform::TextForm::CodePage) return;
+    encoder_ = std::make_unique<output::TextEncoder>(encoding.shownName(), written);
     if (encoding.byteOrderMark) mark_ = encoder_->byteOrderMark();
 }
 

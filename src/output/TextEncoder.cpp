@@ -48,11 +48,11 @@ struct TextEncoder::Converter {
     Converter(const char* to, const char* from) : iconv(to, from) {}
 };
 
-TextEncoder::TextEncoder(const std::string& name) {
-        const std::string target = compactName(name);
+TextEncoder::TextEncoder(const std::string& name, platform::TextForm source) {
+    const std::string target = compactName(name);
     unicode_ = target == "UTF8" || target == "UTF16" || target == "UTF16LE" || target == "UTF16BE" ||
                target == "UTF32" || target == "UTF32LE" || target == "UTF32BE";
-    if (!platform::codePageIsUtf8()) {
+    if (source == platform::TextForm::CodePage && !platform::codePageIsUtf8()) {
         toUtf8_ = std::make_unique<Converter>("UTF-8", platform::codePageName().c_str());
         if (!toUtf8_->iconv.ok()) throw std::invalid_argument(name);
     }

@@ -1,15 +1,18 @@
 #pragma once
 // The encoding of an output other than the code page (tabulon-export's
-// --encoding).
+// --encoding), or of an output made in UTF-8 (TextForm::Utf8) for the code
+// page.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/text/CodePage.h"
+
 namespace output {
 
-// Texts of the code page converted to another encoding that iconv knows,
+// Texts of the code page (or UTF-8) converted to an encoding that iconv knows,
 // piece after piece of one output (a stateful encoding keeps its state from
 // piece to piece). A character the encoding cannot hold becomes one "?" (in
 // that encoding), as platform::wideToAnsi replaces it for a legacy code page, and is
@@ -17,16 +20,16 @@ namespace output {
 class TextEncoder {
 public:
     // Throws std::invalid_argument when iconv cannot convert from the code
-    // page to `name`.
-    explicit TextEncoder(const std::string& name);
+    // page (or UTF-8, as `source` says) to `name`.
+    explicit TextEncoder(const std::string& name, platform::TextForm source = platform::TextForm::CodePage);
     ~TextEncoder();
     TextEncoder(const TextEncoder&) = delete;
     TextEncoder& operator=(const TextEncoder&) = delete;
 
-    // Whether the encoding is the code page itself (UTF-8 to UTF-8): texts
-    // pass unchanged.
+    // Whether the encoding is the texts' own (UTF-8 to UTF-8): texts pass
+    // unchanged.
     bool unchanged() const;
-    // Appends `text` (code page bytes) in the encoding to `out`.
+    // Appends `text` (code page bytes, or UTF-8) in the encoding to `out`.
     void append(std::string_view text, std::string& out);
     // Appends what ends the output: a stateful encoding's return to its
     // initial state.

@@ -13,6 +13,7 @@
 #include "reader/MdbCursor.h"
 #include "reader/MdbSession.h"
 #include "reader/MdbTable.h"
+#include "reader/PropertyList.h"
 #include "readerlink/JetFormat.h"
 #include "readerlink/Reader.h"
 #include "readerlink/TextDecoder.h"
@@ -59,6 +60,7 @@ private:
 
     const KnownTable& known(std::uint32_t definitionPage);
     void readCatalog();
+    void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
     void boundRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
@@ -71,6 +73,10 @@ private:
     // database of thousands of tables opens quickly.) A definition that
     // cannot be read is not kept: asking again fails again.
     std::map<std::uint32_t, KnownTable> known_;
+    // The catalogue's property list field (LvProp: a long value reference,
+    // or the list itself) of each table that has one, by definition page;
+    // read when the table is.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> propertyFields_;
 };
 
 const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
@@ -79,6 +85,7 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     table.table = std::make_shared<const MdbTable>(*session_, definitionPage);
     table.info = table.table->info();
     boundRecordCount(*table.table, table.info);
+    markRequiredColumns(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
 
@@ -94,6 +101,9 @@ void MdbReader::readCatalog() {
     const std::size_t name = find(u"Name");
     const std::size_t type = find(u"Type");
     const std::size_t flags = find(u"Flags");
+    // Older catalogues may lack the property lists.
+    const auto lvProp = std::find_if(columns.begin(), columns.end(), [](const Column& c) { return c.name == u"LvProp"; });
+    const std::size_t properties = static_cast<std::size_t>(lvProp - columns.begin());
 
     TextDecoder text(session_->textFormat());
     MdbCursor cursor(session_, table);
@@ -107,8 +117,30 @@ void MdbReader::readCatalog() {
         entry.type = static_cast<std::int16_t>(readU16(record.bytes, typeField.offset));
         entry.flags = fieldU32(record, record.fields[flags]);
         entry.definitionPage = fieldU32(record, record.fields[id]) & format::kCatalogIdPageMask;
+        if (entry.type == format::kObjectTable && properties < columns.size() && !record.fields[properties].null) {
+            const FieldSpan& list = record.fields[properties];
+            const auto bytes = std::span(record.bytes).subspan(list.offset, list.size);
+            propertyFields_[entry.definitionPage].assign(bytes.begin(), bytes.end());
+        }
         catalog_.push_back(std::move(entry));
     }
+}
+
+// The columns that the table's property list marks Required. The list is
+// no part of the records: one that cannot be read marks none.
+void MdbReader::markRequiredColumns(std::uint32_t definitionPage, TableInfo& info) {
+    const auto field = propertyFields_.find(definitionPage);
+    if (field == propertyFields_.end()) return;
+    std::vector<std::u16string> required;
+    try {
+        const std::vector<std::uint8_t> list = longValue(field->second);
+        TextDecoder text(session_->textFormat());
+        required = requiredColumns(list, text);
+    } catch (const ReadError&) {
+        return;
+    }
+    for (Column& column : info.columns)
+        column.required = std::find(required.begin(), required.end(), column.name) != required.end();
 }
 
 // The definition's record count sizes the window's grid, so it is checked

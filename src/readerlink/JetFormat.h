@@ -99,6 +99,23 @@ constexpr std::size_t kLongValueChainData = 4;
 // byte switching between the two (one-byte runs first).
 constexpr std::uint8_t kCompressedTextMark[] = {0xFF, 0xFE};
 
+// A table's property list (the catalogue's LvProp): a signature, then
+// chunks, each a 32-bit length (its head included) and a 16-bit kind. One
+// kind holds the property names, each a 16-bit length and the name as
+// text; the others hold the properties of one object: a 32-bit length, the
+// object's name (a 16-bit length and text: a column's name, or empty for
+// the table itself), then entries of a 16-bit length (its head included), a
+// flag byte, the value's column type, the index of the property's name, a
+// 16-bit value length and the value.
+constexpr char kPropertiesSignatureJet4[] = {'M', 'R', '2', '\0'};
+constexpr char kPropertiesSignatureJet3[] = {'K', 'K', 'D', '\0'};
+constexpr std::size_t kPropertiesSignatureLength = 4;
+constexpr std::size_t kPropertyChunkHead = 6;
+constexpr std::uint16_t kPropertyChunkNames = 0x80;
+constexpr std::uint16_t kPropertyChunkLastObject = 0x02;  // kinds 0 to 2: an object's properties
+constexpr std::size_t kPropertyObjectHead = 4;
+constexpr std::size_t kPropertyEntryHead = 8;
+
 // The catalogue (MSysObjects): its definition is always on page 2; an
 // object's Id holds its definition page in its lower three bytes.
 constexpr std::uint32_t kCatalogDefinitionPage = 2;

@@ -58,6 +58,9 @@ struct Column {
     std::uint16_t size = 0;  // bytes the column may hold (0 for Memo, OLE and Yes/No)
     std::uint8_t precision = 0;
     std::uint8_t scale = 0;
+    // The column must have a value: its "Required" property in the
+    // catalogue's property list of the table (false when there is none).
+    bool required = false;
 };
 
 // A table's columns in column order (deleted columns left out), and its

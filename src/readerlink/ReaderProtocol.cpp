@@ -48,6 +48,7 @@ void putTableInfo(wire::Writer& out, const TableInfo& info) {
         out.u32(column.size);
         out.u8(column.precision);
         out.u8(column.scale);
+        out.u8(column.required ? 1 : 0);
     }
 }
 
@@ -56,7 +57,7 @@ TableInfo getTableInfo(wire::Reader& in) {
     info.recordCount = in.u32();
     info.damaged = in.u8() != 0;
     const std::uint32_t count = in.u32();
-    if (count > in.left() / 11) throw wire::WireError("more columns than the message holds");
+    if (count > in.left() / 12) throw wire::WireError("more columns than the message holds");
     info.columns.resize(count);
     for (Column& column : info.columns) {
         column.name = in.text16();
@@ -64,6 +65,7 @@ TableInfo getTableInfo(wire::Reader& in) {
         column.size = static_cast<std::uint16_t>(in.u32());
         column.precision = in.u8();
         column.scale = in.u8();
+        column.required = in.u8() != 0;
     }
     return info;
 }

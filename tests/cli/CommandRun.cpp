@@ -1,6 +1,12 @@
 #include "cli/CommandRun.h"
 
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cctype>
+#include <locale.h>
 #include <stdexcept>
 
 namespace clitest {
@@ -16,7 +22,69 @@ Outcome runExport(const QStringList& args, const std::string& input) {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out.toStdString(), err.toStdString()};
 }
 
+Outcome runExportIn(const QProcessEnvironment& env, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TABULON_EXPORT_EXE), args);
+    p.waitForStarted();
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, out.toStdString(), err.toStdString()};
+}
+
+QProcessEnvironment localeEnvironment(const std::string& locale) {
+    QProcessEnvironment env;
+    if (!locale.empty()) env.insert(QStringLiteral("LANG"), QString::fromStdString(locale));
+    return env;
+}
+
+bool haveLocale(const std::string& locale) {
+    locale_t probe = newlocale(LC_ALL_MASK, locale.c_str(), static_cast<locale_t>(0));
+    if (probe == static_cast<locale_t>(0)) return false;
+    freelocale(probe);
+    return true;
+}
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::optional<QString> pythonWith(const QString& module) {
+    // The first Python on the path, then the system's (where Debian's
+    // python3-* packages are, when the path starts with another one).
+    for (const QString& python : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral("import ") + module});
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return python;
+    }
+    return std::nullopt;
+}
+
+std::string readBackText(const QStringList& args, const QString& python) {
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral(TABULON_READBACK_SCRIPT)} + args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "readback.py " << args.join(' ').toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
+}
+
+Rows readBack(const QStringList& args, const QString& python) {
+    const std::string json = readBackText(args, python);
+    Rows rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
+        rows.emplace_back();
+        for (const QJsonValue& field : row.toArray()) {
+            if (field.isNull()) {
+                rows.back().push_back(std::nullopt);
+            } else {
+                rows.back().push_back(field.toString().toStdString());
+            }
+        }
+    }
+    return rows;
+}
 
 std::string hexBytes(std::string_view hex) {
     std::string out;

@@ -2,10 +2,13 @@
 // Runs tabulon-export as a separate process, as a script would.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace clitest {
 
@@ -16,8 +19,24 @@ struct Outcome {
 
 // Runs the command with `args` and `input` on its standard input.
 Outcome runExport(const QStringList& args, const std::string& input = {});
+// Runs it in the environment `env` alone (an empty one is `env -i`'s).
+Outcome runExportIn(const QProcessEnvironment& env, const QStringList& args);
+// An environment of only LANG=`locale` (none at all for an empty name).
+QProcessEnvironment localeEnvironment(const std::string& locale);
+// Whether the system has the locale (setlocale accepts it).
+bool haveLocale(const std::string& locale);
 
 QString q(const std::string& s);
+
+// A Python 3 that can import `module` ("python3" or the system's
+// /usr/bin/python3), or nothing.
+std::optional<QString> pythonWith(const QString& module);
+// What tests/cli/readback.py prints for `args`, run by `python` (a failure
+// of the script is the test's).
+std::string readBackText(const QStringList& args, const QString& python = QStringLiteral("python3"));
+// The rows it reads, a JSON null as nullopt.
+using Rows = std::vector<std::vector<std::optional<std::string>>>;
+Rows readBack(const QStringList& args, const QString& python = QStringLiteral("python3"));
 
 // Bytes from hexadecimal digits (spaces are left out): "41 0d0a" is "A\r\n".
 std::string hexBytes(std::string_view hex);

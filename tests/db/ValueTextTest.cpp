@@ -236,3 +236,36 @@ TEST(ValueTextCodePage, Utf8ReplacesAnUnpairedSurrogate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same rules in UTF-8 (an export in an encoding of its own): nothing is
+// narrowed to the code page on the way, whatever the code page is.
+TEST(ValueTextCodePage, Utf8FormKeepsWhatTheCodePageLacks) {
+    CodePageGuard codePage("EUC-JP");
+    const UserLocaleGuard locale("ja_JP");
+    const std::u16string text = u"表\U0001D11Ex①";
+    struct Case {
+        const char* what;
+        Variant value;
+        std::string codePage, utf8;
+    } cases[] = {
+        {"a text", Variant::fromString(text), "\xC9\xBD?x?", "表\U0001D11Ex①"},
+        {"a date", Variant::fromDate(36526.75), "2000/01/01 18:00:00", "2000/01/01 18:00:00"},
+        {"a number", Variant::fromR8(1.5), "1.5", "1.5"},
+        {"a Boolean", Variant::fromBool(true), "True", "True"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(valueToText(c.value), c.codePage);
+        EXPECT_EQ(valueToText(c.value, TextForm::Utf8), c.utf8);
+        std::string cell = "kept";
+        fieldValueToCellText(c.value, cell, TextForm::Utf8);
+        EXPECT_EQ(cell, c.utf8);
+    }
+    std::string cell = "kept";
+    fieldValueToCellText(Variant::null(), cell, TextForm::Utf8);
+    EXPECT_EQ(cell, "");
+}
+
+}  // namespace

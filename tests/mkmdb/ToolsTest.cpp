@@ -52,3 +52,27 @@ TEST(MkmdbTools, TablesSchemaCountAndExportShowTheWrittenTables) {
               "Id,Item,Price,Note\n1,\"Tea\",1.2500,\"" + std::string(3000, 'n') + "\"\n2,\"Café au lait\",-0.0005,\n");
     EXPECT_EQ(run("mdb-export '" + file + "' 商品"), "番号\n7\n");
 }
+
+// The property list of a table with Required columns, as mdbtools reads it.
+TEST(MkmdbTools, RequiredColumnsAreInThePropertyList) {
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    Column id = Column::of(u"Id", Kind::LongInteger);
+    id.required = true;
+    Column name = Column::text(u"名前", 30);
+    name.required = true;
+    Database db;
+    db.tables.push_back({{u"People", {id, Column::text(u"Nick", 10), name}}, {}});
+    db.tables.push_back({{u"Plain", {Column::of(u"x", Kind::Byte)}}, {}});
+    testsupport::TempDir dir;
+    const std::string file = dir.file("required.mdb");
+    write(file, db);
+    const std::string schema = run("mdb-schema -T People '" + file + "' access");
+    EXPECT_NE(schema.find("[Id]\t\t\tLong Integer NOT NULL"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("[Nick]\t\t\tText (10),"), std::string::npos) << schema;
+    EXPECT_NE(schema.find("[名前]\t\t\tText (30) NOT NULL"), std::string::npos) << schema;
+    const std::string properties = run("mdb-prop '" + file + "' People");
+    EXPECT_NE(properties.find("name: Id\n\tRequired: yes\n"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("name: 名前\n\tRequired: yes\n"), std::string::npos) << properties;
+    EXPECT_EQ(properties.find("Nick"), std::string::npos) << properties;
+    EXPECT_EQ(run("mdb-prop '" + file + "' Plain"), "No properties.\n");
+}

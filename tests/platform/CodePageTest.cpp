@@ -43,6 +43,31 @@ TEST(CodePage, Utf8KeepsEveryCharacterAndReplacesLoneSurrogates) {
     }
 }
 
+// The C and POSIX locales (code set ASCII) are taken as UTF-8; every other
+// code set is itself.
+TEST(CodePage, TheCLocaleIsUtf8) {
+    EXPECT_EQ(platform::codePageForCodeSet("ANSI_X3.4-1968"), "UTF-8");
+    EXPECT_EQ(platform::codePageForCodeSet(""), "UTF-8");
+    EXPECT_EQ(platform::codePageForCodeSet("UTF-8"), "UTF-8");
+    EXPECT_EQ(platform::codePageForCodeSet("EUC-JP"), "EUC-JP");
+    EXPECT_EQ(platform::codePageForCodeSet("ISO-8859-1"), "ISO-8859-1");
+}
+
+// UTF-16 to UTF-8 whatever the code page: a legacy code page loses nothing.
+TEST(CodePage, TheUtf8FormWhateverTheCodePage) {
+    CodePageGuard guard;
+    platform::setCodePageForTesting("EUC-JP");
+    std::u16string text = u"表\U0001F600①";
+    text += char16_t(0xDC00);
+    std::string out = "previous";
+    platform::wideToText(text, out, platform::TextForm::Utf8);
+    EXPECT_EQ(out, "表\U0001F600①\xEF\xBF\xBD");
+    platform::wideToText(text, out, platform::TextForm::CodePage);
+    EXPECT_EQ(out, "\xC9\xBD???");
+    EXPECT_EQ(platform::ansiToText("\xC9\xBD", platform::TextForm::Utf8), "表");
+    EXPECT_EQ(platform::ansiToText("\xC9\xBD", platform::TextForm::CodePage), "\xC9\xBD");
+}
+
 TEST(CodePage, LegacyCodePageReplacesWhatItCannotHold) {
     CodePageGuard guard;
     platform::setCodePageForTesting("EUC-JP");

@@ -29,7 +29,7 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     protocol::putCatalog(w, {entry});
     TableInfo info;
     info.recordCount = 7;
-    info.columns = {Column{u"列", column_type::Text, 510, 0, 0}, Column{u"d", column_type::Decimal, 17, 18, 4}};
+    info.columns = {Column{u"列", column_type::Text, 510, 0, 0, true}, Column{u"d", column_type::Decimal, 17, 18, 4}};
     protocol::putTableInfo(w, info);
     const auto body = bodyOf(w);
     wire::Reader in(body);
@@ -49,6 +49,8 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     EXPECT_EQ(table.recordCount, 7u);
     ASSERT_EQ(table.columns.size(), 2u);
     EXPECT_EQ(table.columns[1].precision, 18);
+    EXPECT_TRUE(table.columns[0].required);
+    EXPECT_FALSE(table.columns[1].required);
     EXPECT_TRUE(in.atEnd());
 }
 

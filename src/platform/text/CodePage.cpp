@@ -91,13 +91,12 @@ std::size_t copyAsciiPrefix(std::u16string_view s, char* out) {
     return i;
 }
 
-std::string utf16ToUtf8(std::u16string_view s) {
-    std::string out;
+void utf16ToUtf8(std::u16string_view s, std::string& out) {
     // Most texts are ASCII: those are written in one pass without growing.
     out.resize(s.size());
     const std::size_t ascii = copyAsciiPrefix(s, out.data());
     out.resize(ascii);
-    if (ascii == s.size()) return out;
+    if (ascii == s.size()) return;
     out.reserve(s.size() + (s.size() - ascii) * 2);
     for (std::size_t i = ascii; i < s.size(); ++i) {
         char16_t u = s[i];
@@ -113,6 +112,11 @@ std::string utf16ToUtf8(std::u16string_view s) {
             appendUtf8(out, u);
         }
     }
+}
+
+std::string utf16ToUtf8(std::u16string_view s) {
+    std::string out;
+    utf16ToUtf8(s, out);
     return out;
 }
 
@@ -134,11 +138,20 @@ void ensureFixed() {
 
 }  // namespace
 
+std::string codePageForCodeSet(const std::string& codeSet) {
+    if (codeSet.empty() || codeSet == "ANSI_X3.4-1968") return "UTF-8";
+    return codeSet;
+}
+
 void initCodePage() {
     if (g_fixed) return;
     const char* current = std::setlocale(LC_ALL, nullptr);
     if (current == nullptr || std::strcmp(current, "C") == 0) std::setlocale(LC_ALL, "");
-    fix(nl_langinfo(CODESET));
+    const std::string codePage = codePageForCodeSet(nl_langinfo(CODESET));
+    // The system's texts (strerror, gettext) follow the character type
+    // category: in UTF-8 too where the C locale has a UTF-8 variant.
+    if (codePage != nl_langinfo(CODESET)) std::setlocale(LC_CTYPE, "C.UTF-8");
+    fix(codePage);
 }
 
 void setCodePageForTesting(const std::string& iconvName) { fix(iconvName); }
@@ -166,9 +179,29 @@ std::string wideToAnsi(std::u16string_view text) {
     return convert(g_codePage.c_str(), "UTF-16LE", bytes, "?", Source::Utf16LE);
 }
 
+void wideToUtf8(std::u16string_view text, std::string& out) { utf16ToUtf8(text, out); }
+
+void wideToText(std::u16string_view text, std::string& out, TextForm form) {
+    if (form == TextForm::Utf8) {
+        utf16ToUtf8(text, out);
+    } else {
+        wideToAnsi(text, out);
+    }
+}
+
+std::string ansiToText(std::string_view ansi, TextForm form) {
+    ensureFixed();
+    if (form == TextForm::CodePage || g_isUtf8) return std::string(ansi);
+    return convert("UTF-8", g_codePage.c_str(), ansi, "\xEF\xBF\xBD", Source::Bytes);
+}
+
 void wideToAnsi(std::u16string_view text, std::string& out) {
     ensureFixed();
-    if (g_isUtf8 || g_asciiCompatible) {
+    if (g_isUtf8) {
+        utf16ToUtf8(text, out);
+        return;
+    }
+    if (g_asciiCompatible) {
         out.resize(text.size());
         if (copyAsciiPrefix(text, out.data()) == text.size()) return;
     }

@@ -32,6 +32,7 @@ struct Column {
     int precision = 18;       // Decimal: 1..28
     int scale = 0;            // Decimal: 0..precision
     bool compressed = false;  // Text, Memo: store with the format's Unicode compression where it helps
+    bool required = false;    // the column's "Required" property is Yes (in the catalogue's property list)
 
     static Column text(std::u16string name, int maxLength = 255, bool compressed = false);
     static Column memo(std::u16string name, bool compressed = false);

@@ -40,7 +40,7 @@ std::vector<Value> catalogRecord(const CatalogRow& row, double date) {
             null,
             null,
             null,
-            null,
+            row.properties ? Value{*row.properties} : null,
             null,
             null};
 }
@@ -72,10 +72,10 @@ std::vector<TableDescription> standardSystemTables() {
 
 std::vector<CatalogRow> leadingSystemObjects() {
     return {
-        {TablesContainerId, RootContainerId, u"Tables", objtype::Container, flags::System, {}, {}, {}},
-        {DatabasesContainerId, RootContainerId, u"Databases", objtype::Container, flags::System, {}, {}, {}},
-        {0x0F000003, RootContainerId, u"Relationships", objtype::Container, flags::System, {}, {}, {}},
-        {0x10000000, DatabasesContainerId, u"MSysDb", objtype::DatabaseProperties, flags::System, {}, {}, {}},
+        {TablesContainerId, RootContainerId, u"Tables", objtype::Container, flags::System, {}, {}, {}, {}},
+        {DatabasesContainerId, RootContainerId, u"Databases", objtype::Container, flags::System, {}, {}, {}, {}},
+        {0x0F000003, RootContainerId, u"Relationships", objtype::Container, flags::System, {}, {}, {}, {}},
+        {0x10000000, DatabasesContainerId, u"MSysDb", objtype::DatabaseProperties, flags::System, {}, {}, {}, {}},
     };
 }
 
@@ -83,7 +83,7 @@ std::vector<CatalogRow> trailingSystemObjects() {
     std::vector<CatalogRow> rows;
     std::int32_t id = std::int32_t(0x80000002u);
     for (const char16_t* name : {u"Forms", u"Reports", u"Scripts", u"Modules", u"SysRel", u"DataAccessPages"})
-        rows.push_back({id++, RootContainerId, name, objtype::Container, flags::None, {}, {}, {}});
+        rows.push_back({id++, RootContainerId, name, objtype::Container, flags::None, {}, {}, {}, {}});
     return rows;
 }
 

@@ -25,6 +25,7 @@ struct CatalogRow {
     int type = objtype::Table;
     std::uint32_t flags = 0;
     std::optional<std::u16string> database, connect, foreignName;
+    std::optional<Bytes> properties;  // LvProp: the table's property list
 };
 
 TableDescription catalogTableDescription();

@@ -3,6 +3,7 @@
 #include "HeaderPage.h"
 #include "LongValueStore.h"
 #include "PageFile.h"
+#include "PropertyList.h"
 #include "RecordEncoder.h"
 #include "RowPage.h"
 #include "SystemCatalog.h"
@@ -105,7 +106,7 @@ struct DatabaseWriter::Impl {
 
     void catalogue(const TableWriter& t) {
         catalog.push_back({std::int32_t(t.definitionPage()), TablesContainerId, t.description().name, objtype::Table,
-                           t.description().flags, {}, {}, {}});
+                           t.description().flags, {}, {}, {}, propertyList(t.description())});
     }
 
     Options options;
@@ -139,12 +140,12 @@ DatabaseWriter::DatabaseWriter(const std::string& path, Options options)
     if (impl_->options.standardObjects) {
         for (const CatalogRow& row : leadingSystemObjects()) impl_->catalog.push_back(row);
         impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), TablesContainerId, u"MSysObjects",
-                                  objtype::Table, flags::System, {}, {}, {}});
+                                  objtype::Table, flags::System, {}, {}, {}, {}});
         for (TableDescription& description : standardSystemTables()) addTable(std::move(description));
         for (const CatalogRow& row : trailingSystemObjects()) impl_->catalog.push_back(row);
     } else {
         impl_->catalog.push_back({std::int32_t(CatalogDefinitionPage), 0, u"MSysObjects", objtype::Table,
-                                  flags::System, {}, {}, {}});
+                                  flags::System, {}, {}, {}, {}});
     }
 }
 

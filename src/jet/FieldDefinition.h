@@ -1,0 +1,25 @@
+#pragma once
+// What a table's field tells of its column, as the engine's Field object
+// has it: its type as DAO numbers it (Type), the bytes or characters it may
+// hold (Size), whether it must have a value (Required), and a Decimal's
+// precision and scale.
+
+#include <cstdint>
+
+#include "readerlink/Reader.h"
+
+namespace jet {
+
+// DAO's number for the column's type: the file's own number for every type
+// but Decimal (dbDecimal, 20); a type the file format does not define is
+// read as Binary (9), as its values are.
+std::int16_t daoFieldType(const readerlink::Column& column);
+
+// DAO's Size: the characters a Text column holds (`unicodeText`: the file
+// keeps two bytes for each), the bytes a Binary column holds, 0 for Memo and
+// OLE Object, and the bytes of storage of each fixed type (Yes/No 1, Byte 1,
+// Integer 2, Long Integer 4, Single 4, Currency 8, Double 8, Date/Time 8,
+// Replication ID 16, Decimal 16).
+std::int32_t daoFieldSize(const readerlink::Column& column, bool unicodeText);
+
+}  // namespace jet

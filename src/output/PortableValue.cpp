@@ -1,0 +1,185 @@
+#include "output/PortableValue.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "db/ConversionError.h"
+#include "db/NumberFormat.h"
+#include "db/ValueText.h"
+#include "db/VariantKindName.h"
+#include "platform/automation/HResult.h"
+#include "platform/text/OleDate.h"
+
+namespace output {
+
+using namespace platform;
+
+namespace {
+
+// Appends `value` in decimal, at least `width` digits (zeros in front).
+void appendDigits(std::string& out, int value, int width) {
+    char buf[12];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (end - p < width) *--p = '0';
+    out.append(p, end);
+}
+
+// Appends a number that has no digits: NaN or an infinity.
+bool appendNonFinite(std::string& out, double value) {
+    if (std::isnan(value)) {
+        out += "nan";
+        return true;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return true;
+    }
+    return false;
+}
+
+void appendText(std::string& out, std::u16string_view text, TextForm form) {
+    if (out.empty()) {
+        wideToText(text, out, form);
+        return;
+    }
+    thread_local std::string piece;
+    wideToText(text, piece, form);
+    out += piece;
+}
+
+}  // namespace
+
+bool isNullValue(const Variant& value) {
+    const Variant* v = &value;
+    while (v->vt == (VT_BYREF | VT_VARIANT) && v->ref != nullptr) v = v->ref;
+    return v->vt == VT_NULL || v->vt == VT_EMPTY;
+}
+
+void appendShortestDouble(std::string& out, double value) {
+    if (appendNonFinite(out, value)) return;
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, result.ptr);
+}
+
+void appendShortestSingle(std::string& out, float value) {
+    if (appendNonFinite(out, value)) return;
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, result.ptr);
+}
+
+void appendScaled(std::string& out, bool negative, unsigned __int128 magnitude, unsigned scale) {
+    // At most 39 digits, and at least one before the point.
+    char digits[48];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + static_cast<unsigned>(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const bool zero = p == end - 1 && *p == '0';
+    scale = std::min<unsigned>(scale, sizeof digits - 1);
+    while (static_cast<unsigned>(end - p) <= scale) *--p = '0';
+    if (negative && !zero) out += '-';
+    const std::size_t whole = static_cast<std::size_t>(end - p) - scale;
+    out.append(p, whole);
+    if (scale > 0) {
+        out += '.';
+        out.append(p + whole, scale);
+    }
+}
+
+void appendCurrency(std::string& out, std::int64_t units) {
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    appendScaled(out, negative, magnitude, 4);
+}
+
+void appendDecimal(std::string& out, const Decimal& value) {
+    const unsigned __int128 magnitude = (static_cast<unsigned __int128>(value.hi32) << 64) | value.lo64;
+    appendScaled(out, value.negative, magnitude, value.scale);
+}
+
+bool appendIsoDateTime(std::string& out, double oleDate) {
+    OleDateTime parts;
+    if (!splitOleDate(oleDate, parts)) return false;
+    const bool noDate = parts.year == 1899 && parts.month == 12 && parts.day == 30;
+    const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
+    if (!noDate) {
+        appendDigits(out, parts.year, 4);
+        out += '-';
+        appendDigits(out, parts.month, 2);
+        out += '-';
+        appendDigits(out, parts.day, 2);
+        if (midnight) return true;
+        out += ' ';
+    }
+    appendDigits(out, parts.hour, 2);
+    out += ':';
+    appendDigits(out, parts.minute, 2);
+    out += ':';
+    appendDigits(out, parts.second, 2);
+    return true;
+}
+
+void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 2);
+    char* p = out.data() + start;
+    for (const std::uint8_t b : bytes) {
+        *p++ = kDigits[b >> 4];
+        *p++ = kDigits[b & 0x0F];
+    }
+}
+
+std::u16string_view guidText(std::u16string_view engineText) {
+    constexpr std::u16string_view kPrefix = u"{guid ";
+    if (engineText.size() > kPrefix.size() + 1 && engineText.substr(0, kPrefix.size()) == kPrefix &&
+        engineText.back() == u'}')
+        return engineText.substr(kPrefix.size(), engineText.size() - kPrefix.size() - 1);
+    return engineText;
+}
+
+void appendPortableValue(std::string& out, const Variant& value, db::FieldType type, TextForm form) {
+    const Variant* v = &value;
+    while (v->vt == (VT_BYREF | VT_VARIANT) && v->ref != nullptr) v = v->ref;
+    switch (v->vt) {
+        case VT_I1: db::appendInteger(out, v->i1); return;
+        case VT_UI1: db::appendInteger(out, v->ui1); return;
+        case VT_I2: db::appendInteger(out, v->i2); return;
+        case VT_UI2: db::appendInteger(out, v->ui2); return;
+        case VT_I4: db::appendInteger(out, v->i4); return;
+        case VT_UI4: db::appendInteger(out, v->ui4); return;
+        case VT_I8: db::appendInteger(out, v->i8); return;
+        case VT_R4: appendShortestSingle(out, v->r4); return;
+        case VT_R8: appendShortestDouble(out, v->r8); return;
+        case VT_CY: appendCurrency(out, v->cy); return;
+        case VT_DECIMAL: appendDecimal(out, v->decVal); return;
+        case VT_BOOL: out += v->boolVal != 0 ? "true" : "false"; return;
+        case VT_DATE:
+            if (!appendIsoDateTime(out, v->date))
+                db::raiseConversionError(DISP_E_OVERFLOW, db::variantKindName(VT_DATE), "OleStr");
+            return;
+        case VT_BSTR: appendText(out, type == db::FieldType::Guid ? guidText(v->bstr) : v->bstr, form); return;
+        case VT_ARRAY | VT_UI1:
+            if (v->array) appendHex(out, v->array->bytes);
+            return;
+        default: {
+            thread_local std::string windowText;
+            db::fieldValueToCellText(*v, windowText, form);
+            out += windowText;
+            return;
+        }
+    }
+}
+
+}  // namespace output

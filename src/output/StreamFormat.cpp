@@ -1,0 +1,14 @@
+#include "output/StreamFormat.h"
+
+#include "output/EscapedTsvStream.h"
+#include "output/TsvStream.h"
+
+namespace output {
+
+std::unique_ptr<RecordStream> makeRecordStream(const StreamFormat& format, RecordStream::Write write) {
+    if (format.csv) return std::make_unique<CsvStream>(std::move(write), format.record, format.csvOptions);
+    if (format.record.portable) return std::make_unique<EscapedTsvStream>(std::move(write), format.record);
+    return std::make_unique<TsvStream>(std::move(write), format.record);
+}
+
+}  // namespace output
