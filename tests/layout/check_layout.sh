@@ -95,7 +95,9 @@ check() {
     dir="${dir%/}"
     dir="${dir#"$src"/}"
     [ "$dir" = platform ] && continue
-    printf '%s\n' "${rules[@]}" | grep -q "^$dir:" || { echo "src/$dir has no rule in check_layout.sh" >&2; found=1; }
+    # (Not through a pipe: grep -q may end before printf has written
+    # everything, and pipefail would count printf's broken pipe as no match.)
+    grep -q "^$dir:" <<<"$(printf '%s\n' "${rules[@]}")" || { echo "src/$dir has no rule in check_layout.sh" >&2; found=1; }
   done
   return "$found"
 }
