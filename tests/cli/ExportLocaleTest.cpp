@@ -68,7 +68,7 @@ TEST_F(ExportLocaleTest, TheCLocaleKeepsEveryCharacter) {
         // The messages are readable.
         const Outcome missing = runExportIn(env, {q(db), QStringLiteral("なし")});
         EXPECT_EQ(missing.status, 1);
-        EXPECT_EQ(missing.err, "項目がこのコレクションにありません。.\n");
+        EXPECT_EQ(missing.err, "なし: 項目がこのコレクションにありません。\n");
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(ExportSchemaTest, EveryColumnKind) {
     const Outcome missing = runExport({QStringLiteral("--schema"), q(db), QStringLiteral("なし")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "項目がこのコレクションにありません。.\n");
+    EXPECT_EQ(missing.err, "なし: 項目がこのコレクションにありません。\n");
 }
 
 // The real files: the types and sizes mdb-schema shows, and the columns

@@ -38,7 +38,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 // The text a roff input line shows, for the escapes the examples use.
 std::string roffText(std::string line) {
-    const std::pair<std::string, std::string> escapes[] = {{"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""}};
+    const std::pair<std::string, std::string> escapes[] = {{"\\-", "-"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\(aq", "'"},
+                                                               {"\\&", ""}};
     for (const auto& [escape, plain] : escapes)
         for (std::size_t at = 0; (at = line.find(escape, at)) != std::string::npos; at += plain.size())
             line.replace(at, escape.size(), plain);
