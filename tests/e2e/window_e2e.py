@@ -179,7 +179,11 @@ class WindowTest(unittest.TestCase):
     def wait_main_active(self):
         self.wait_active(lambda name: name == "tabulon", "the main window")
 
-    def wait_dialog(self):
+    def wait_dialog(self, title=None):
+        """Waits for a dialog, or for the one with this title: the dialog that
+        a key closes may still be active for a moment after the key."""
+        if title is not None:
+            return self.wait_active(lambda name: name == title, "the dialog %r" % title)
         return self.wait_active(lambda name: name not in ("tabulon", ""), "a dialog")
 
     def open_database(self, path):
@@ -198,7 +202,7 @@ class WindowTest(unittest.TestCase):
         name = self.wait_dialog()
         self.assertNotEqual(name, "警告", "Ctrl+S found no table selected")
         self.key("Return")
-        self.assertEqual(self.wait_dialog(), "情報")
+        self.wait_dialog("情報")
         self.key("Return")
         self.wait_main_active()
         written = set(os.listdir(self.out)) - before
@@ -291,7 +295,7 @@ class WindowTest(unittest.TestCase):
                 self.click(250, 150)    # into the grid
                 self.key(*keys)         # to the "..." button, past the path field or the list
                 self.key("space")
-                self.assertNotEqual(self.wait_dialog(), "tabulon")
+                self.wait_dialog()      # the button's dialog, not the main window
                 self.key("Escape")
                 self.wait_main_active()
 
@@ -304,7 +308,7 @@ class WindowTest(unittest.TestCase):
         self.key("ctrl+s")
         self.wait_dialog()
         self.key("Return")
-        self.assertEqual(self.wait_dialog(), "確認")
+        self.wait_dialog("確認")
         self.key("Escape")              # Cancel: the file stays
         self.wait_main_active()
         with open(target, "rb") as f:
@@ -312,9 +316,9 @@ class WindowTest(unittest.TestCase):
         self.key("ctrl+s")
         self.wait_dialog()
         self.key("Return")
-        self.assertEqual(self.wait_dialog(), "確認")
+        self.wait_dialog("確認")
         self.key("Return")              # Yes, the default button
-        self.assertEqual(self.wait_dialog(), "情報")
+        self.wait_dialog("情報")
         self.key("Return")
         self.wait_main_active()
         with open(target, "rb") as f:
@@ -329,7 +333,7 @@ class WindowTest(unittest.TestCase):
         self.key("ctrl+a")
         self.type(bad)
         self.key("Return")
-        self.assertEqual(self.wait_dialog(), "Tabulon")
+        self.wait_dialog("Tabulon")
         self.key("ctrl+c")
         copied = ""
         deadline = time.monotonic() + WAIT
