@@ -14,24 +14,23 @@ set -euo pipefail
 export_program="$1" reader="$2" probe_reader="$3"
 status=0
 
+# The libraries a list names (one per line) hold none of Qt's or libmdb,
+# and the list is not empty (so that a failed read is not taken for a pass).
+refuse_libraries() {  # LIST WHAT
+  local library
+  for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
+    if grep -q "^$library\." <<<"$1"; then
+      echo "tabulon-export $2 $library" >&2
+      status=1
+    fi
+  done
+  grep -q '^libc\.' <<<"$1" || { echo "tabulon-export: no libraries read ($2)" >&2; status=1; }
+}
 needed="$(readelf -d "$export_program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
-for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
-  if grep -q "^$library\." <<<"$needed"; then
-    echo "tabulon-export needs $library" >&2
-    status=1
-  fi
-done
-grep -q '^libc\.' <<<"$needed" || { echo "tabulon-export: no NEEDED entries read" >&2; status=1; }
+refuse_libraries "$needed" needs
 # Nor through the libraries it loads (a sanitizer build may link without
 # --as-needed, so what they need counts too).
-loaded="$(ldd "$export_program" | awk '{print $1}')"
-for library in libQt6Widgets libQt6Gui libQt6Core libmdb; do
-  if grep -q "^$library\." <<<"$loaded"; then
-    echo "tabulon-export loads $library through the libraries it needs" >&2
-    status=1
-  fi
-done
-grep -q '^libc\.' <<<"$loaded" || { echo "tabulon-export: ldd listed no libraries" >&2; status=1; }
+refuse_libraries "$(ldd "$export_program" | awk '{print $1}')" "loads through the libraries it needs"
 
 reader_dynamic="$(readelf -d "$reader")"
 reader_libraries="$(ldd "$reader")"
