@@ -72,6 +72,27 @@ TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
         {ForbiddenCall::NewProcess, ""},
         {ForbiddenCall::ExecutableMemory, ""},
         {ForbiddenCall::RaiseLimit, ""},
+        // fcntl: no signals to another process (with SIGKILL, the kernel
+        // would end any process of the user), no lease or lock that
+        // another program would wait for, no other change.
+        {ForbiddenCall::SetOwner, ""},
+        {ForbiddenCall::SetSignal, ""},
+        {ForbiddenCall::AsyncSignals, ""},
+        {ForbiddenCall::Lease, ""},
+        {ForbiddenCall::Lock, ""},
+        {ForbiddenCall::OpenFileLock, ""},
+        {ForbiddenCall::PipeSize, ""},
+        {ForbiddenCall::DuplicateAbove, ""},
+        // No status of a path (its mode, owner, size, time, whether it is
+        // there), in any of the calls that tell it.
+        {ForbiddenCall::StatEmptyPathFlag, "/etc/shadow"},
+        {ForbiddenCall::StatEmptyPathFlag, db},
+        {ForbiddenCall::Stat, "/etc/passwd"},
+        {ForbiddenCall::Stat, db},
+        {ForbiddenCall::StatLink, "/etc/passwd"},
+        {ForbiddenCall::StatX, "/etc/passwd"},
+        {ForbiddenCall::OldStat, "/etc/passwd"},
+        {ForbiddenCall::Access, "/etc/passwd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.call));
