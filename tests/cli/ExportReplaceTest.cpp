@@ -93,14 +93,29 @@ bool partialFileIn(const std::string& folder) {
 
 class ExportReplaceTest : public ::testing::Test {
 protected:
+    // A table that takes long enough to write to be caught mid-export,
+    // written once for all the tests.
+    static void SetUpTestSuite() {
+        shared_ = new TempDir;
+        writeBigTable(shared_->file("big.mdb"), 60000);
+    }
+    static void TearDownTestSuite() {
+        delete shared_;
+        shared_ = nullptr;
+    }
+    static std::string bigDatabase() { return shared_->file("big.mdb"); }
+
     void SetUp() override {
         out = dir.file("out.tsv");
         writeFile(out, kEarlier);
     }
+    static TempDir* shared_;
     TempDir dir;
     TempDir data;  // databases, apart from the output's folder
     std::string out;
 };
+
+TempDir* ExportReplaceTest::shared_ = nullptr;
 
 TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingElse) {
     const std::string good = writeBigTable(data.file("good.mdb"), 30000);
@@ -113,13 +128,12 @@ TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingE
         std::string err;
     } cases[] = {
         {"a value that cannot be converted", bad, nullptr, false, ""},
-        {"a disk that fills (file size limit)", good,
+        {"a file size limit (ulimit -f)", good,
          [] {
-             std::signal(SIGXFSZ, SIG_IGN);
              const rlimit limit{1 << 20, 1 << 20};
              setrlimit(RLIMIT_FSIZE, &limit);
          },
-         false, "ストリームへの書き込みエラー\n"},
+         false, "ストリームへの書き込みエラー。ファイルサイズの上限を超えました\n"},
         {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。\n"},
     };
     for (const Case& c : cases) {
@@ -143,11 +157,19 @@ TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingE
     }
 }
 
+// Every signal that ends the command by default and comes from outside it
+// (of the real-time ones, both ends of their range): the partial file is
+// removed, the earlier file stays, and the command ends by that signal.
 TEST_F(ExportReplaceTest, InterruptedExportsLeaveTheEarlierFileAndNoPartialFile) {
-    const std::string db = writeBigTable(data.file("big.mdb"), 60000);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        const pid_t child = startExport({"--force", db, "big", out}, data.file("err"));
+    const int signals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,  SIGPIPE,
+                           SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = startExport({"--force", bigDatabase(), "big", out}, data.file("err"), [] {
+            // No core file for the signals that would write one.
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+        });
         bool started = false;
         for (int i = 0; i < 4000 && !(started = partialFileIn(dir.path())); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -36,7 +36,8 @@ protected:
 };
 
 TEST_F(WindowExportReplaceTest, AWriteThatFailsLeavesTheEarlierFileByteForByte) {
-    // The disk fills after 64 KB: the file size limit of this process.
+    // The file may not grow past 64 KB: the file size limit of this process,
+    // whose signal is ignored as the window ignores it.
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -46,7 +47,7 @@ TEST_F(WindowExportReplaceTest, AWriteThatFailsLeavesTheEarlierFileByteForByte) 
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     ASSERT_EQ(app.dialogs.errors.size(), 1u);
-    EXPECT_EQ(app.dialogs.errors[0].text, "ストリームへの書き込みエラー.");
+    EXPECT_EQ(app.dialogs.errors[0].text, "ストリームへの書き込みエラー。ファイルサイズの上限を超えました.");
     EXPECT_EQ(testsupport::readFile(out.file("old.tsv")), "earlier\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"old.tsv"});
     // Without the limit the same export replaces it whole.

@@ -26,7 +26,12 @@ namespace {
     throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, systemErrorText(error)}));
 }
 
-[[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
+// The write error; a file grown to the size limit (the process's, or the
+// file system's) says so.
+[[noreturn]] void writeFailed(int error = 0) {
+    if (error == EFBIG) throw EWriteError(T("ストリームへの書き込みエラー。ファイルサイズの上限を超えました"));
+    throw EWriteError(T("ストリームへの書き込みエラー"));
+}
 
 }  // namespace
 
@@ -157,7 +162,7 @@ void OutputFile::write(std::string_view bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) writeFailed();
+        if (n <= 0) writeFailed(n < 0 ? errno : 0);
         done += static_cast<std::size_t>(n);
     }
     // The disk is set to work on the temporary file's bytes as they come,
