@@ -58,7 +58,8 @@ DatabaseFile openDatabaseFile(const std::string& path) {
         if (errno == ENOENT) fail(ReadFailure::NotFound, path, "vanished");
         fail(ReadFailure::NotADatabase, path, std::strerror(errno));
     }
-    if (fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) fail(ReadFailure::NotADatabase, path, "not a regular file");
+    if (fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode))
+        fail(ReadFailure::NotADatabase, path, "not a regular file");
     file.size_ = static_cast<std::uint64_t>(info.st_size);
     return file;
 }

@@ -77,8 +77,8 @@ MdbHandle* openOnDescriptor(const DatabaseFile& file, std::uint32_t pageSize) {
     if (got <= 0) return nullptr;
     MdbHandle* mdb = mdb_open_buffer(header.data(), static_cast<std::size_t>(got), MDB_NOFLAGS);
     if (mdb == nullptr) return nullptr;
-    auto* cookie = new DescriptorStream{file.descriptor(), static_cast<off64_t>(file.size()), 0,
-                                        std::vector<char>(pageSize)};
+    auto* cookie =
+        new DescriptorStream{file.descriptor(), static_cast<off64_t>(file.size()), 0, std::vector<char>(pageSize)};
     FILE* stream = fopencookie(cookie, "r", {readStream, nullptr, seekStream, closeStream});
     if (stream == nullptr) {
         delete cookie;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -41,9 +40,9 @@ void MdbSession::checkPage(std::uint32_t page) const {
     if (page == 0 || page >= header_.pageCount) damaged("a page outside the file");
 }
 
-// One read call per page, at its place in the file (libmdb itself seeks to
-// the end, then to the page, then reads). An encrypted file's pages are
-// read by libmdb, which decrypts them.
+// One read call per page, at its place in the file. An encrypted file's
+// pages are read by libmdb (through its stream over the same descriptor),
+// which decrypts them.
 bool MdbSession::readPage(std::uint32_t page, std::uint8_t* out) const {
     const std::size_t size = header_.pageSize;
     const off_t at = static_cast<off_t>(page) * static_cast<off_t>(size);

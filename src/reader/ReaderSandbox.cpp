@@ -31,17 +31,16 @@ struct FilterDeleter {
 // other path, since it sees the path's address and not its text; that call
 // is refused, and nothing the reader does inside needs it.)
 constexpr int kAllowed[] = {
-    SCMP_SYS(read),          SCMP_SYS(pread64),       SCMP_SYS(readv),         SCMP_SYS(preadv),
-    SCMP_SYS(preadv2),       SCMP_SYS(lseek),         SCMP_SYS(fstat),         SCMP_SYS(write),
-    SCMP_SYS(writev),        SCMP_SYS(sendto),        SCMP_SYS(sendmsg),       SCMP_SYS(recvfrom),
-    SCMP_SYS(recvmsg),       SCMP_SYS(poll),          SCMP_SYS(ppoll),         SCMP_SYS(close),
-    SCMP_SYS(dup),           SCMP_SYS(dup2),          SCMP_SYS(dup3),
-    SCMP_SYS(munmap),        SCMP_SYS(mremap),        SCMP_SYS(brk),           SCMP_SYS(madvise),
-    SCMP_SYS(futex),         SCMP_SYS(sched_yield),   SCMP_SYS(nanosleep),     SCMP_SYS(clock_nanosleep),
-    SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),  SCMP_SYS(pause),         SCMP_SYS(restart_syscall),
-    SCMP_SYS(rt_sigreturn),  SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(getpid),
-    SCMP_SYS(gettid),        SCMP_SYS(getppid),       SCMP_SYS(getrandom),     SCMP_SYS(exit),
-    SCMP_SYS(exit_group),
+    SCMP_SYS(read),            SCMP_SYS(pread64),         SCMP_SYS(readv),           SCMP_SYS(preadv),
+    SCMP_SYS(preadv2),         SCMP_SYS(lseek),           SCMP_SYS(fstat),           SCMP_SYS(write),
+    SCMP_SYS(writev),          SCMP_SYS(sendto),          SCMP_SYS(sendmsg),         SCMP_SYS(recvfrom),
+    SCMP_SYS(recvmsg),         SCMP_SYS(poll),            SCMP_SYS(ppoll),           SCMP_SYS(close),
+    SCMP_SYS(dup),             SCMP_SYS(dup2),            SCMP_SYS(dup3),            SCMP_SYS(munmap),
+    SCMP_SYS(mremap),          SCMP_SYS(brk),             SCMP_SYS(madvise),         SCMP_SYS(futex),
+    SCMP_SYS(sched_yield),     SCMP_SYS(nanosleep),       SCMP_SYS(clock_nanosleep), SCMP_SYS(clock_gettime),
+    SCMP_SYS(gettimeofday),    SCMP_SYS(pause),           SCMP_SYS(restart_syscall), SCMP_SYS(rt_sigreturn),
+    SCMP_SYS(rt_sigprocmask),  SCMP_SYS(rt_sigaction),    SCMP_SYS(getpid),          SCMP_SYS(gettid),
+    SCMP_SYS(getppid),         SCMP_SYS(getrandom),       SCMP_SYS(exit),            SCMP_SYS(exit_group),
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers of the test build check whether memory is readable by
     // writing it to a pipe (the undefined-behaviour checks of virtual calls

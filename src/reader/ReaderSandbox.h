@@ -7,11 +7,10 @@
 // reading, the status of a path, starting a program, tracing or signalling
 // another process, fcntl commands beyond reading a descriptor's flags, new
 // sockets, mounts, memory files, new processes, executable memory, changing
-// limits). Before the filter the
-// process makes itself undumpable and unable to gain privileges, takes
-// resource limits (kReaderAddressSpace of address space, no file growth,
-// no more descriptors than it has), and, where the kernel has Landlock, a
-// Landlock domain that allows no file access at all.
+// limits). Before the filter the process makes itself undumpable and unable
+// to gain privileges, takes resource limits (kReaderAddressSpace of address
+// space, no file growth, no more descriptors than it has), and, where the
+// kernel has Landlock, a Landlock domain that allows no file access at all.
 
 #include <cstdint>
 

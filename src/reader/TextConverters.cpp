@@ -31,7 +31,8 @@ void loadTextConverters() {
 }
 
 std::string storedCodePage(std::uint16_t codePage) {
-    const bool known = std::find(kWindowsCodePages.begin(), kWindowsCodePages.end(), codePage) != kWindowsCodePages.end();
+    const bool known =
+        std::find(kWindowsCodePages.begin(), kWindowsCodePages.end(), codePage) != kWindowsCodePages.end();
     return "CP" + std::to_string(known ? codePage : 1252);
 }
 

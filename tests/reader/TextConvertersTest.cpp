@@ -20,9 +20,8 @@ TEST(TextConvertersTest, AnAccess97FilesCodePageIsOneOfTheLoadedOnes) {
         std::uint16_t stored;
         const char* taken;
     } cases[] = {
-        {0, "CP1252"},    {1252, "CP1252"}, {932, "CP932"},   {874, "CP874"},   {950, "CP950"},
-        {1250, "CP1250"}, {1258, "CP1258"}, {437, "CP1252"},  {850, "CP1252"},  {65001, "CP1252"},
-        {1259, "CP1252"}, {933, "CP1252"},
+        {0, "CP1252"},    {1252, "CP1252"}, {932, "CP932"},  {874, "CP874"},    {950, "CP950"},   {1250, "CP1250"},
+        {1258, "CP1258"}, {437, "CP1252"},  {850, "CP1252"}, {65001, "CP1252"}, {1259, "CP1252"}, {933, "CP1252"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -56,40 +55,43 @@ int inChild(int (*body)()) {
     return WEXITSTATUS(status);
 }
 
-// In a child process, as the reader does: the converters loaded, then the
-// sandbox; each code page converts there, and a character set that was not
-// loaded cannot be. Without them loaded first, none converts.
+// As the reader does: the converters loaded, then the sandbox; each code
+// page converts there, and a character set that was not loaded cannot be.
+// 0, or the number of the check that failed.
+int convertInsideTheSandbox() {
+    reader::loadTextConverters();
+    if (!reader::enterReaderSandbox()) return 10;
+    const struct {
+        const char* charset;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"CP932", "\x93\xfa\x96\x7b", u"日本"},
+        {"CP1252", "caf\xe9 \x80", u"café €"},
+        {"CP1251", "\xcc\xee\xf1\xea\xe2\xe0", u"Москва"},
+        {"CP874", "\xa1", u"ก"},
+        {"CP950", "\xa4\xa4", u"中"},
+        {"UTF-8", "\xe6\x97\xa5", u"日"},
+    };
+    int check = 20;
+    for (const auto& c : cases) {
+        if (toUtf16(c.charset, c.bytes) != c.text) return check;
+        ++check;
+    }
+    // Known to iconv, but no code page of Access 97: not loaded, and not
+    // loadable now.
+    return toUtf16("CP437", "\x80").empty() ? 0 : 11;
+}
+
+// The sandbox without them loaded first: none converts.
+int convertWithoutLoading() {
+    if (!reader::enterReaderSandbox()) return 10;
+    return toUtf16("CP932", "\x93\xfa").empty() ? 0 : 12;
+}
+
 TEST(TextConvertersTest, TheLoadedConvertersWorkInsideTheSandbox) {
-    EXPECT_EQ(inChild([] {
-        reader::loadTextConverters();
-        if (!reader::enterReaderSandbox()) return 10;
-        const struct {
-            const char* charset;
-            std::string bytes;
-            std::u16string text;
-        } cases[] = {
-            {"CP932", "\x93\xfa\x96\x7b", u"日本"},
-            {"CP1252", "caf\xe9 \x80", u"café €"},
-            {"CP1251", "\xcc\xee\xf1\xea\xe2\xe0", u"Москва"},
-            {"CP874", "\xa1", u"ก"},
-            {"CP950", "\xa4\xa4", u"中"},
-            {"UTF-8", "\xe6\x97\xa5", u"日"},
-        };
-        int code = 20;
-        for (const auto& c : cases) {
-            if (toUtf16(c.charset, c.bytes) != c.text) return code;
-            ++code;
-        }
-        // Known to iconv, but no code page of Access 97: not loaded, and
-        // not loadable now.
-        return toUtf16("CP437", "\x80").empty() ? 0 : 11;
-    }),
-              0);
-    EXPECT_EQ(inChild([] {
-        if (!reader::enterReaderSandbox()) return 10;
-        return toUtf16("CP932", "\x93\xfa").empty() ? 0 : 12;
-    }),
-              0);
+    EXPECT_EQ(inChild(convertInsideTheSandbox), 0);
+    EXPECT_EQ(inChild(convertWithoutLoading), 0);
 }
 
 }  // namespace

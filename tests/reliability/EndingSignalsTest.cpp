@@ -5,8 +5,8 @@
 // limit is a write error with its message: their signal dispositions as
 // the system shows them while they run.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -48,8 +48,8 @@ void setPartialFile(const char* path) noexcept {
 void alsoOnEndingSignals(void (*cleanup)() noexcept) noexcept { endingCleanup = cleanup; }
 
 void removePartialFileOnSignals() {
-    std::vector<int> ending = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
-                               SIGPIPE, SIGXCPU,   SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
+    std::vector<int> ending = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ending.push_back(signal);
     struct sigaction handler {};
     handler.sa_handler = onSignal;
