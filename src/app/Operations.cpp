@@ -83,8 +83,14 @@ void TForm1::putTSV() {
     // The cells are read on the worker thread while nothing changes them (no
     // other command runs). A long export shows its progress and may be
     // cancelled: it then ends as a failure would, before the file is written.
+    // A replaced file whose owner could not be kept is said with the
+    // completion.
     const grid::GridCells* cells = &sgTableView->cells();
+    auto ownerNote = std::make_shared<std::string>();
     work().start(T("TSVファイル出力を中止しました"),
-                 [cells, path](Work& work) { tsv::writeGridFile(*cells, path, work); });
-    afterWork([this] { messageDlg(T("\r\n保存終了"), MsgDlgType::Information, {MsgDlgBtn::OK}, this); });
+                 [cells, path, ownerNote](Work& work) { *ownerNote = tsv::writeGridFile(*cells, path, work); });
+    afterWork([this, ownerNote] {
+        const std::string note = ownerNote->empty() ? std::string() : "\r\n" + *ownerNote;
+        messageDlg(T("\r\n保存終了") + note, MsgDlgType::Information, {MsgDlgBtn::OK}, this);
+    });
 }

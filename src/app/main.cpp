@@ -12,11 +12,17 @@
 #include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "jet/Engine.h"
+#include "jet/ReaderLaunch.h"
 #include "jet/ReaderProcess.h"
+#include "platform/files/PartialFile.h"
 #include "platform/ui/Application.h"
 #include "platform/text/StartUp.h"
 
 int main(int argc, char** argv) {
+    // A signal that ends the program leaves no partial export behind, and
+    // no reader process.
+    platform::removePartialFileOnSignals();
+    platform::alsoOnEndingSignals(jet::endAllReadersFromSignalHandler);
     // The one argument is a database to open; nothing is handed on to Qt.
     const app::StartRequest request = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (request.kind != app::StartRequest::Run) return app::answerWithoutWindow(request);

@@ -253,6 +253,7 @@ int listSchema(const Settings& settings, const std::string& database, const std:
 struct ExportResult {
     std::uint64_t replaced = 0;                             // characters written as "?"
     std::optional<std::pair<long long, long long>> damage;  // records read, records announced
+    std::string ownerNote;                                  // the replaced file's owner not kept
 };
 
 // The report of a damaged table: the records that could be read were written.
@@ -295,7 +296,7 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (file) file->discard();
         throw;
     }
-    return {encoded.replacements(), stream->damage()};
+    return {encoded.replacements(), stream->damage(), file ? file->ownerNote() : std::string()};
 }
 
 // Makes the folder of --all unless it is there.
@@ -326,6 +327,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
             const ExportResult result = exportTable(settings, database, tables[i], path);
             line = tables[i] + " -> " + path;
             if (result.replaced > 0) line.append(" (").append(replacementText(result.replaced, settings)).append(")");
+            if (!result.ownerNote.empty()) line.append("\n").append(result.ownerNote);
             if (result.damage) {
                 ++damaged;
                 line.append("\n").append(damageText(tables[i], *result.damage));
@@ -415,6 +417,7 @@ int runExportCommand(const std::vector<std::string>& args) {
         const ExportResult result =
             exportTable(settings, p[0], p[1], p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt);
         if (result.replaced > 0) writeAll(STDERR_FILENO, replacementText(result.replaced, settings) + "\n");
+        if (!result.ownerNote.empty()) writeAll(STDERR_FILENO, result.ownerNote + "\n");
         if (result.damage) {
             reportError(damageText(p[1], *result.damage));
             return kExitDamaged;

@@ -16,7 +16,7 @@ constexpr std::size_t kChunk = std::size_t(1) << 20;
 
 // The header row and every data row; the end marker row is not written.
 // Each data row is a step of the work.
-void writeGridFile(const grid::GridCells& cells, const std::string& path, platform::Work& work) {
+std::string writeGridFile(const grid::GridCells& cells, const std::string& path, platform::Work& work) {
     platform::OutputFile file = platform::OutputFile::create(path);
     // A regular file is written as the text is made: until close() the
     // destination stays as it was, and a failed or cancelled export removes
@@ -40,6 +40,7 @@ void writeGridFile(const grid::GridCells& cells, const std::string& path, platfo
     });
     file.write(out);
     file.close();
+    return file.ownerNote();
 }
 
 }  // namespace tsv

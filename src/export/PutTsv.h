@@ -12,6 +12,8 @@ namespace tsv {
 // as TSV lines to the file at `path`, which is replaced only by the whole
 // new text. Each data row is a step of `work`, whose total is the number of
 // data rows. Runs on a worker thread while nothing changes the cells.
-void writeGridFile(const grid::GridCells& cells, const std::string& path, platform::Work& work);
+// Returns the note of a replaced file whose owner could not be kept (see
+// platform::OutputFile::ownerNote), or "".
+std::string writeGridFile(const grid::GridCells& cells, const std::string& path, platform::Work& work);
 
 }  // namespace tsv

@@ -1,7 +1,5 @@
 #include "reader/FileHeader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,20 +23,6 @@ bool hasKnownSignature(const std::vector<std::uint8_t>& page) {
     return page.size() >= kSignatureLength && (std::memcmp(page.data(), kJetSignature, kSignatureLength) == 0 ||
                                                std::memcmp(page.data(), kAceSignature, kSignatureLength) == 0);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(ReadFailure failure, const std::string& path, const char* why) {
     throw ReadError(failure, path + ": " + why);
@@ -95,27 +79,11 @@ bool isDatabasePassword(std::span<const std::uint8_t> page, bool jet3, std::u16s
     return difference == 0;
 }
 
-FileHeader probeDatabaseFile(const std::string& path, std::u16string_view password) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == EACCES) fail(ReadFailure::NoPermission, path, "no access");
-        fail(ReadFailure::NotFound, path, std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) fail(ReadFailure::Folder, path, "a folder");
-    if (!S_ISREG(info.st_mode)) fail(ReadFailure::NotADatabase, path, "not a regular file");
-
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0) {
-        if (errno == EACCES || errno == EPERM) fail(ReadFailure::NoPermission, path, "no read permission");
-        if (errno == ENOENT) fail(ReadFailure::NotFound, path, "vanished");
-        fail(ReadFailure::NotADatabase, path, std::strerror(errno));
-    }
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        fail(ReadFailure::NotADatabase, path, "not a regular file");
-
+FileHeader probeDatabaseFile(const DatabaseFile& file, std::u16string_view password) {
+    const std::string& path = file.path();
     // The header as far as the smaller page size: all that is read of it.
     std::vector<std::uint8_t> page(kPageSizeJet3);
-    ssize_t got = pread(file.get(), page.data(), page.size(), 0);
+    ssize_t got = pread(file.descriptor(), page.data(), page.size(), 0);
     if (got < 0) fail(ReadFailure::NotADatabase, path, std::strerror(errno));
     page.resize(static_cast<std::size_t>(got));
     if (!hasKnownSignature(page) || page.size() < kCreationDateOffset + 8)
@@ -128,7 +96,7 @@ FileHeader probeDatabaseFile(const std::string& path, std::u16string_view passwo
     header.pageSize = header.jet3 ? kPageSizeJet3 : kPageSizeJet4;
     // A database file is whole pages: the header page, the page usage map and
     // the catalogue's definition at least.
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t size = file.size();
     if (size % header.pageSize != 0 || size / header.pageSize < 3 || size / header.pageSize > 0xFFFFFF)
         fail(ReadFailure::NotADatabase, path, "not whole pages");
     header.pageCount = static_cast<std::uint32_t>(size / header.pageSize);
@@ -136,7 +104,7 @@ FileHeader probeDatabaseFile(const std::string& path, std::u16string_view passwo
     // version byte names the other page size (a damaged header) from a
     // database, before its header is read for a password.
     std::uint8_t secondPageType = 0;
-    if (pread(file.get(), &secondPageType, 1, header.pageSize) != 1 || secondPageType < kFirstPageType ||
+    if (pread(file.descriptor(), &secondPageType, 1, header.pageSize) != 1 || secondPageType < kFirstPageType ||
         secondPageType > kLastPageType)
         fail(ReadFailure::NotADatabase, path, "no page where the version puts the second page");
 

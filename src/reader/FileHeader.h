@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/DatabaseFile.h"
+
 namespace reader {
 
 struct FileHeader {
@@ -16,12 +18,12 @@ struct FileHeader {
     std::uint32_t pageCount = 0;
 };
 
-// Checks that `path` names a readable regular file holding a database of a
-// known format, without a database password or, for an Access 2000 file,
-// with `password` as its database password. Fails with ReadError
-// (PasswordProtected for a password that is not the database's; the
-// password itself is never part of an error).
-FileHeader probeDatabaseFile(const std::string& path, std::u16string_view password = {});
+// Checks that the open file holds a database of a known format, without a
+// database password or, for an Access 2000 file, with `password` as its
+// database password. Fails with ReadError (NotADatabase; PasswordProtected
+// for a password that is not the database's; the password itself is never
+// part of an error).
+FileHeader probeDatabaseFile(const DatabaseFile& file, std::u16string_view password = {});
 
 // How long the header page's masked area is (it starts at
 // format::kHeaderMaskOffset, see readerlink/JetFormat.h).

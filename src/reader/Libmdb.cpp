@@ -3,16 +3,92 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "readerlink/JetFormat.h"
 
 namespace reader::libmdb {
 
 namespace {
+
 std::mutex g_environmentMutex;
+
+// The null device, opened once and kept: the reader process may open
+// nothing once it has started reading.
+int nullDevice() {
+    static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    return fd;
+}
+
+// libmdb's stream over the open file: reads at a position kept here, and
+// an end at the size the file had when it was opened, so that no call but
+// the reads themselves reaches the system. Its buffer is a page: a page
+// read is one read of the file.
+struct DescriptorStream {
+    int fd;
+    off64_t size;
+    off64_t at = 0;
+    std::vector<char> buffer;
+};
+
+ssize_t readStream(void* cookie, char* buffer, std::size_t size) {
+    auto* stream = static_cast<DescriptorStream*>(cookie);
+    for (;;) {
+        const ssize_t n = pread(stream->fd, buffer, size, stream->at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0) stream->at += n;
+        return n;
+    }
+}
+
+int seekStream(void* cookie, off64_t* offset, int whence) {
+    auto* stream = static_cast<DescriptorStream*>(cookie);
+    const off64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? stream->at : stream->size;
+    if (*offset < -from) return -1;
+    stream->at = from + *offset;
+    *offset = stream->at;
+    return 0;
+}
+
+int closeStream(void* cookie) {
+    delete static_cast<DescriptorStream*>(cookie);
+    return 0;
+}
+
+}  // namespace
+
+void prepare() {
+    nullDevice();
+    fixOptionsForThisThread();
+}
+
+MdbHandle* openOnDescriptor(const DatabaseFile& file, std::uint32_t pageSize) {
+    // libmdb takes its header from a copy of the file's first bytes (what
+    // it reads of page 0 before it knows the page size), then reads
+    // through the stream over the descriptor.
+    std::vector<char> header(readerlink::format::kPageSizeJet3);
+    const ssize_t got = pread(file.descriptor(), header.data(), header.size(), 0);
+    if (got <= 0) return nullptr;
+    MdbHandle* mdb = mdb_open_buffer(header.data(), static_cast<std::size_t>(got), MDB_NOFLAGS);
+    if (mdb == nullptr) return nullptr;
+    auto* cookie =
+        new DescriptorStream{file.descriptor(), static_cast<off64_t>(file.size()), 0, std::vector<char>(pageSize)};
+    FILE* stream = fopencookie(cookie, "r", {readStream, nullptr, seekStream, closeStream});
+    if (stream == nullptr) {
+        delete cookie;
+        mdb_close(mdb);
+        return nullptr;
+    }
+    std::setvbuf(stream, cookie->buffer.data(), _IOFBF, cookie->buffer.size());
+    std::fclose(mdb->f->stream);
+    mdb->f->stream = stream;
+    return mdb;
 }
 
 void fixOptionsForThisThread() {
@@ -36,9 +112,7 @@ void fixTextConversion(MdbHandle* mdb, const std::string& storedCharset) {
 }
 
 QuietStderr::QuietStderr() {
-    // Opened once, and kept: the reader process may open nothing for
-    // writing once it has started reading.
-    static const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int devNull = nullDevice();
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
     if (saved_ >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);

@@ -11,9 +11,23 @@
 
 #include <mdbtools.h>
 
+#include <cstdint>
 #include <string>
 
+#include "reader/DatabaseFile.h"
+
 namespace reader::libmdb {
+
+// Sets up what libmdb needs from outside the file before the sandbox
+// closes (the descriptor that takes its warnings, see QuietStderr).
+void prepare();
+
+// libmdb's handle of the open file (of pages of `pageSize` bytes), reading
+// it through its descriptor (libmdb itself would open the file by its
+// path): its header as libmdb reads it, and every page it reads later. The
+// file stays open, and is not closed by mdb_close. Null when libmdb does
+// not take the file.
+MdbHandle* openOnDescriptor(const DatabaseFile& file, std::uint32_t pageSize);
 
 // libmdb reads its debugging options from MDBOPTS once per thread and then
 // keeps them. This latches "no options" for the calling thread whatever the

@@ -221,8 +221,12 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
 }  // namespace
 
 std::unique_ptr<Reader> openReader(const std::string& path, std::u16string_view password) {
-    const FileHeader header = probeDatabaseFile(path, password);
-    return std::make_unique<MdbReader>(std::make_shared<MdbSession>(path, header));
+    return openReader(openDatabaseFile(path), password);
+}
+
+std::unique_ptr<Reader> openReader(DatabaseFile file, std::u16string_view password) {
+    const FileHeader header = probeDatabaseFile(file, password);
+    return std::make_unique<MdbReader>(std::make_shared<MdbSession>(std::move(file), header));
 }
 
 }  // namespace reader

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "reader/DatabaseFile.h"
 #include "readerlink/Reader.h"
 
 namespace reader {
@@ -16,5 +17,8 @@ using namespace readerlink;
 // one with a database password only when `password` is that password.
 // Fails with ReadError.
 std::unique_ptr<readerlink::Reader> openReader(const std::string& path, std::u16string_view password = {});
+// The same on a file already open (openDatabaseFile): the first read of it
+// is made here.
+std::unique_ptr<readerlink::Reader> openReader(DatabaseFile file, std::u16string_view password = {});
 
 }  // namespace reader

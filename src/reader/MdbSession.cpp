@@ -3,61 +3,52 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "reader/TextConverters.h"
 
 namespace reader {
 
-MdbSession::MdbSession(const std::string& path, const FileHeader& header) : path_(path), header_(header) {
+MdbSession::MdbSession(DatabaseFile file, const FileHeader& header) : file_(std::move(file)), header_(header) {
     libmdb::fixOptionsForThisThread();
     {
         libmdb::QuietStderr quiet;
-        mdb_ = mdb_open(path.c_str(), MDB_NOFLAGS);
+        mdb_ = libmdb::openOnDescriptor(file_, header.pageSize);
     }
-    if (mdb_ == nullptr) throw ReadError(ReadFailure::NotADatabase, path + ": libmdb cannot open it");
+    if (mdb_ == nullptr) throw ReadError(ReadFailure::NotADatabase, path() + ": libmdb cannot open it");
     const bool libmdbJet3 = mdb_->f->jet_version == MDB_VER_JET3;
     if (libmdbJet3 != header.jet3 || mdb_->fmt->pg_size != static_cast<ssize_t>(header.pageSize)) {
         mdb_close(mdb_);
-        throw ReadError(ReadFailure::NotADatabase, path + ": unexpected page size");
+        throw ReadError(ReadFailure::NotADatabase, path() + ": unexpected page size");
     }
     std::string stored = "UTF-16LE";
     if (header.jet3) {
         textFormat_.unicode = false;
-        // The header names the code page; one iconv does not know is taken
-        // for the most common one.
-        const std::uint16_t codePage = mdb_->f->code_page;
-        textFormat_.codePage = codePage != 0 ? "CP" + std::to_string(codePage) : "CP1252";
-        iconv_t probe = iconv_open("UTF-8", textFormat_.codePage.c_str());
-        if (probe == reinterpret_cast<iconv_t>(-1)) {
-            textFormat_.codePage = "CP1252";
-        } else {
-            iconv_close(probe);
-        }
+        textFormat_.codePage = storedCodePage(mdb_->f->code_page);
         stored = textFormat_.codePage;
     }
     libmdb::fixTextConversion(mdb_, stored);
-    fd_ = fileno(mdb_->f->stream);
-    ownReads_ = fd_ >= 0 && mdb_->f->db_key == 0;
+    ownReads_ = mdb_->f->db_key == 0;
 }
 
 MdbSession::~MdbSession() { mdb_close(mdb_); }
 
-void MdbSession::damaged(const char* what) const { throw ReadError(ReadFailure::Damaged, path_ + ": " + what); }
+void MdbSession::damaged(const char* what) const { throw ReadError(ReadFailure::Damaged, path() + ": " + what); }
 
 void MdbSession::checkPage(std::uint32_t page) const {
     if (page == 0 || page >= header_.pageCount) damaged("a page outside the file");
 }
 
-// One read call per page, at its place in the file, on the descriptor
-// libmdb opened (libmdb itself seeks to the end, then to the page, then
-// reads). An encrypted file's pages are read by libmdb, which decrypts them.
+// One read call per page, at its place in the file. An encrypted file's
+// pages are read by libmdb (through its stream over the same descriptor),
+// which decrypts them.
 bool MdbSession::readPage(std::uint32_t page, std::uint8_t* out) const {
     const std::size_t size = header_.pageSize;
     const off_t at = static_cast<off_t>(page) * static_cast<off_t>(size);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = pread(fd_, out + done, size - done, at + static_cast<off_t>(done));
+        const ssize_t n = pread(file_.descriptor(), out + done, size - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/DatabaseFile.h"
 #include "reader/FileHeader.h"
 #include "reader/Libmdb.h"
 #include "readerlink/Reader.h"
@@ -17,13 +18,15 @@ using namespace readerlink;
 
 class MdbSession {
 public:
-    MdbSession(const std::string& path, const FileHeader& header);
+    // libmdb on the open file, whose header `header` describes; the session
+    // keeps the file open.
+    MdbSession(DatabaseFile file, const FileHeader& header);
     ~MdbSession();
     MdbSession(const MdbSession&) = delete;
     MdbSession& operator=(const MdbSession&) = delete;
 
     MdbHandle* handle() const { return mdb_; }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return file_.path(); }
     bool jet3() const { return header_.jet3; }
     std::uint32_t pageSize() const { return header_.pageSize; }
     std::uint32_t pageCount() const { return header_.pageCount; }
@@ -45,11 +48,10 @@ private:
     // file does not give them all.
     bool readPage(std::uint32_t page, std::uint8_t* out) const;
 
-    std::string path_;
+    DatabaseFile file_;
     FileHeader header_;
     TextFormat textFormat_;
     MdbHandle* mdb_ = nullptr;
-    int fd_ = -1;           // libmdb's descriptor of the file
     bool ownReads_ = false;  // pages read here, not through libmdb
 };
 

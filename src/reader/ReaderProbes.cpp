@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -50,10 +51,30 @@ int fileChange(FileChange change, const std::string& path, const std::string& ot
     return result < 0 ? errno : 0;
 }
 
+constexpr int kSocket = 3;
+
+// The open database: the one regular file among the descriptors (found
+// with fstat, which names a descriptor).
+int databaseDescriptor() {
+    for (int fd = 0; fd < 64; ++fd) {
+        struct stat info {};
+        if (syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    }
+    return -1;
+}
+
+long lockDatabase(int command) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(databaseDescriptor(), command, &lock);
+}
+
 // Tries a call the sandbox refuses; the error number it got, or 0 when it
 // went through (which the tests take for a failure of the sandbox).
 int forbiddenCall(ForbiddenCall call, const std::string& path) {
     long result = 0;
+    struct stat info {};
     switch (call) {
     case ForbiddenCall::OpenForReading: result = open(path.c_str(), O_RDONLY | O_CLOEXEC); break;
     case ForbiddenCall::OpenAtForReading: result = openat(AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC); break;
@@ -87,11 +108,31 @@ int forbiddenCall(ForbiddenCall call, const std::string& path) {
         result = setrlimit(RLIMIT_AS, &unlimited);
         break;
     }
+    case ForbiddenCall::SetOwner: result = fcntl(kSocket, F_SETOWN, getppid()); break;
+    case ForbiddenCall::SetSignal: result = fcntl(kSocket, F_SETSIG, SIGKILL); break;
+    case ForbiddenCall::AsyncSignals: result = fcntl(kSocket, F_SETFL, O_ASYNC | O_RDWR); break;
+    case ForbiddenCall::Lease: result = fcntl(databaseDescriptor(), F_SETLEASE, F_RDLCK); break;
+    case ForbiddenCall::Lock: result = lockDatabase(F_SETLK); break;
+    case ForbiddenCall::OpenFileLock: result = lockDatabase(F_OFD_SETLK); break;
+    case ForbiddenCall::PipeSize: result = fcntl(kSocket, F_SETPIPE_SZ, 1 << 20); break;
+    case ForbiddenCall::DuplicateAbove: result = fcntl(kSocket, F_DUPFD, 10); break;
+    case ForbiddenCall::StatEmptyPathFlag:
+        result = syscall(SYS_newfstatat, AT_FDCWD, path.c_str(), &info, AT_EMPTY_PATH);
+        break;
+    case ForbiddenCall::Stat: result = stat(path.c_str(), &info); break;
+    case ForbiddenCall::StatLink: result = lstat(path.c_str(), &info); break;
+    case ForbiddenCall::StatX: {
+        struct statx extended {};
+        result = statx(AT_FDCWD, path.c_str(), AT_EMPTY_PATH, STATX_BASIC_STATS, &extended);
+        break;
+    }
+    case ForbiddenCall::OldStat: result = syscall(SYS_stat, path.c_str(), &info); break;
+    case ForbiddenCall::Access: result = access(path.c_str(), F_OK); break;
     case ForbiddenCall::Count: break;
     }
     if (result >= 0 && (call == ForbiddenCall::OpenForReading || call == ForbiddenCall::OpenAtForReading ||
                         call == ForbiddenCall::NewSocket || call == ForbiddenCall::MemoryFile ||
-                        call == ForbiddenCall::NewMount))
+                        call == ForbiddenCall::NewMount || call == ForbiddenCall::DuplicateAbove))
         close(static_cast<int>(result));
     return result < 0 ? errno : 0;
 }

@@ -25,19 +25,22 @@ struct FilterDeleter {
 
 // What the reader needs, whatever the arguments: reading and seeking on the
 // descriptors it has, its socket, memory without execution, waiting, time,
-// signals to itself (abort), ending.
+// signals to itself (abort), ending. Of the calls that tell about a file,
+// fstat alone: it names a descriptor, never a path. (The C library's fstat
+// makes newfstatat with an empty path, which a filter cannot tell from any
+// other path, since it sees the path's address and not its text; that call
+// is refused, and nothing the reader does inside needs it.)
 constexpr int kAllowed[] = {
-    SCMP_SYS(read),          SCMP_SYS(pread64),       SCMP_SYS(readv),         SCMP_SYS(preadv),
-    SCMP_SYS(preadv2),       SCMP_SYS(lseek),         SCMP_SYS(fstat),         SCMP_SYS(write),
-    SCMP_SYS(writev),        SCMP_SYS(sendto),        SCMP_SYS(sendmsg),       SCMP_SYS(recvfrom),
-    SCMP_SYS(recvmsg),       SCMP_SYS(poll),          SCMP_SYS(ppoll),         SCMP_SYS(close),
-    SCMP_SYS(dup),           SCMP_SYS(dup2),          SCMP_SYS(dup3),          SCMP_SYS(fcntl),
-    SCMP_SYS(munmap),        SCMP_SYS(mremap),        SCMP_SYS(brk),           SCMP_SYS(madvise),
-    SCMP_SYS(futex),         SCMP_SYS(sched_yield),   SCMP_SYS(nanosleep),     SCMP_SYS(clock_nanosleep),
-    SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),  SCMP_SYS(pause),         SCMP_SYS(restart_syscall),
-    SCMP_SYS(rt_sigreturn),  SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction), SCMP_SYS(getpid),
-    SCMP_SYS(gettid),        SCMP_SYS(getppid),       SCMP_SYS(getrandom),     SCMP_SYS(exit),
-    SCMP_SYS(exit_group),
+    SCMP_SYS(read),            SCMP_SYS(pread64),         SCMP_SYS(readv),           SCMP_SYS(preadv),
+    SCMP_SYS(preadv2),         SCMP_SYS(lseek),           SCMP_SYS(fstat),           SCMP_SYS(write),
+    SCMP_SYS(writev),          SCMP_SYS(sendto),          SCMP_SYS(sendmsg),         SCMP_SYS(recvfrom),
+    SCMP_SYS(recvmsg),         SCMP_SYS(poll),            SCMP_SYS(ppoll),           SCMP_SYS(close),
+    SCMP_SYS(dup),             SCMP_SYS(dup2),            SCMP_SYS(dup3),            SCMP_SYS(munmap),
+    SCMP_SYS(mremap),          SCMP_SYS(brk),             SCMP_SYS(madvise),         SCMP_SYS(futex),
+    SCMP_SYS(sched_yield),     SCMP_SYS(nanosleep),       SCMP_SYS(clock_nanosleep), SCMP_SYS(clock_gettime),
+    SCMP_SYS(gettimeofday),    SCMP_SYS(pause),           SCMP_SYS(restart_syscall), SCMP_SYS(rt_sigreturn),
+    SCMP_SYS(rt_sigprocmask),  SCMP_SYS(rt_sigaction),    SCMP_SYS(getpid),          SCMP_SYS(gettid),
+    SCMP_SYS(getppid),         SCMP_SYS(getrandom),       SCMP_SYS(exit),            SCMP_SYS(exit_group),
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizers of the test build check whether memory is readable by
     // writing it to a pipe (the undefined-behaviour checks of virtual calls
@@ -46,6 +49,12 @@ constexpr int kAllowed[] = {
     SCMP_SYS(pipe2), SCMP_SYS(sigaltstack),
 #endif
 };
+
+// The commands of fcntl it may use: reading a descriptor's flags. None that
+// hands signals to another process (F_SETOWN, F_SETSIG, O_ASYNC through
+// F_SETFL), takes a lease or a lock that others would wait for, or changes
+// a pipe or a file.
+constexpr int kAllowedFcntl[] = {F_GETFD, F_GETFL};
 
 void setLimit(int resource, rlim_t value, bool& ok) {
     const struct rlimit limit {value, value};
@@ -75,7 +84,8 @@ int highestDescriptor() {
 }
 
 // A Landlock domain that handles every file access it knows and grants
-// none. Fails soft: a kernel without Landlock leaves it out.
+// none (the database file is open already, and what is open stays
+// readable). Fails soft: a kernel without Landlock leaves it out.
 void forbidFileAccessWithLandlock() {
 #ifdef SYS_landlock_create_ruleset
     const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
@@ -117,13 +127,16 @@ bool enterReaderSandbox() {
         if (call < 0) continue;
         if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return false;
     }
-    // The first argument equal to this process (written out: the library's
-    // macro leaves the second operand unset).
+    // (The comparisons are written out: the library's macros leave the
+    // second operand unset.)
+    for (int command : kAllowedFcntl) {
+        const scmp_arg_cmp is{1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command), 0};
+        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1, is) != 0) return false;
+    }
+    // The first argument equal to this process.
     const scmp_arg_cmp self{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()), 0};
-    const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
-                                       SCMP_A3(SCMP_CMP_MASKED_EQ, AT_EMPTY_PATH, AT_EMPTY_PATH)) |
-                      // Memory that is never executable.
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+    // Memory that is never executable.
+    const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
                                        SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
                       seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
                                        SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |

@@ -1,15 +1,16 @@
 #pragma once
-// The reader process's sandbox, entered once the database file is open:
-// from then on the process may read the files it has open, talk over the
-// sockets it has, manage its own memory and end, and nothing else. Every
-// other system call is refused with EPERM by a seccomp filter that allows a
-// short list (opening any path, even for reading, starting a program,
-// tracing or signalling another process, new sockets, mounts, memory files,
-// new processes, executable memory, changing limits). Before the filter the
-// process makes itself undumpable and unable to gain privileges, takes
-// resource limits (kReaderAddressSpace of address space, no file growth,
-// no more descriptors than it has), and, where the kernel has Landlock, a
-// Landlock domain that allows no file access at all.
+// The reader process's sandbox, entered once the database file is open and
+// before a byte of it is read: from then on the process may read the files
+// it has open, talk over the sockets it has, manage its own memory and end,
+// and nothing else. Every other system call is refused with EPERM by a
+// seccomp filter that allows a short list (opening any path, even for
+// reading, the status of a path, starting a program, tracing or signalling
+// another process, fcntl commands beyond reading a descriptor's flags, new
+// sockets, mounts, memory files, new processes, executable memory, changing
+// limits). Before the filter the process makes itself undumpable and unable
+// to gain privileges, takes resource limits (kReaderAddressSpace of address
+// space, no file growth, no more descriptors than it has), and, where the
+// kernel has Landlock, a Landlock domain that allows no file access at all.
 
 #include <cstdint>
 

@@ -1,7 +1,5 @@
 #include "reader/ReaderServer.h"
 
-#include <iconv.h>
-
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -9,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "reader/DatabaseFile.h"
+#include "reader/Libmdb.h"
 #include "reader/MdbReader.h"
 #include "reader/ReaderSandbox.h"
+#include "reader/TextConverters.h"
 #include "readerlink/FrameChannel.h"
 #include "readerlink/JetFormat.h"
 #include "readerlink/ReaderProtocol.h"
@@ -152,14 +153,21 @@ private:
     Record record_;
 };
 
+// Sends the error of a file that cannot be read.
+void sendError(FrameChannel& channel, ReadFailure failure, const std::string& detail) {
+    wire::Writer out(kError);
+    putError(out, failure, detail);
+    channel.send(out.finish(), -1);
+}
+
 }  // namespace
 
 int serveReader(int fd, ProbeHandler probes) {
-    // Loaded while a process started ahead waits: the converter between the
-    // text a file stores and UTF-8, which every opening needs (kept open, so
-    // that the opening finds it loaded).
-    static const iconv_t storedText = iconv_open("UTF-8", "UTF-16LE");
-    (void)storedText;
+    // Set up while a process started ahead waits: everything its libraries
+    // need from outside the file (the character set converters, whatever
+    // libmdb needs), since the sandbox allows none of it.
+    loadTextConverters();
+    libmdb::prepare();
     FrameChannel channel(fd);
     std::string path;
     std::u16string password;
@@ -176,22 +184,27 @@ int serveReader(int fd, ProbeHandler probes) {
             return 1;
         }
     }
-    wire::Writer out(kOpened);
-    std::unique_ptr<Reader> reader;
+    // The file is opened by its path, and not one byte of it read, before
+    // the sandbox closes; it is read and parsed only inside.
+    DatabaseFile file;
     try {
-        reader = openReader(path, password);
+        file = openDatabaseFile(path);
     } catch (const ReadError& error) {
-        out.clear(kError);
-        putError(out, error.failure(), error.what());
-        channel.send(out.finish(), -1);
+        sendError(channel, error.failure(), error.what());
         return 0;
     }
     if (!enterReaderSandbox()) {
-        out.clear(kError);
-        putError(out, ReadFailure::Damaged, "the reader could not restrict itself");
-        channel.send(out.finish(), -1);
+        sendError(channel, ReadFailure::Damaged, "the reader could not restrict itself");
         return 1;
     }
+    std::unique_ptr<Reader> reader;
+    try {
+        reader = openReader(std::move(file), password);
+    } catch (const ReadError& error) {
+        sendError(channel, error.failure(), error.what());
+        return 0;
+    }
+    wire::Writer out(kOpened);
     putTextFormat(out, reader->textFormat());
     putCatalog(out, reader->catalog());
     if (channel.send(out.finish(), -1) != FrameChannel::Result::Done) return 0;

@@ -71,6 +71,22 @@ enum class ForbiddenCall : std::uint8_t {
     NewProcess,      // start a new process (fork)
     ExecutableMemory,  // map memory that may be executed
     RaiseLimit,      // raise the address space limit again
+    // fcntl commands (on the socket, descriptor 3, or the open database):
+    SetOwner,        // send the socket's signals to the parent process (F_SETOWN)
+    SetSignal,       // make the socket's signal SIGKILL (F_SETSIG)
+    AsyncSignals,    // turn on the socket's signals (F_SETFL with O_ASYNC)
+    Lease,           // take a read lease of the database (F_SETLEASE)
+    Lock,            // take a read lock of the database (F_SETLK)
+    OpenFileLock,    // the same as a lock of the open file (F_OFD_SETLK)
+    PipeSize,        // change the size of the socket's buffer as a pipe's (F_SETPIPE_SZ)
+    DuplicateAbove,  // a duplicate of the socket numbered 10 or more (F_DUPFD)
+    // The status of the path, without opening it:
+    StatEmptyPathFlag,  // newfstatat with AT_EMPTY_PATH (the flag of a descriptor's status)
+    Stat,               // stat
+    StatLink,           // lstat
+    StatX,              // statx with AT_EMPTY_PATH
+    OldStat,            // the stat system call of old
+    Access,             // access (whether it exists)
     Count
 };
 

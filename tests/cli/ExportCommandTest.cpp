@@ -135,15 +135,16 @@ TEST_F(ExportCommandTest, FailedWritesLeaveNoOutputLookingComplete) {
                                 QStringLiteral("--force")});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "ストリームへの書き込みエラー\n");
-    // A file that may not grow past 16 bytes: the partial output is removed.
+    // A file that may not grow past 16 bytes (ulimit -f; the signal it
+    // raises is left to the command): the reason, and the partial output is
+    // removed.
     const std::string out = dir.file("partial.tsv");
     const Outcome limited = runExport({q(database), QStringLiteral("Table1"), q(out)}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(limited.status, 1);
-    EXPECT_EQ(limited.err, "ストリームへの書き込みエラー\n");
+    EXPECT_EQ(limited.err, "ストリームへの書き込みエラー。ファイルサイズの上限を超えました\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

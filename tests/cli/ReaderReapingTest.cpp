@@ -133,10 +133,13 @@ TEST_F(ReaderReapingTest, NoReaderOutlivesARunThatSucceedsOrFails) {
 }
 
 TEST_F(ReaderReapingTest, NoReaderOutlivesARunEndedByASignal) {
-    // The output is a pipe that nobody reads: the command waits in it, its
-    // reader started, until the signal comes.
+    // The output is a pipe that this test holds open and never reads: the
+    // command waits in it once the pipe is full, its reader started, until
+    // the signal comes.
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int unread = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(unread, 0);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t pid = start({database, "big", fifo, "--force"});
@@ -157,6 +160,7 @@ TEST_F(ReaderReapingTest, NoReaderOutlivesARunEndedByASignal) {
         // Nor is the reader anywhere else.
         EXPECT_NE(kill(*readers.begin(), 0), 0);
     }
+    close(unread);
 }
 
 }  // namespace

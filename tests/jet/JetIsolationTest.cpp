@@ -171,8 +171,10 @@ TEST_F(JetRestrictionTest, TheSandboxAllowsAFewDescriptorsAboveTheHighestOpen) {
             if (file < 0 || dup2(file, high) != high) _exit(10);
             for (int fd = high + 1; fd < 1024; ++fd) close(fd);
             if (!reader::enterReaderSandbox()) _exit(11);
-            if (fcntl(high, F_DUPFD_CLOEXEC, high + 3) < 0) _exit(12);
-            if (fcntl(high, F_DUPFD_CLOEXEC, high + 4) >= 0 || errno != EINVAL) _exit(13);
+            // (dup2, since fcntl's F_DUPFD is none of the commands the
+            // sandbox allows.)
+            if (dup2(high, high + 3) != high + 3) _exit(12);
+            if (dup2(high, high + 4) >= 0 || errno != EBADF) _exit(13);
             _exit(0);
         }
         int status = 0;

@@ -3,12 +3,19 @@
 // limits are in force, and reading (text of every script included) goes on.
 // The shipped reader knows no test-only request.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "reader/ReaderSandbox.h"
 #include "jet/ReaderProcess.h"
@@ -65,6 +72,27 @@ TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
         {ForbiddenCall::NewProcess, ""},
         {ForbiddenCall::ExecutableMemory, ""},
         {ForbiddenCall::RaiseLimit, ""},
+        // fcntl: no signals to another process (with SIGKILL, the kernel
+        // would end any process of the user), no lease or lock that
+        // another program would wait for, no other change.
+        {ForbiddenCall::SetOwner, ""},
+        {ForbiddenCall::SetSignal, ""},
+        {ForbiddenCall::AsyncSignals, ""},
+        {ForbiddenCall::Lease, ""},
+        {ForbiddenCall::Lock, ""},
+        {ForbiddenCall::OpenFileLock, ""},
+        {ForbiddenCall::PipeSize, ""},
+        {ForbiddenCall::DuplicateAbove, ""},
+        // No status of a path (its mode, owner, size, time, whether it is
+        // there), in any of the calls that tell it.
+        {ForbiddenCall::StatEmptyPathFlag, "/etc/shadow"},
+        {ForbiddenCall::StatEmptyPathFlag, db},
+        {ForbiddenCall::Stat, "/etc/passwd"},
+        {ForbiddenCall::Stat, db},
+        {ForbiddenCall::StatLink, "/etc/passwd"},
+        {ForbiddenCall::StatX, "/etc/passwd"},
+        {ForbiddenCall::OldStat, "/etc/passwd"},
+        {ForbiddenCall::Access, "/etc/passwd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.call));
@@ -90,6 +118,78 @@ TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
     }
     EXPECT_EQ(records, 50);
     EXPECT_FALSE(cursor->damaged());
+}
+
+// The number of seccomp filters a process is in ("" where the kernel does
+// not tell).
+std::string filtersOf(pid_t pid) {
+    const std::string line = procLine(pid, "status", "Seccomp_filters:");
+    return line.empty() ? line : line.substr(line.find('\t') + 1);
+}
+
+// What the reader process did to the database file, seen by the kernel's
+// file access notification: each open and each read waits for this test's
+// answer, and the test notes meanwhile how many seccomp filters the process
+// is in ("open 0", "read 1").
+std::vector<std::string> accessesByTheReader(const std::string& db, const std::function<void()>& use) {
+    const int group = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+    if (group < 0) return {};
+    if (fanotify_mark(group, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ACCESS_PERM, AT_FDCWD, db.c_str()) != 0) {
+        close(group);
+        return {};
+    }
+    std::vector<std::string> seen;
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        use();
+        done = true;
+    });
+    alignas(fanotify_event_metadata) char buffer[4096];
+    while (!done) {
+        pollfd ready{group, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0) continue;
+        const ssize_t n = read(group, buffer, sizeof buffer);
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+        for (ssize_t left = n; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if (event->pid != getpid()) {
+                seen.push_back(std::string(event->mask & FAN_OPEN_PERM ? "open " : "read ") + filtersOf(event->pid));
+            }
+            const fanotify_response allow{event->fd, FAN_ALLOW};
+            EXPECT_EQ(write(group, &allow, sizeof allow), static_cast<ssize_t>(sizeof allow));
+            close(event->fd);
+        }
+    }
+    user.join();
+    close(group);
+    return seen;
+}
+
+// The reader opens the database by its path before its sandbox closes, and
+// reads it, from the header on, only inside: in one filter more than it
+// started in (those of this test's own process, where it runs in any).
+TEST(ReaderSandboxTest, NotOneByteOfTheDatabaseIsReadBeforeTheSandbox) {
+    const std::string before = filtersOf(getpid());
+    if (before.empty()) GTEST_SKIP() << "the kernel does not tell the number of a process's seccomp filters";
+    const std::string inside = std::to_string(std::stoi(before) + 1);
+    testsupport::TempDir dir;
+    const std::string db = writeDatabase(dir);
+    std::size_t columns = 0;
+    std::string error;
+    const std::vector<std::string> seen = accessesByTheReader(db, [&] {
+        try {
+            jet::IsolatedReader reader(db);
+            for (const readerlink::CatalogEntry& e : reader.catalog())
+                if (e.name == u"商品一覧") columns = reader.table(e).columns.size();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    if (seen.empty()) GTEST_SKIP() << "no file access notification here (it needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(columns, 3u);
+    EXPECT_EQ(seen.front(), "open " + before);
+    ASSERT_GT(seen.size(), 3u);
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i], "read " + inside) << i;
 }
 
 TEST(ReaderSandboxTest, TheReaderRunsWithItsFilterAndLimits) {

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "mkmdb/Database.h"
 #include "support/FormDriver.h"
@@ -36,7 +42,8 @@ protected:
 };
 
 TEST_F(WindowExportReplaceTest, AWriteThatFailsLeavesTheEarlierFileByteForByte) {
-    // The disk fills after 64 KB: the file size limit of this process.
+    // The file may not grow past 64 KB: the file size limit of this process,
+    // whose signal is ignored as the window ignores it.
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -46,7 +53,7 @@ TEST_F(WindowExportReplaceTest, AWriteThatFailsLeavesTheEarlierFileByteForByte) 
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     ASSERT_EQ(app.dialogs.errors.size(), 1u);
-    EXPECT_EQ(app.dialogs.errors[0].text, "ストリームへの書き込みエラー.");
+    EXPECT_EQ(app.dialogs.errors[0].text, "ストリームへの書き込みエラー。ファイルサイズの上限を超えました.");
     EXPECT_EQ(testsupport::readFile(out.file("old.tsv")), "earlier\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"old.tsv"});
     // Without the limit the same export replaces it whole.
@@ -58,6 +65,70 @@ TEST_F(WindowExportReplaceTest, AWriteThatFailsLeavesTheEarlierFileByteForByte) 
         return n;
     }());
     EXPECT_EQ(names(), std::vector<std::string>{"old.tsv"});
+}
+
+// A pipe that no program reads is an error at once; a link that names no
+// file yet is asked about as an existing file, and then the file it names
+// is written.
+TEST_F(WindowExportReplaceTest, APipeWithoutReaderFailsAndALinkToNoFileIsWrittenThrough) {
+    const std::string fifo = out.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    app.dialogs.fileAnswers.push_back(fifo);
+    app.dialogs.messageAnswers.push_back(platform::mrYes);
+    app.form.SVP1->trigger();
+    testsupport::waitForWork(app.form);
+    ASSERT_EQ(app.dialogs.errors.size(), 1u);
+    EXPECT_EQ(app.dialogs.errors[0].text,
+              "ファイル \"" + fifo + "\" を作成できません。パイプを読んでいるプログラムがありません.");
+
+    const std::string link = out.file("link.tsv");
+    ASSERT_EQ(symlink("later.tsv", link.c_str()), 0);
+    const std::size_t messages = app.dialogs.messages.size();
+    const std::string written = app.exportTo(link);
+    ASSERT_EQ(app.dialogs.messages.size(), messages + 2);
+    EXPECT_EQ(app.dialogs.messages[messages].text, link + "\r\nは存在します。上書きしますか");
+    EXPECT_EQ(app.dialogs.messages[messages + 1].text, "\r\n保存終了");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(testsupport::readFile(out.file("later.tsv")), written);
+    EXPECT_EQ(written.substr(0, 9), "id\tname\r\n");
+}
+
+// A file of another user that this one may replace: replaced, and the
+// completion says that its owner could not be kept. (This process takes
+// another user's identity for the export, which needs root.)
+TEST_F(WindowExportReplaceTest, AReplacedFileWhoseOwnerCannotBeKeptIsSaid) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the earlier file to another user";
+    const std::string path = out.file("old.tsv");
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(out.path().c_str(), 0777), 0);
+    const std::size_t messages = app.dialogs.messages.size();
+    std::string written;
+    {
+        // The user 4321 of the group 4322 alone, while the export runs.
+        struct OtherUser {
+            std::vector<gid_t> groups = std::vector<gid_t>(static_cast<std::size_t>(getgroups(0, nullptr)));
+            bool taken = getgroups(static_cast<int>(groups.size()), groups.data()) >= 0 && setgroups(0, nullptr) == 0 &&
+                         setegid(4322) == 0 && seteuid(4321) == 0;
+            ~OtherUser() {
+                if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0) std::abort();
+            }
+        } other;
+        ASSERT_TRUE(other.taken);
+        written = app.exportTo(path);
+    }
+    ASSERT_EQ(app.dialogs.messages.size(), messages + 2);
+    const passwd* root = getpwuid(0);
+    const group* rootGroup = getgrgid(0);
+    ASSERT_TRUE(root != nullptr && rootGroup != nullptr);
+    EXPECT_EQ(app.dialogs.messages.back().text, "\r\n保存終了\r\nファイル \"" + path + "\" の所有者 " +
+                                                    root->pw_name + ":" + rootGroup->gr_name +
+                                                    " を保てませんでした。新しいファイルの所有者は 4321:4322 です");
+    EXPECT_EQ(written.substr(0, 9), "id\tname\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 TEST_F(WindowExportReplaceTest, TheOpenDatabaseIsRefusedAsTheOutput) {

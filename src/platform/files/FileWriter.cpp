@@ -1,12 +1,15 @@
 #include "platform/files/FileWriter.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,17 +25,27 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void cannotCreate(const std::string& path, int error) {
-    throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, systemErrorText(error)}));
+[[noreturn]] void cannotCreate(const std::string& path, const std::string& reason) {
+    throw EFCreateError(formatMessage(T("ファイル \"%s\" を作成できません。%s"), {path, reason}));
 }
 
-[[noreturn]] void writeFailed() { throw EWriteError(T("ストリームへの書き込みエラー")); }
+[[noreturn]] void cannotCreate(const std::string& path, int error) { cannotCreate(path, systemErrorText(error)); }
+
+// The write error; a file grown to the size limit (the process's, or the
+// file system's) says so.
+[[noreturn]] void writeFailed(int error = 0) {
+    if (error == EFBIG) throw EWriteError(T("ストリームへの書き込みエラー。ファイルサイズの上限を超えました"));
+    throw EWriteError(T("ストリームへの書き込みエラー"));
+}
 
 }  // namespace
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+    // A link that names nothing (yet) is there too: writing the path
+    // writes the file it names.
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::string systemErrorText(int error) {
@@ -82,6 +95,57 @@ std::string resolved(const std::string& path) {
     return out;
 }
 
+// The file that writing `path` writes: `path` itself, or the end of the
+// chain of links it starts, which need not be there yet. Empty, with errno
+// set, for a chain that does not end (ELOOP).
+std::string linkTarget(const std::string& path) {
+    std::string current = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string text(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), text.data(), text.size());
+        if (n < 0) return current;
+        text.resize(static_cast<std::size_t>(n));
+        current = !text.empty() && text.front() == '/' ? text : folderOf(current) + "/" + text;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// "user:group", by name where the system knows them.
+std::string ownerText(uid_t uid, gid_t gid) {
+    char buffer[4096];
+    std::string text;
+    struct passwd user {}, *foundUser = nullptr;
+    if (::getpwuid_r(uid, &user, buffer, sizeof buffer, &foundUser) == 0 && foundUser != nullptr)
+        text = user.pw_name;
+    else
+        text = std::to_string(uid);
+    struct group group {}, *foundGroup = nullptr;
+    if (::getgrgid_r(gid, &group, buffer, sizeof buffer, &foundGroup) == 0 && foundGroup != nullptr)
+        text += std::string(":") + group.gr_name;
+    else
+        text += ":" + std::to_string(gid);
+    return text;
+}
+
+// Gives the new file the owner and group of the file it replaces, as far as
+// the system lets this user (the owner only as root, or when it is this
+// user; the group when this user is in it); the note of what it could not
+// keep, or "".
+std::string keepOwner(int fd, const struct stat& replaced, const std::string& path) {
+    struct stat now {};
+    const auto kept = [&] {
+        return ::fstat(fd, &now) != 0 || (now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid);
+    };
+    if (kept() || ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return {};
+    ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    if (kept()) return {};
+    return formatMessage(T("ファイル \"%s\" の所有者 %s を保てませんでした。新しいファイルの所有者は %s です"),
+                         {path, ownerText(replaced.st_uid, replaced.st_gid), ownerText(now.st_uid, now.st_gid)});
+}
+
 }  // namespace
 
 bool sameFile(const std::string& output, const std::string& database) {
@@ -105,17 +169,20 @@ OutputFile OutputFile::create(const std::string& path) {
         cannotCreate(path, EACCES);
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or pipe is written directly; a folder fails here with
-        // the system's error.
-        const int fd = ::open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+        // the system's error. Opened without waiting, so that a pipe that
+        // no program reads fails at once, then written with waiting.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENXIO && S_ISFIFO(st.st_mode))
+            cannotCreate(path, T("パイプを読んでいるプログラムがありません"));
         if (fd < 0) cannotCreate(path, errno);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         return OutputFile(fd, path, std::string(), true);
     }
-    // A link is followed: the file it names is the one replaced.
-    std::string target = path;
-    struct stat link {};
-    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (std::string real = resolved(path); !real.empty()) target = std::move(real);
-    }
+    // A link is followed, also one that names no file yet: the file it
+    // names is the one written, and the link stays.
+    std::string target = linkTarget(path);
+    if (target.empty()) cannotCreate(path, errno);
     std::string partial = partialPattern(target);
     // Signals wait until the handler that removes the new file knows it, so
     // that an interrupt right after its creation does not leave it behind.
@@ -127,9 +194,11 @@ OutputFile OutputFile::create(const std::string& path) {
     if (fd >= 0) setPartialFile(partial.c_str());
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) cannotCreate(path, error);
-    const unsigned mode = exists ? (st.st_mode & 07777) : newFileMode();
-    ::fchmod(fd, mode);
     OutputFile file(fd, path, std::move(partial), true);
+    // The replaced file's owner and group, then its mode (a change of owner
+    // clears the set-user and set-group bits).
+    if (exists) file.ownerNote_ = keepOwner(fd, st, path);
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : newFileMode());
     file.target_ = std::move(target);
     return file;
 }
@@ -141,6 +210,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       path_(std::move(other.path_)),
       partial_(std::move(other.partial_)),
       target_(std::move(other.target_)),
+      ownerNote_(std::move(other.ownerNote_)),
       owned_(other.owned_),
       written_(other.written_),
       startedTo_(other.startedTo_) {
@@ -157,7 +227,7 @@ void OutputFile::write(std::string_view bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) writeFailed();
+        if (n <= 0) writeFailed(n < 0 ? errno : 0);
         done += static_cast<std::size_t>(n);
     }
     // The disk is set to work on the temporary file's bytes as they come,

@@ -9,7 +9,8 @@
 namespace platform {
 
 // Whether a file (not a folder) is at the path; a path whose attributes
-// cannot be read counts as no file.
+// cannot be read counts as no file, except a symbolic link that names
+// nothing (writing the path would create the file it names).
 bool fileExists(const std::string& path);
 
 // The C library's text for an error number in the locale's language, less
@@ -27,10 +28,13 @@ void refuseDatabaseAsOutput(const std::string& output, const std::string& databa
 // An output file being written. A regular file (or a path where none is
 // yet) is never written in place: the bytes go to a new file beside it,
 // ".NAME.tabulon-partial-XXXXXX", which takes the destination's place (with
-// the mode the destination had) only when close() has written and synced
-// every byte; until then the destination is untouched, and a file that is
-// not closed is removed. A device or pipe (standard output, /dev/full) is
-// written directly.
+// the mode, and as far as the system allows the owner and group, the
+// destination had) only when close() has written and synced every byte;
+// until then the destination is untouched, and a file that is not closed is
+// removed. A symbolic link is followed, also one that names no file yet:
+// the file it names is written and the link stays. A device or pipe
+// (standard output, /dev/full) is written directly; a pipe that no program
+// reads fails at once.
 class OutputFile {
 public:
     // Opens the file to write. A file without any write permission bit is
@@ -55,6 +59,10 @@ public:
     const std::string& path() const { return path_; }
     // The temporary file being written (empty when writing directly).
     const std::string& partialPath() const { return partial_; }
+    // What the new file could not keep of the replaced one's owner and
+    // group (a user replacing another user's file): a note for the user,
+    // or "" when it kept both or replaces nothing.
+    const std::string& ownerNote() const { return ownerNote_; }
 
 private:
     OutputFile(int fd, std::string path, std::string partial, bool owned)
@@ -63,6 +71,7 @@ private:
     std::string path_;     // the destination as named
     std::string partial_;  // the temporary file, when replacing
     std::string target_;   // the file the temporary one replaces (links resolved)
+    std::string ownerNote_;
     bool owned_;
     // Bytes written, and how far the disk was set to work on them.
     static constexpr std::size_t kWritebackStep = std::size_t{8} << 20;

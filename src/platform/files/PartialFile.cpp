@@ -6,7 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <initializer_list>
+#include <vector>
 
 namespace platform {
 
@@ -48,16 +48,22 @@ void setPartialFile(const char* path) noexcept {
 void alsoOnEndingSignals(void (*cleanup)() noexcept) noexcept { endingCleanup = cleanup; }
 
 void removePartialFileOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::vector<int> ending = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ending.push_back(signal);
+    struct sigaction handler {};
+    handler.sa_handler = onSignal;
+    sigfillset(&handler.sa_mask);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    auto replaceDefault = [](int signal, const struct sigaction& action) {
         struct sigaction current {};
-        ::sigaction(signal, nullptr, &current);
-        // A signal the program was started to ignore stays ignored.
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction handler {};
-        handler.sa_handler = onSignal;
-        sigfillset(&handler.sa_mask);
-        ::sigaction(signal, &handler, nullptr);
-    }
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::sigaction(signal, &action, nullptr);
+    };
+    for (int signal : ending) replaceDefault(signal, handler);
+    replaceDefault(SIGXFSZ, ignore);
 }
 
 }  // namespace platform

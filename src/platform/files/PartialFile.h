@@ -1,9 +1,21 @@
 #pragma once
 // The temporary file an export is writing before it takes the place of its
 // destination, known to signal handlers: a program that installs them
-// (removePartialFileOnSignals) removes the file when SIGINT, SIGTERM or
-// SIGHUP ends it (and does what else it asked for, alsoOnEndingSignals),
-// then ends by that signal as it would have.
+// (removePartialFileOnSignals) removes the file when a signal ends it (and
+// does what else it asked for, alsoOnEndingSignals), then ends by that
+// signal as it would have.
+//
+// The signals handled are those that come from outside the program and end
+// it by default: SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT
+// and the real-time signals. SIGXFSZ is ignored instead, so that a write
+// beyond the file size limit fails (EFBIG) and is reported, and the
+// temporary file is removed as after any failed write. Not handled: the
+// signals of the program's own faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT, SIGTRAP, SIGSYS), where it is not in a state to run anything,
+// and SIGKILL, which no program can handle; after those the temporary file
+// ".NAME.tabulon-partial-XXXXXX" stays beside the destination, which is
+// unchanged.
 
 namespace platform {
 
@@ -12,7 +24,10 @@ namespace platform {
 // use from a signal handler.
 void setPartialFile(const char* path) noexcept;
 
-// Installs the handlers; call once, early.
+// Installs the handlers, and ignores SIGXFSZ; call once, early, before any
+// other thread starts. A signal whose action is not the default one (one
+// the program was started to ignore, or one a library handles) is left as
+// it is.
 void removePartialFileOnSignals();
 
 // Has the handlers also call `cleanup` (which makes only async-signal-safe
