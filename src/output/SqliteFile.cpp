@@ -1,0 +1,226 @@
+// The SQLite database of tabulon-export --sqlite: a table for each table,
+// with the same name and columns (quoted, as they are), each column declared
+// with the type its values are stored as, and each table written in one
+// transaction with one prepared statement whose values are bound:
+//
+//   Yes/No (0 or 1), Byte, Integer, Long Integer   INTEGER
+//   Single, Double                                 REAL (a Single as the
+//                                                  double of its shortest
+//                                                  text); NaN, which SQLite
+//                                                  would make NULL, as the
+//                                                  TEXT 'nan'
+//   Currency, Decimal                              TEXT, exactly, as the
+//                                                  portable text: '-12.3400'
+//   Date/Time                                      TEXT, as the portable
+//                                                  text: '2024-02-29 18:00:00'
+//   Text, Memo, Replication ID                     TEXT (UTF-8)
+//   OLE Object, Binary                             BLOB
+//   Null                                           NULL
+//
+// SQLite does not tell names apart that differ only in the case of ASCII
+// letters: a table or column whose name is the same as an earlier one's
+// but for that gets "~2", "~3" and so on (UniqueNames.h).
+
+#include <cmath>
+#include <optional>
+
+#include "output/PortableValue.h"
+#include "output/SqliteConnection.h"
+#include "output/TablesFile.h"
+#include "output/UniqueNames.h"
+#include "platform/errors/Exception.h"
+
+namespace output {
+
+namespace {
+
+using db::FieldType;
+using namespace platform;
+
+std::u16string asciiFolded(std::u16string_view name) {
+    std::u16string key(name);
+    for (char16_t& c : key)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return key;
+}
+
+// The names as SQLite tells them apart.
+std::vector<std::string> sqliteNames(const std::vector<std::string>& names) {
+    std::vector<std::u16string> wide;
+    wide.reserve(names.size());
+    for (const std::string& name : names) wide.push_back(utf8ToUtf16(name));
+    makeNamesUnique(wide, &asciiFolded);
+    std::vector<std::string> out(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) wideToUtf8(wide[i], out[i]);
+    return out;
+}
+
+std::string_view declaredType(FieldType type) {
+    switch (type) {
+        case FieldType::Boolean:
+        case FieldType::Byte:
+        case FieldType::Integer:
+        case FieldType::Long: return "INTEGER";
+        case FieldType::Single:
+        case FieldType::Double: return "REAL";
+        case FieldType::Currency:
+        case FieldType::Decimal:
+        case FieldType::Date:
+        case FieldType::Text:
+        case FieldType::Memo:
+        case FieldType::Guid: return "TEXT";
+        case FieldType::Binary:
+        case FieldType::LongBinary: return "BLOB";
+        case FieldType::Unknown: break;
+    }
+    return "";
+}
+
+class SqliteTableSink : public db::TableSink {
+public:
+    SqliteTableSink(SqliteConnection& connection, std::string name)
+        : connection_(connection), name_(quotedIdentifier(name)) {}
+
+    db::SinkNeeds needs() const override {
+        db::SinkNeeds needs;
+        needs.textForm = TextForm::Utf8;
+        needs.fieldTypes = true;
+        needs.values = true;
+        return needs;
+    }
+    void setColumnCount(int fields) override {
+        const auto columns = static_cast<std::size_t>(std::max(fields, 0));
+        names_.assign(columns, std::string());
+        types_.assign(columns, FieldType::Unknown);
+        buffers_.assign(columns, std::string());
+    }
+    void setHeader(int c, const std::string& text) override { names_[static_cast<std::size_t>(c)] = text; }
+    void setFieldType(int c, FieldType type) override { types_[static_cast<std::size_t>(c)] = type; }
+    void setRecordCount(long long records) override;
+    // Only values are asked for; a text is a text all the same.
+    void setCell(int c, int, std::string&& text) override {
+        std::string& buffer = buffers_[static_cast<std::size_t>(c)];
+        buffer.swap(text);
+        bindText(c, buffer);
+    }
+    void setValue(int c, int row, const Variant& value) override;
+    void recordDone(int) override {
+        insert_->step();
+        insert_->reset();
+        sqlite3_clear_bindings(insert_->get());
+        ++written_;
+    }
+    void finish() override;
+
+private:
+    void bindText(int c, const std::string& text) {
+        insert_->check(sqlite3_bind_text64(insert_->get(), c + 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    }
+
+    SqliteConnection& connection_;
+    std::string name_;  // quoted
+    std::vector<std::string> names_;
+    std::vector<FieldType> types_;
+    std::vector<std::string> buffers_;  // each bound text's or blob's bytes, until the record is inserted
+    std::optional<SqliteStatement> insert_;
+    long long announced_ = 0;
+    long long written_ = 0;
+};
+
+void SqliteTableSink::setRecordCount(long long records) {
+    announced_ = records;
+    std::string create = "CREATE TABLE " + name_ + " (";
+    std::string insert = "INSERT INTO " + name_ + " VALUES (";
+    const std::vector<std::string> columns = sqliteNames(names_);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) {
+            create += ", ";
+            insert += ", ";
+        }
+        create += quotedIdentifier(columns[c]);
+        if (const std::string_view type = declaredType(types_[c]); !type.empty()) create.append(" ").append(type);
+        insert += '?';
+    }
+    connection_.execute("BEGIN; " + create + ")");
+    insert_.emplace(connection_, insert + ")");
+}
+
+void SqliteTableSink::setValue(int c, int, const Variant& value) {
+    sqlite3_stmt* statement = insert_->get();
+    const int at = c + 1;
+    const Variant& v = valueBehindReferences(value);
+    auto bindReal = [&](double number) {
+        if (std::isnan(number)) {
+            static const std::string kNan = "nan";
+            bindText(c, kNan);
+        } else {
+            insert_->check(sqlite3_bind_double(statement, at, number));
+        }
+    };
+    switch (v.vt) {
+        case VT_EMPTY:
+        case VT_NULL: insert_->check(sqlite3_bind_null(statement, at)); return;
+        case VT_BOOL: insert_->check(sqlite3_bind_int(statement, at, v.boolVal != 0 ? 1 : 0)); return;
+        case VT_I1: insert_->check(sqlite3_bind_int(statement, at, v.i1)); return;
+        case VT_UI1: insert_->check(sqlite3_bind_int(statement, at, v.ui1)); return;
+        case VT_I2: insert_->check(sqlite3_bind_int(statement, at, v.i2)); return;
+        case VT_UI2: insert_->check(sqlite3_bind_int(statement, at, v.ui2)); return;
+        case VT_I4: insert_->check(sqlite3_bind_int(statement, at, v.i4)); return;
+        case VT_UI4: insert_->check(sqlite3_bind_int64(statement, at, v.ui4)); return;
+        case VT_I8: insert_->check(sqlite3_bind_int64(statement, at, v.i8)); return;
+        case VT_R4: bindReal(singleAsDouble(v.r4)); return;
+        case VT_R8: bindReal(v.r8); return;
+        case VT_ARRAY | VT_UI1: {
+            std::string& buffer = buffers_[static_cast<std::size_t>(c)];
+            if (v.array) {
+                buffer.assign(v.array->bytes.begin(), v.array->bytes.end());
+            } else {
+                buffer.clear();
+            }
+            // An empty blob, not NULL (which a blob of no bytes binds as).
+            insert_->check(buffer.empty() ? sqlite3_bind_zeroblob(statement, at, 0)
+                                          : sqlite3_bind_blob64(statement, at, buffer.data(), buffer.size(), SQLITE_STATIC));
+            return;
+        }
+        default: {
+            std::string& buffer = buffers_[static_cast<std::size_t>(c)];
+            buffer.clear();
+            appendPortableValue(buffer, v, types_[static_cast<std::size_t>(c)], TextForm::Utf8);
+            bindText(c, buffer);
+            return;
+        }
+    }
+}
+
+void SqliteTableSink::finish() {
+    insert_.reset();
+    connection_.execute("COMMIT");
+    // What the file holds is what was given, and that is the table's count.
+    SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
+    const long long stored = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
+    if (stored != written_) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
+    if (!damage() && stored != announced_) tableDamaged(stored, announced_);
+}
+
+class SqliteFile : public TablesFile {
+public:
+    SqliteFile(const std::string& path, const std::vector<std::string>& tables)
+        : connection_(path), tables_(sqliteNames(tables)) {}
+    std::unique_ptr<db::TableSink> table(std::size_t index) override {
+        return std::make_unique<SqliteTableSink>(connection_, tables_.at(index));
+    }
+    const std::string& nameOf(std::size_t index) const override { return tables_.at(index); }
+    void finish() override { connection_.close(); }
+
+private:
+    SqliteConnection connection_;
+    std::vector<std::string> tables_;
+};
+
+}  // namespace
+
+std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables) {
+    return std::make_unique<SqliteFile>(path, tables);
+}
+
+}  // namespace output
