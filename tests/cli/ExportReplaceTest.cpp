@@ -199,3 +199,45 @@ TEST_F(ExportReplaceTest, TheDatabaseItselfIsNeverTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SQLite database, the workbook and the JSON Lines the same: whole or
+// not there, the earlier file kept, nothing partial left, also when a signal
+// ends the command or a value fails at the last record.
+TEST_F(ExportReplaceTest, TheTypedTargetsToo) {
+    const std::string big = writeBigTable(data.file("big.mdb"), 60000);
+    const std::string bad = writeBigTable(data.file("bad.mdb"), 30000, true);
+    struct Target {
+        const char* option;
+        std::string out;
+    } targets[] = {{"--sqlite", dir.file("out.db")}, {"--xlsx", dir.file("out.xlsx")}, {"--jsonl", dir.file("out.jsonl")}};
+    std::filesystem::remove(out);
+    for (const Target& t : targets) writeFile(t.out, kEarlier);
+    const std::vector<std::string> files = namesIn(dir.path());
+    auto args = [](const Target& t, const std::string& db) {
+        return std::string(t.option) == "--jsonl" ? std::vector<std::string>{"--force", t.option, db, "big", t.out}
+                                                   : std::vector<std::string>{"--force", t.option, t.out, db};
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.option);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal);
+            const pid_t child = startExport(args(t, big), data.file("err"));
+            bool started = false;
+            for (int i = 0; i < 4000 && !(started = partialFileIn(dir.path())); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_TRUE(started) << "the export wrote nothing";
+            kill(child, signal);
+            EXPECT_EQ(waitFor(child), 128 + signal);
+            EXPECT_EQ(readFile(t.out), kEarlier);
+            EXPECT_EQ(namesIn(dir.path()), files);
+        }
+        EXPECT_EQ(waitFor(startExport(args(t, bad), data.file("err"))), 1);
+        EXPECT_FALSE(readFile(data.file("err")).empty());
+        EXPECT_EQ(readFile(t.out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), files);
+    }
+}
+
+}  // namespace
