@@ -380,6 +380,10 @@ const char* usageText() {
            "  --                       オプションの終わり ('-' で始まる名前のために)\n"
            "  --help, -h               この説明を表示します\n"
            "  --version                プログラムの名前とバージョンを表示します\n"
+           "例 (データベース全体を型とともに SQLite と Excel へ、1 つのテーブルを JSON Lines へ):\n"
+           "  $ tabulon-export --sqlite shop.db shop.mdb\n"
+           "  $ tabulon-export --xlsx shop.xlsx shop.mdb 顧客 注文\n"
+           "  $ tabulon-export --jsonl shop.mdb 顧客 customers.jsonl\n"
            "詳しくは tabulon-export(1) を参照してください。\n";
 }
 
