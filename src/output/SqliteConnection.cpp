@@ -17,6 +17,10 @@ namespace {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
+    // No statistics of SQLite's memory, which would cost every allocation a
+    // lock (possible only before SQLite starts: once, and it starts here).
+    static const int unmeasured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)unmeasured;
     const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                                        nullptr);
     if (opened != SQLITE_OK) {

@@ -1,7 +1,8 @@
 // The SQLite database of tabulon-export --sqlite: a table for each table,
 // with the same name and columns (quoted, as they are), each column declared
 // with the type its values are stored as, and each table written in one
-// transaction with one prepared statement whose values are bound:
+// transaction with one prepared statement whose values are bound (on a
+// thread of their own, SqliteInserts.h):
 //
 //   Yes/No (0 or 1), Byte, Integer, Long Integer   INTEGER
 //   Single, Double                                 REAL (a Single as the
@@ -26,6 +27,7 @@
 
 #include "output/PortableValue.h"
 #include "output/SqliteConnection.h"
+#include "output/SqliteInserts.h"
 #include "output/TablesFile.h"
 #include "output/UniqueNames.h"
 #include "platform/errors/Exception.h"
@@ -92,39 +94,47 @@ public:
         const auto columns = static_cast<std::size_t>(std::max(fields, 0));
         names_.assign(columns, std::string());
         types_.assign(columns, FieldType::Unknown);
-        buffers_.assign(columns, std::string());
+        batch_ = InsertBatch(columns);
     }
     void setHeader(int c, const std::string& text) override { names_[static_cast<std::size_t>(c)] = text; }
     void setFieldType(int c, FieldType type) override { types_[static_cast<std::size_t>(c)] = type; }
     void setRecordCount(long long records) override;
     // Only values are asked for; a text is a text all the same.
     void setCell(int c, int, std::string&& text) override {
-        std::string& buffer = buffers_[static_cast<std::size_t>(c)];
-        buffer.swap(text);
-        bindText(c, buffer);
+        const std::size_t start = beginValue();
+        batch_.bytes() += text;
+        batch_.setBytes(static_cast<std::size_t>(c), InsertBatch::Kind::Text, start);
     }
     void setValue(int c, int row, const Variant& value) override;
     void recordDone(int) override {
-        insert_->step();
-        insert_->reset();
-        sqlite3_clear_bindings(insert_->get());
-        ++written_;
+        if (!open_) batch_.beginRecord();  // a record that gave no value is all Null
+        open_ = false;
+        if (batch_.records() >= kBatchRecords) inserts_->submit(batch_);
     }
     void finish() override;
 
 private:
-    void bindText(int c, const std::string& text) {
-        insert_->check(sqlite3_bind_text64(insert_->get(), c + 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    static constexpr std::size_t kBatchRecords = 1024;
+
+    // Where the bytes of a value of the record being given begin; the
+    // record's values are begun with its first.
+    std::size_t beginValue() {
+        if (!open_) {
+            batch_.beginRecord();
+            open_ = true;
+        }
+        return batch_.bytes().size();
     }
 
     SqliteConnection& connection_;
     std::string name_;  // quoted
     std::vector<std::string> names_;
     std::vector<FieldType> types_;
-    std::vector<std::string> buffers_;  // each bound text's or blob's bytes, until the record is inserted
     std::optional<SqliteStatement> insert_;
+    std::optional<SqliteInserts> inserts_;
+    InsertBatch batch_;
+    bool open_ = false;  // a record is being given
     long long announced_ = 0;
-    long long written_ = 0;
 };
 
 void SqliteTableSink::setRecordCount(long long records) {
@@ -143,62 +153,61 @@ void SqliteTableSink::setRecordCount(long long records) {
     }
     connection_.execute("BEGIN; " + create + ")");
     insert_.emplace(connection_, insert + ")");
+    inserts_.emplace(*insert_, columns.size());
 }
 
 void SqliteTableSink::setValue(int c, int, const Variant& value) {
-    sqlite3_stmt* statement = insert_->get();
-    const int at = c + 1;
+    const auto column = static_cast<std::size_t>(c);
+    const std::size_t start = beginValue();
+    InsertBatch::Value& bound = batch_.value(column);
     const Variant& v = valueBehindReferences(value);
-    auto bindReal = [&](double number) {
+    auto real = [&](double number) {
         if (std::isnan(number)) {
-            static const std::string kNan = "nan";
-            bindText(c, kNan);
+            batch_.bytes() += "nan";
+            batch_.setBytes(column, InsertBatch::Kind::Text, start);
         } else {
-            insert_->check(sqlite3_bind_double(statement, at, number));
+            bound.kind = InsertBatch::Kind::Real;
+            bound.real = number;
         }
+    };
+    auto integer = [&](std::int64_t number) {
+        bound.kind = InsertBatch::Kind::Integer;
+        bound.integer = number;
     };
     switch (v.vt) {
         case VT_EMPTY:
-        case VT_NULL: insert_->check(sqlite3_bind_null(statement, at)); return;
-        case VT_BOOL: insert_->check(sqlite3_bind_int(statement, at, v.boolVal != 0 ? 1 : 0)); return;
-        case VT_I1: insert_->check(sqlite3_bind_int(statement, at, v.i1)); return;
-        case VT_UI1: insert_->check(sqlite3_bind_int(statement, at, v.ui1)); return;
-        case VT_I2: insert_->check(sqlite3_bind_int(statement, at, v.i2)); return;
-        case VT_UI2: insert_->check(sqlite3_bind_int(statement, at, v.ui2)); return;
-        case VT_I4: insert_->check(sqlite3_bind_int(statement, at, v.i4)); return;
-        case VT_UI4: insert_->check(sqlite3_bind_int64(statement, at, v.ui4)); return;
-        case VT_I8: insert_->check(sqlite3_bind_int64(statement, at, v.i8)); return;
-        case VT_R4: bindReal(singleAsDouble(v.r4)); return;
-        case VT_R8: bindReal(v.r8); return;
-        case VT_ARRAY | VT_UI1: {
-            std::string& buffer = buffers_[static_cast<std::size_t>(c)];
-            if (v.array) {
-                buffer.assign(v.array->bytes.begin(), v.array->bytes.end());
-            } else {
-                buffer.clear();
-            }
-            // An empty blob, not NULL (which a blob of no bytes binds as).
-            insert_->check(buffer.empty() ? sqlite3_bind_zeroblob(statement, at, 0)
-                                          : sqlite3_bind_blob64(statement, at, buffer.data(), buffer.size(), SQLITE_STATIC));
+        case VT_NULL: bound.kind = InsertBatch::Kind::Null; return;
+        case VT_BOOL: integer(v.boolVal != 0 ? 1 : 0); return;
+        case VT_I1: integer(v.i1); return;
+        case VT_UI1: integer(v.ui1); return;
+        case VT_I2: integer(v.i2); return;
+        case VT_UI2: integer(v.ui2); return;
+        case VT_I4: integer(v.i4); return;
+        case VT_UI4: integer(v.ui4); return;
+        case VT_I8: integer(v.i8); return;
+        case VT_R4: real(singleAsDouble(v.r4)); return;
+        case VT_R8: real(v.r8); return;
+        case VT_ARRAY | VT_UI1:
+            if (v.array) batch_.bytes().append(v.array->bytes.begin(), v.array->bytes.end());
+            batch_.setBytes(column, InsertBatch::Kind::Blob, start);
             return;
-        }
-        default: {
-            std::string& buffer = buffers_[static_cast<std::size_t>(c)];
-            buffer.clear();
-            appendPortableValue(buffer, v, types_[static_cast<std::size_t>(c)], TextForm::Utf8);
-            bindText(c, buffer);
+        default:
+            appendPortableValue(batch_.bytes(), v, types_[column], TextForm::Utf8);
+            batch_.setBytes(column, InsertBatch::Kind::Text, start);
             return;
-        }
     }
 }
 
 void SqliteTableSink::finish() {
+    if (batch_.records() > 0) inserts_->submit(batch_);
+    const long long written = inserts_->finish();
+    inserts_.reset();
     insert_.reset();
     connection_.execute("COMMIT");
     // What the file holds is what was given, and that is the table's count.
     SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
     const long long stored = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
-    if (stored != written_) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
+    if (stored != written) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
     if (!damage() && stored != announced_) tableDamaged(stored, announced_);
 }
 

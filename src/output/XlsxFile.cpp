@@ -28,7 +28,8 @@
 // A sheet holds 1,048,575 records under its header, a cell 32,767
 // characters: a table or value beyond that is an error that names it. When
 // a sheet's name is not its table's (WorkbookTexts.h), a last sheet
-// "tables" lists every sheet's name beside its table's.
+// "tables" lists every sheet's name beside its table's. The workbook is read
+// back once it is written (WorkbookCheck.h).
 
 #include <charconv>
 #include <chrono>
@@ -39,6 +40,7 @@
 #include "db/VariantKindName.h"
 #include "output/PortableValue.h"
 #include "output/TablesFile.h"
+#include "output/WorkbookCheck.h"
 #include "output/WorkbookTexts.h"
 #include "output/XlsxWorkbook.h"
 #include "platform/automation/HResult.h"
@@ -96,8 +98,9 @@ std::optional<DateCell> excelDate(const OleDateTime& parts) {
 
 class XlsxSheetSink : public db::TableSink {
 public:
-    XlsxSheetSink(XlsxWorkbook& book, lxw_worksheet* sheet, std::string table)
-        : book_(book), sheet_(sheet), table_(std::move(table)) {}
+    // Counts the rows that get a cell in `rows`.
+    XlsxSheetSink(XlsxWorkbook& book, lxw_worksheet* sheet, std::string table, long long& rows)
+        : book_(book), sheet_(sheet), table_(std::move(table)), rows_(rows) {}
 
     db::SinkNeeds needs() const override {
         db::SinkNeeds needs;
@@ -147,6 +150,13 @@ private:
     void writeString(int row, int c, const std::string& utf8, lxw_format* format = nullptr) {
         checkWorkbook(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(c),
                                              utf8.c_str(), format));
+        // An empty text without a format is no cell.
+        if (!utf8.empty() || format != nullptr) gotCell(row);
+    }
+    void gotCell(int row) {
+        if (row == lastRow_) return;
+        lastRow_ = row;
+        ++rows_;
     }
     void writeNumber(int row, int c, double number, lxw_format* format = nullptr);
 
@@ -156,6 +166,8 @@ private:
     std::vector<std::string> names_;
     std::vector<FieldType> types_;
     std::string text_;
+    long long& rows_;
+    int lastRow_ = -1;
     long long announced_ = 0;
     long long written_ = 0;
 };
@@ -177,6 +189,7 @@ void XlsxSheetSink::writeNumber(int row, int c, double number, lxw_format* forma
     if (std::isfinite(number)) {
         checkWorkbook(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(c), number,
                                              format));
+        gotCell(row);
         return;
     }
     text_.clear();
@@ -192,7 +205,10 @@ void XlsxSheetSink::setValue(int c, int row, const Variant& value) {
     switch (v.vt) {
         case VT_EMPTY:
         case VT_NULL: return;
-        case VT_BOOL: checkWorkbook(worksheet_write_boolean(sheet_, r, column, v.boolVal != 0, nullptr)); return;
+        case VT_BOOL:
+            checkWorkbook(worksheet_write_boolean(sheet_, r, column, v.boolVal != 0, nullptr));
+            gotCell(row);
+            return;
         case VT_I1: writeNumber(row, c, v.i1); return;
         case VT_UI1: writeNumber(row, c, v.ui1); return;
         case VT_I2: writeNumber(row, c, v.i2); return;
@@ -246,7 +262,8 @@ void XlsxSheetSink::setValue(int c, int row, const Variant& value) {
 
 class XlsxFile : public TablesFile {
 public:
-    XlsxFile(const std::string& path, std::vector<std::string> tables) : book_(path), tables_(std::move(tables)) {
+    XlsxFile(const std::string& path, std::vector<std::string> tables)
+        : path_(path), book_(path), tables_(std::move(tables)), rows_(tables_.size(), 0) {
         std::vector<std::u16string> wide;
         wide.reserve(tables_.size());
         for (const std::string& table : tables_) wide.push_back(utf8ToUtf16(table));
@@ -256,6 +273,7 @@ public:
             // The listing's own name comes last, so that it changes no other.
             wide.push_back(u"tables");
             sheets = sheetNames(wide);
+            rows_.push_back(static_cast<long long>(tables_.size()) + 1);
         }
         for (const std::u16string& sheet : sheets) {
             std::string name;
@@ -264,12 +282,14 @@ public:
         }
     }
     std::unique_ptr<db::TableSink> table(std::size_t index) override {
-        return std::make_unique<XlsxSheetSink>(book_, book_.addSheet(sheets_.at(index)), tables_.at(index));
+        return std::make_unique<XlsxSheetSink>(book_, book_.addSheet(sheets_.at(index)), tables_.at(index),
+                                               rows_.at(index));
     }
     const std::string& nameOf(std::size_t index) const override { return sheets_.at(index); }
     void finish() override {
         if (renamed_) writeListing();
         book_.close();
+        checkWrittenWorkbook(path_, rows_);
     }
 
 private:
@@ -288,9 +308,11 @@ private:
         }
     }
 
+    std::string path_;
     XlsxWorkbook book_;
     std::vector<std::string> tables_;  // UTF-8
     std::vector<std::string> sheets_;  // UTF-8, the listing's last when there is one
+    std::vector<long long> rows_;      // of each sheet, as sheets_
     bool renamed_ = false;
 };
 

@@ -237,6 +237,17 @@ TEST_F(ExportReplaceTest, TheTypedTargetsToo) {
         EXPECT_FALSE(readFile(data.file("err")).empty());
         EXPECT_EQ(readFile(t.out), kEarlier);
         EXPECT_EQ(namesIn(dir.path()), files);
+        // A disk that fills while the library writes (a file size limit).
+        EXPECT_EQ(waitFor(startExport(args(t, big), data.file("err"),
+                                      [] {
+                                          std::signal(SIGXFSZ, SIG_IGN);
+                                          const rlimit limit{1 << 20, 1 << 20};
+                                          setrlimit(RLIMIT_FSIZE, &limit);
+                                      })),
+                  1);
+        EXPECT_FALSE(readFile(data.file("err")).empty());
+        EXPECT_EQ(readFile(t.out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), files);
     }
 }
 

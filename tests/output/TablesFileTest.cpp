@@ -9,7 +9,9 @@
 
 #include <fstream>
 
+#include "output/SqliteInserts.h"
 #include "output/TablesFile.h"
+#include "output/WorkbookCheck.h"
 #include "platform/errors/Exception.h"
 #include "support/TestSupport.h"
 
@@ -163,6 +165,78 @@ TEST(TablesFile, AFileThatCannotBeWrittenIsTheWriteError) {
                                                            : "Excel のブックを書き込めません。";
             EXPECT_EQ(e.message().substr(0, start.size()), start) << e.message();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A failure of SQLite on the inserting thread reaches the sink's caller: at
+// a later batch or at the end, never lost.
+TEST(SqliteInserts, AFailureOnTheInsertingThreadIsRaised) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("t.db");
+    std::ofstream(path).close();
+    for (const int failing : {5, 5000}) {
+        SCOPED_TRACE(failing);
+        output::SqliteConnection connection(path);
+        connection.execute("DROP TABLE IF EXISTS t; CREATE TABLE t (n INTEGER NOT NULL)");
+        output::SqliteStatement insert(connection, "INSERT INTO t VALUES (?)");
+        std::optional<std::string> raised;
+        try {
+            output::SqliteInserts inserts(insert, 1);
+            output::InsertBatch batch(1);
+            for (int n = 0; n < 10000; ++n) {
+                batch.beginRecord();
+                if (n != failing) {
+                    batch.value(0).kind = output::InsertBatch::Kind::Integer;
+                    batch.value(0).integer = n;
+                }
+                if (batch.records() == 100) inserts.submit(batch);
+            }
+            inserts.finish();
+        } catch (const platform::EWriteError& e) {
+            raised = e.message();
+        }
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(*raised, "SQLite のデータベースを書き込めません。NOT NULL constraint failed: t.n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A written workbook is read back: each sheet must have the rows written to
+// it, whole; a file that lacks rows or is cut short is the write error.
+TEST(WorkbookCheck, EachSheetWholeWithItsRows) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("book.xlsx");
+    {
+        const auto file = makeFile(Kind::Workbook, path, {"a", "b"});
+        std::vector<int> many(3000);
+        for (int i = 0; i < 3000; ++i) many[static_cast<std::size_t>(i)] = i + 1;
+        feed(*file->table(0), many, 3000);
+        feed(*file->table(1), {1, 2}, 2);
+        file->finish();  // which checks the file itself
+    }
+    EXPECT_NO_THROW(output::checkWrittenWorkbook(path, {3001, 3}));
+    const std::string whole = testsupport::readFile(path);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<long long> rows;
+    } cases[] = {
+        {"a row fewer than written", whole, {3002, 3}},
+        {"a sheet more than there is", whole, {3001, 3, 1}},
+        {"cut short", whole.substr(0, whole.size() / 2), {3001, 3}},
+        {"not a workbook", "PK\x03\x04 no more", {3001, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(path, c.bytes);
+        EXPECT_THROW(output::checkWrittenWorkbook(path, c.rows), platform::EWriteError);
     }
 }
 
