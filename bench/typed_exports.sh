@@ -4,8 +4,10 @@
 # sqlite3, then mdb-export -I sqlite's INSERT statements piped into sqlite3
 # inside one BEGIN/COMMIT, in turn (A B A B ...), RUNS pairs (default 5); and
 # --xlsx of a table of 200,000 records of the same mix, RUNS times. Prints
-# the medians of wall time and peak memory, and the median of the ratios of
-# the pairs; checks that both SQLite databases hold every record.
+# the medians of wall time (bench/timed.py) and peak memory (GNU time's, of
+# the command and the processes it waited for: timed.py's own figure counts
+# its Python too), and the median of the ratios of the pairs; checks that
+# both SQLite databases hold every record.
 #
 #   bash bench/typed_exports.sh [RUNS]     (after bench/run.sh made build-rel and the data)
 set -euo pipefail
@@ -22,16 +24,20 @@ out=$(mktemp -d)
 results=$(mktemp)
 trap 'rm -rf "$out" "$results"' EXIT
 
+# measure NAME COMMAND...: one run; records "NAME seconds peak-KB".
+measure() {
+  local name=$1 secs
+  shift
+  read -r secs _ < <(python3 bench/timed.py /dev/null /usr/bin/time -f %M -o "$out/peak" "$@")
+  echo "$name $secs $(tail -n 1 "$out/peak")" >>"$results"
+}
 # The peers' way, as one command: the schema, then the records in one transaction.
 peer="mdb-schema '$big' sqlite | sqlite3 '$out/peer.db' && { echo 'BEGIN;'; mdb-export -I sqlite '$big' big; echo 'COMMIT;'; } | sqlite3 '$out/peer.db'"
 for i in $(seq "$runs"); do
-  rm -f "$out/peer.db"
-  read -r secs kb < <(python3 bench/timed.py /dev/null "$exe" --force --sqlite "$out/tabulon.db" "$big")
-  echo "sqlite $secs $kb" >>"$results"
-  read -r secs kb < <(python3 bench/timed.py /dev/null bash -c "$peer")
-  echo "peer $secs $kb" >>"$results"
-  read -r secs kb < <(python3 bench/timed.py /dev/null "$exe" --force --xlsx "$out/sheet.xlsx" "$sheet")
-  echo "xlsx $secs $kb" >>"$results"
+  rm -f "$out/peer.db" "$out/tabulon.db" "$out/sheet.xlsx"
+  measure sqlite "$exe" --sqlite "$out/tabulon.db" "$big"
+  measure peer bash -c "$peer"
+  measure xlsx "$exe" --xlsx "$out/sheet.xlsx" "$sheet"
 done
 for db in tabulon peer; do
   count=$(sqlite3 "$out/$db.db" 'SELECT count(*) FROM big')

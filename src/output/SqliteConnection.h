@@ -1,8 +1,8 @@
 #pragma once
 // A SQLite database being written by tabulon-export: a new file, opened
 // for writing alone, with no journal (nothing there is worth rolling back:
-// a file that fails is discarded whole) and no waits for the disk (the
-// file is synced once, before it takes its destination's place). Failures
+// a file that fails is discarded whole), no waits for the disk (the file is
+// synced once, before it takes its destination's place) and pages of 32 KB. Failures
 // raise the program's write error with SQLite's message.
 
 #include <sqlite3.h>

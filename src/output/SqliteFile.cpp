@@ -29,6 +29,7 @@
 #include "output/SqliteConnection.h"
 #include "output/SqliteInserts.h"
 #include "output/TablesFile.h"
+#include "output/TypedTableSink.h"
 #include "output/UniqueNames.h"
 #include "platform/errors/Exception.h"
 
@@ -78,26 +79,15 @@ std::string_view declaredType(FieldType type) {
     return "";
 }
 
-class SqliteTableSink : public db::TableSink {
+class SqliteTableSink : public TypedTableSink {
 public:
     SqliteTableSink(SqliteConnection& connection, std::string name)
         : connection_(connection), name_(quotedIdentifier(name)) {}
 
-    db::SinkNeeds needs() const override {
-        db::SinkNeeds needs;
-        needs.textForm = TextForm::Utf8;
-        needs.fieldTypes = true;
-        needs.values = true;
-        return needs;
-    }
     void setColumnCount(int fields) override {
-        const auto columns = static_cast<std::size_t>(std::max(fields, 0));
-        names_.assign(columns, std::string());
-        types_.assign(columns, FieldType::Unknown);
-        batch_ = InsertBatch(columns);
+        TypedTableSink::setColumnCount(fields);
+        batch_ = InsertBatch(names_.size());
     }
-    void setHeader(int c, const std::string& text) override { names_[static_cast<std::size_t>(c)] = text; }
-    void setFieldType(int c, FieldType type) override { types_[static_cast<std::size_t>(c)] = type; }
     void setRecordCount(long long records) override;
     // Only values are asked for; a text is a text all the same.
     void setCell(int c, int, std::string&& text) override {
@@ -128,17 +118,14 @@ private:
 
     SqliteConnection& connection_;
     std::string name_;  // quoted
-    std::vector<std::string> names_;
-    std::vector<FieldType> types_;
     std::optional<SqliteStatement> insert_;
     std::optional<SqliteInserts> inserts_;
     InsertBatch batch_;
     bool open_ = false;  // a record is being given
-    long long announced_ = 0;
 };
 
 void SqliteTableSink::setRecordCount(long long records) {
-    announced_ = records;
+    TypedTableSink::setRecordCount(records);
     std::string create = "CREATE TABLE " + name_ + " (";
     std::string insert = "INSERT INTO " + name_ + " VALUES (";
     const std::vector<std::string> columns = sqliteNames(names_);
@@ -208,7 +195,7 @@ void SqliteTableSink::finish() {
     SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
     const long long stored = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
     if (stored != written) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
-    if (!damage() && stored != announced_) tableDamaged(stored, announced_);
+    checkRecordCount(stored);
 }
 
 class SqliteFile : public TablesFile {

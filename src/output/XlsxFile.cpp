@@ -40,6 +40,7 @@
 #include "db/VariantKindName.h"
 #include "output/PortableValue.h"
 #include "output/TablesFile.h"
+#include "output/TypedTableSink.h"
 #include "output/WorkbookCheck.h"
 #include "output/WorkbookTexts.h"
 #include "output/XlsxWorkbook.h"
@@ -96,31 +97,18 @@ std::optional<DateCell> excelDate(const OleDateTime& parts) {
     return DateCell{double(day < 61 ? day - 1 : day) + fraction, true, seconds != 0};
 }
 
-class XlsxSheetSink : public db::TableSink {
+class XlsxSheetSink : public TypedTableSink {
 public:
     // Counts the rows that get a cell in `rows`.
     XlsxSheetSink(XlsxWorkbook& book, lxw_worksheet* sheet, std::string table, long long& rows)
         : book_(book), sheet_(sheet), table_(std::move(table)), rows_(rows) {}
 
-    db::SinkNeeds needs() const override {
-        db::SinkNeeds needs;
-        needs.textForm = TextForm::Utf8;
-        needs.fieldTypes = true;
-        needs.values = true;
-        return needs;
-    }
-    void setColumnCount(int fields) override {
-        const auto columns = static_cast<std::size_t>(std::max(fields, 0));
-        names_.assign(columns, std::string());
-        types_.assign(columns, FieldType::Unknown);
-    }
     void setHeader(int c, const std::string& text) override {
-        names_[static_cast<std::size_t>(c)] = text;
+        TypedTableSink::setHeader(c, text);
         writeText(0, c, utf8ToUtf16(text), book_.bold());
     }
-    void setFieldType(int c, FieldType type) override { types_[static_cast<std::size_t>(c)] = type; }
     void setRecordCount(long long records) override {
-        announced_ = records;
+        TypedTableSink::setRecordCount(records);
         worksheet_freeze_panes(sheet_, 1, 0);
         for (std::size_t c = 0; c < types_.size(); ++c)
             if (types_[c] == FieldType::Date)
@@ -134,9 +122,7 @@ public:
     }
     void setValue(int c, int row, const Variant& value) override;
     void recordDone(int) override { ++written_; }
-    void finish() override {
-        if (!damage() && written_ != announced_) tableDamaged(written_, announced_);
-    }
+    void finish() override { checkRecordCount(written_); }
 
 private:
     void checkRow(int row) const {
@@ -163,12 +149,9 @@ private:
     XlsxWorkbook& book_;
     lxw_worksheet* sheet_;
     std::string table_;  // UTF-8
-    std::vector<std::string> names_;
-    std::vector<FieldType> types_;
     std::string text_;
     long long& rows_;
     int lastRow_ = -1;
-    long long announced_ = 0;
     long long written_ = 0;
 };
 

@@ -74,6 +74,14 @@ std::string writeBigTable(const std::string& path, int rows, bool badDateLast = 
     return path;
 }
 
+// In the child: a disk that fills after a megabyte (a file size limit whose
+// signal is ignored, so that the write fails).
+void limitFileSize() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // The reader process started by `parent`, once there is one.
 pid_t readerOf(pid_t parent) {
     for (int tries = 0; tries < 2000; ++tries) {
@@ -113,13 +121,7 @@ TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingE
         std::string err;
     } cases[] = {
         {"a value that cannot be converted", bad, nullptr, false, ""},
-        {"a disk that fills (file size limit)", good,
-         [] {
-             std::signal(SIGXFSZ, SIG_IGN);
-             const rlimit limit{1 << 20, 1 << 20};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         false, "ストリームへの書き込みエラー\n"},
+        {"a disk that fills (file size limit)", good, limitFileSize, false, "ストリームへの書き込みエラー\n"},
         {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。\n"},
     };
     for (const Case& c : cases) {
@@ -238,13 +240,7 @@ TEST_F(ExportReplaceTest, TheTypedTargetsToo) {
         EXPECT_EQ(readFile(t.out), kEarlier);
         EXPECT_EQ(namesIn(dir.path()), files);
         // A disk that fills while the library writes (a file size limit).
-        EXPECT_EQ(waitFor(startExport(args(t, big), data.file("err"),
-                                      [] {
-                                          std::signal(SIGXFSZ, SIG_IGN);
-                                          const rlimit limit{1 << 20, 1 << 20};
-                                          setrlimit(RLIMIT_FSIZE, &limit);
-                                      })),
-                  1);
+        EXPECT_EQ(waitFor(startExport(args(t, big), data.file("err"), limitFileSize)), 1);
         EXPECT_FALSE(readFile(data.file("err")).empty());
         EXPECT_EQ(readFile(t.out), kEarlier);
         EXPECT_EQ(namesIn(dir.path()), files);

@@ -135,6 +135,14 @@ TEST(ExportTargets, ADamagedTableIsWrittenAsFarAsItWasReadWithStatusThree) {
     }
 }
 
+// mkmdb's sample table "big" of `records` records.
+std::string writeSample(const std::string& path, int records) {
+    mkmdb::DatabaseWriter writer(path);
+    mkmdb::sample::writeBigTable(writer, static_cast<std::uint64_t>(records));
+    writer.finish();
+    return path;
+}
+
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -144,12 +152,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 
 TEST(ExportTargets, AnExistingFileIsReplacedOnlyWithForceAndOnlyByAFile) {
     TempDir dir, data;
-    const std::string db = data.file("db.mdb");
-    {
-        mkmdb::DatabaseWriter writer(db);
-        mkmdb::sample::writeBigTable(writer, 5);
-        writer.finish();
-    }
+    const std::string db = writeSample(data.file("db.mdb"), 5);
     for (const char* target : {"--sqlite", "--xlsx"}) {
         SCOPED_TRACE(target);
         const std::string out = dir.file("out");
@@ -180,11 +183,11 @@ TEST(ExportTargets, AnExistingFileIsReplacedOnlyWithForceAndOnlyByAFile) {
     }
 }
 
-// Runs the command with standard error on a terminal; once it is writing
-// (its temporary file in `folder` has bytes: SQLite's first pages, the
-// first megabyte of lines, while records are still read) it is stopped for
-// longer than the progress line waits before it shows. Returns what the
-// terminal got.
+// Runs the command with standard error on a terminal; once it writes (its
+// temporary file is in `folder`) it is stopped twice for longer than the
+// progress line waits before it shows, the second time 50 ms after the
+// first, so that one of the two falls while it reads the table's records.
+// Returns what the terminal got.
 std::string runOnTerminal(const std::vector<std::string>& args, const std::string& folder, int& status) {
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -199,15 +202,12 @@ std::string runOnTerminal(const std::vector<std::string>& args, const std::strin
         _exit(127);
     }
     bool writing = false;
-    for (int i = 0; i < 5000 && !writing; ++i) {
-        for (const std::string& name : namesIn(folder))
-            if (name.find(".tabulon-partial-") != std::string::npos) {
-                std::error_code error;
-                writing |= std::filesystem::file_size(folder + "/" + name, error) > 0 && !error;
-            }
-        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 10000 && !writing; ++i) {
+        for (const std::string& name : namesIn(folder)) writing |= name.find(".tabulon-partial-") != std::string::npos;
+        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (writing) {
+    for (int stop = 0; writing && stop < 2; ++stop) {
+        if (stop > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         kill(child, SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         kill(child, SIGCONT);
@@ -224,12 +224,7 @@ std::string runOnTerminal(const std::vector<std::string>& args, const std::strin
 
 TEST(ExportTargets, AProgressLineOnATerminal) {
     TempDir dir, data;
-    const std::string db = data.file("big.mdb");
-    {
-        mkmdb::DatabaseWriter writer(db);
-        mkmdb::sample::writeBigTable(writer, 40000);
-        writer.finish();
-    }
+    const std::string db = writeSample(data.file("big.mdb"), 40000);
     const std::vector<std::string> runs[] = {{"--sqlite", dir.file("big.db"), db}, {"--jsonl", db, "big", dir.file("big.jsonl")}};
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args[0]);
