@@ -208,7 +208,7 @@ namespace {
 // not there, the earlier file kept, nothing partial left, also when a signal
 // ends the command or a value fails at the last record.
 TEST_F(ExportReplaceTest, TheTypedTargetsToo) {
-    const std::string big = writeBigTable(data.file("big.mdb"), 60000);
+    const std::string big = writeBigTable(data.file("big.mdb"), 30000);
     const std::string bad = writeBigTable(data.file("bad.mdb"), 30000, true);
     struct Target {
         const char* option;

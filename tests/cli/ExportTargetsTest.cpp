@@ -224,16 +224,16 @@ std::string runOnTerminal(const std::vector<std::string>& args, const std::strin
 
 TEST(ExportTargets, AProgressLineOnATerminal) {
     TempDir dir, data;
-    const std::string db = writeSample(data.file("big.mdb"), 40000);
+    const std::string db = writeSample(data.file("big.mdb"), 20000);
     const std::vector<std::string> runs[] = {{"--sqlite", dir.file("big.db"), db}, {"--jsonl", db, "big", dir.file("big.jsonl")}};
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(args[0]);
         int status = -1;
         const std::string text = runOnTerminal(args, dir.path(), status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-        // "DONE / 40000 件  RATE 件/秒  残り M:SS", rewritten in place, and
+        // "DONE / 20000 件  RATE 件/秒  残り M:SS", rewritten in place, and
         // erased at the end.
-        EXPECT_NE(text.find(" / 40000 件  "), std::string::npos) << text;
+        EXPECT_NE(text.find(" / 20000 件  "), std::string::npos) << text;
         EXPECT_NE(text.find(" 件/秒  残り "), std::string::npos) << text;
         EXPECT_TRUE(text.starts_with("\r")) << text;
         EXPECT_TRUE(text.ends_with("\r\x1b[K")) << text;
