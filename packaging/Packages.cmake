@@ -24,6 +24,10 @@ set(TABULON_LIBRARIES_command
   " libmdb of MDB Tools (libmdb3): LGPL-2+ (LGPL-2)"
   " GLib (libglib2.0-0): LGPL-2.1+ (LGPL-2.1)"
   " libseccomp (libseccomp2): LGPL-2.1 (LGPL-2.1)"
+  " SQLite (libsqlite3-0): public domain"
+  " libxlsxwriter (libxlsxwriter4): BSD-2-Clause, its temporary files' code MPL-2.0 (MPL-2.0;"
+  "  /usr/share/doc/libxlsxwriter4/copyright), with minizip (libminizip1) and zlib (zlib1g): Zlib,"
+  "  and OpenSSL's libcrypto (libssl3): Apache-2.0 (Apache-2.0)"
   " Qt 6 Core (libqt6core6): LGPL-3 or GPL-2 (LGPL-3, GPL-2)"
   " the GNU C++ runtime (libstdc++6, libgcc-s1): GPL-3+ with the GCC Runtime Library Exception (GPL-3)"
   " the GNU C library (libc6): LGPL-2.1+ (LGPL-2.1)")
@@ -75,11 +79,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME tabulon-export)
-set(CPACK_DEBIAN_COMMAND_DESCRIPTION "Access 2000 database tables to text, without a window
+set(CPACK_DEBIAN_COMMAND_DESCRIPTION "Access 2000 database tables to text, SQLite or Excel, without a window
 tabulon-export lists the user tables of an Access 2000 database file (.mdb),
-and writes one table or every table as tab-separated text or CSV, in the
-locale's code page or another encoding. It never changes a database: the file
-is read by a separate reader process in a sandbox.
+and writes one table or every table as tab-separated text, CSV or JSON Lines,
+in the locale's code page or another encoding, or the whole database with its
+column types into a SQLite database or an Excel workbook. It never changes a
+database: the file is read by a separate reader process in a sandbox.
 .
 This package holds the command and the reader process that the window of the
 package tabulon also uses.")

@@ -5,7 +5,10 @@ set -euo pipefail
 
 # fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
 # end-to-end tests of the window under Xvfb (tests/e2e). python3-openpyxl:
-# reading back spreadsheets in the export tests.
+# reading back spreadsheets in the export tests. libsqlite3-dev and
+# libxlsxwriter-dev: tabulon-export's SQLite and Excel targets (libminizip-dev:
+# the workbook read back once written); sqlite3: the command the benchmark of
+# --sqlite compares with.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
@@ -18,6 +21,7 @@ packages=(
   locales time
   qt6-translations-l10n
   libseccomp-dev
+  libsqlite3-dev libxlsxwriter-dev libminizip-dev sqlite3
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev man-db
 )

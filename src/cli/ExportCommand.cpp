@@ -7,12 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "cli/CommandMessages.h"
 #include "cli/PasswordInput.h"
 #include "cli/ProgressLine.h"
 #include "cli/SchemaListing.h"
 #include "cli/TableFileNames.h"
+#include "cli/TablesExport.h"
 #include "db/TableReading.h"
-#include "jet/Messages.h"
 #include "output/CsvStream.h"
 #include "db/TableSchema.h"
 #include "output/EncodedOutput.h"
@@ -36,6 +37,9 @@ struct Arguments {
     bool quoteText = false;
     bool noHeader = false;
     bool schema = false;
+    bool jsonLines = false;
+    std::optional<std::string> sqlite;  // OUT of --sqlite
+    std::optional<std::string> xlsx;    // OUT of --xlsx
     std::optional<std::string> nullText;
     std::optional<std::string> delimiter;
     std::optional<std::string> allFolder;
@@ -58,8 +62,33 @@ std::optional<char> delimiterOf(const std::string& text) {
     return std::nullopt;
 }
 
+// Why the options given do not go with --sqlite, --xlsx or --jsonl, which
+// write their own formats, or nothing.
+std::optional<std::string> targetConflict(const Arguments& a) {
+    const char* target = a.sqlite ? "--sqlite" : a.xlsx ? "--xlsx" : a.jsonLines ? "--jsonl" : nullptr;
+    if (target == nullptr) return std::nullopt;
+    const std::pair<bool, const char*> others[] = {
+        {a.sqlite && a.xlsx, "--xlsx"},
+        {(a.sqlite || a.xlsx) && a.jsonLines, "--jsonl"},
+        {(a.sqlite || a.xlsx) && a.allFolder, "--all"},
+        {a.schema, "--schema"},
+        {a.csv, "--csv"},
+        {a.portable, "--portable"},
+        {a.nullText.has_value(), "--null"},
+        {a.quoteText, "--quote-text"},
+        {a.delimiter.has_value(), "--delimiter"},
+        {a.noHeader, "--no-header"},
+        {!a.encoding.name.empty(), "--encoding"},
+        {a.encoding.byteOrderMark, "--bom"},
+    };
+    for (const auto& [given, other] : others)
+        if (given) return platform::formatMessage(platform::T("%s と %s はともに指定できません"), {target, other});
+    return std::nullopt;
+}
+
 // Why the options given do not go together, or nothing.
 std::optional<std::string> optionConflict(const Arguments& a) {
+    if (std::optional<std::string> conflict = targetConflict(a)) return conflict;
     if ((a.quoteText || a.delimiter) && !a.csv) return platform::T("--quote-text と --delimiter は --csv とともに指定します");
     if (a.delimiter && !delimiterOf(*a.delimiter))
         return platform::T("--delimiter には二重引用符、CR、LF 以外の ASCII 文字を 1 つ指定します (タブは \\t)");
@@ -129,6 +158,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             a.noHeader = true;
         } else if (arg == "--schema") {
             a.schema = true;
+        } else if (arg == "--jsonl") {
+            a.jsonLines = true;
         } else if (value("--null", text)) {
             a.nullText = text;
         } else if (value("--delimiter", text)) {
@@ -139,7 +170,13 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         } else if (value("--all", text)) {
             if (text.empty()) return noValue("--all");
             a.allFolder = text;
-        } else if (arg == "--encoding" || arg == "--all") {
+        } else if (value("--sqlite", text)) {
+            if (text.empty()) return noValue("--sqlite");
+            a.sqlite = text;
+        } else if (value("--xlsx", text)) {
+            if (text.empty()) return noValue("--xlsx");
+            a.xlsx = text;
+        } else if (arg == "--encoding" || arg == "--all" || arg == "--sqlite" || arg == "--xlsx") {
             return noValue(arg);
         } else {
             why = platform::formatMessage(platform::T("不明なオプション '%s'"), {arg});
@@ -151,7 +188,13 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         why = *conflict;
         return std::nullopt;
     }
-    if (a.schema) {
+    if (a.sqlite || a.xlsx) {
+        if (a.positional.empty()) {
+            why = platform::formatMessage(platform::T("%s には DATABASE と、必要なら TABLE を指定します"),
+                                          {a.sqlite ? "--sqlite" : "--xlsx"});
+            return std::nullopt;
+        }
+    } else if (a.schema) {
         if (a.positional.empty() || a.positional.size() > 2) {
             why = platform::T("--schema には DATABASE と、必要なら TABLE を指定します");
             return std::nullopt;
@@ -164,42 +207,15 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
     } else if (a.positional.empty()) {
         why = platform::T("DATABASE を指定してください");
         return std::nullopt;
+    } else if (a.jsonLines && a.positional.size() == 1) {
+        why = platform::T("--jsonl には DATABASE と TABLE (または --all DIR) を指定します");
+        return std::nullopt;
     } else if (a.positional.size() > 3) {
         why = platform::formatMessage(platform::T("引数が多すぎます: '%s'"), {a.positional[3]});
         return std::nullopt;
     }
     return a;
 }
-
-void writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-// A message as one line: the line breaks that some messages hold become
-// spaces. (The window's error display adds a "." to a message that ends in
-// another character; a command's messages are written as they are.)
-std::string oneLine(const std::string& message) {
-    std::string line;
-    line.reserve(message.size());
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        const char c = message[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
-            line += ' ';
-        } else {
-            line += c;
-        }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
-void reportError(const std::string& message) { writeAll(STDERR_FILENO, oneLine(message) + "\n"); }
 
 // The message for characters written as "?".
 std::string replacementText(std::uint64_t count, const Settings& settings) {
@@ -256,18 +272,6 @@ struct ExportResult {
     std::string ownerNote;                                  // the replaced file's owner not kept
 };
 
-// The report of a damaged table: the records that could be read were written.
-std::string damageText(const std::string& table, const std::pair<long long, long long>& damage) {
-    return platform::formatMessage(platform::T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
-                                   {table, std::to_string(damage.second), std::to_string(damage.first)});
-}
-
-// The engine's description of a name that its collection does not hold.
-const std::string& notThereText() {
-    static const std::string text = platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
-    return text;
-}
-
 // Writes one table to `output` (standard output when there is none).
 ExportResult exportTable(const Settings& settings, const std::string& database, const std::string& table,
                           const std::optional<std::string>& output) {
@@ -316,7 +320,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
     std::vector<std::string> tables;
     db::forEachUserTable(database, [&](std::string&& name) { tables.push_back(std::move(name)); }, settings.connect);
     makeFolder(folder);
-    const std::vector<std::string> files = tableFileNames(tables, settings.format.csv ? ".csv" : ".tsv");
+    const std::vector<std::string> files = tableFileNames(tables, output::fileExtension(settings.format));
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
     std::size_t failed = 0;
     std::size_t damaged = 0;
@@ -353,12 +357,18 @@ const char* usageText() {
            "       tabulon-export [OPTIONS] DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export [OPTIONS] --all DIR DATABASE\n"
            "       tabulon-export [OPTIONS] --schema DATABASE [TABLE]\n"
+           "       tabulon-export [OPTIONS] --sqlite OUT DATABASE [TABLE...]\n"
+           "       tabulon-export [OPTIONS] --xlsx OUT DATABASE [TABLE...]\n"
+           "       tabulon-export [OPTIONS] --jsonl DATABASE TABLE [OUTPUT]\n"
            "       tabulon-export --help | --version\n"
            "  DATABASE                 ユーザー テーブルの名前を 1 行に 1 つずつ表示します\n"
            "  DATABASE TABLE           テーブルをタブ区切りテキストで標準出力に書き出します\n"
            "  DATABASE TABLE OUTPUT    OUTPUT に書き出します (既にある OUTPUT は --force のときだけ置き換えます)\n"
-           "  --all DIR                すべてのテーブルを DIR/TABLE.tsv (または .csv) に書き出します\n"
+           "  --all DIR                すべてのテーブルを DIR/TABLE.tsv (または .csv, .jsonl) に書き出します\n"
            "  --schema                 列ごとに 1 行: テーブル、列、型、サイズ、NULL または NOT NULL を表示します\n"
+           "  --sqlite OUT             テーブル (TABLE がなければすべて) を型のある列で SQLite のデータベース OUT に書き出します\n"
+           "  --xlsx OUT               テーブルごとに 1 つのワークシートにして Excel のブック OUT に書き出します\n"
+           "  --jsonl                  1 レコードを 1 行の JSON オブジェクトにして書き出します (JSON Lines, UTF-8)\n"
            "  --csv                    ウィンドウの TSV の代わりに CSV (RFC 4180) で書き出します\n"
            "  --portable               どのロケールでも同じに読み戻せる値で書き出します (ISO の日付、\".\" の数値)\n"
            "  --null TEXT              --portable で、空 (Null) のフィールドを TEXT で書きます\n"
@@ -372,6 +382,10 @@ const char* usageText() {
            "  --                       オプションの終わり ('-' で始まる名前のために)\n"
            "  --help, -h               この説明を表示します\n"
            "  --version                プログラムの名前とバージョンを表示します\n"
+           "例 (データベース全体を型とともに SQLite と Excel へ、1 つのテーブルを JSON Lines へ):\n"
+           "  $ tabulon-export --sqlite shop.db shop.mdb\n"
+           "  $ tabulon-export --xlsx shop.xlsx shop.mdb 顧客 注文\n"
+           "  $ tabulon-export --jsonl shop.mdb 顧客 customers.jsonl\n"
            "詳しくは tabulon-export(1) を参照してください。\n";
 }
 
@@ -405,12 +419,22 @@ int runExportCommand(const std::vector<std::string>& args) {
     format.record.portable = parsed->portable;
     format.record.nullText = parsed->nullText.value_or(std::string());
     format.record.header = !parsed->noHeader;
+    // JSON Lines are UTF-8, with the portable texts of the values.
+    format.jsonLines = parsed->jsonLines;
+    if (format.jsonLines) {
+        settings.encoding.name = "UTF-8";
+        format.record.portable = true;
+    }
     // Portable texts are made in UTF-8 and converted for the output, also
     // to the code page: no escape or quote can then fall inside a character.
-    format.record.textForm = parsed->portable ? platform::TextForm::Utf8 : settings.encoding.textForm();
+    format.record.textForm = format.record.portable ? platform::TextForm::Utf8 : settings.encoding.textForm();
     if (parsed->passwordStdin) settings.connect = passwordConnectText(readPasswordLine(STDIN_FILENO));
     const std::vector<std::string>& p = parsed->positional;
     try {
+        if (parsed->sqlite || parsed->xlsx)
+            return exportTables(parsed->sqlite ? TablesFormat::Sqlite : TablesFormat::Workbook,
+                                parsed->sqlite ? *parsed->sqlite : *parsed->xlsx, p[0],
+                                std::vector<std::string>(p.begin() + 1, p.end()), settings.force, settings.connect);
         if (parsed->schema) return listSchema(settings, p[0], p.size() == 2 ? std::optional<std::string>(p[1]) : std::nullopt);
         if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
         if (p.size() == 1) return listTables(settings, p[0]);

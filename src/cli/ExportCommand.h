@@ -4,10 +4,14 @@
 //   tabulon-export DATABASE                  the table names, one per line
 //   tabulon-export DATABASE TABLE [OUTPUT]   the table as tab-separated text
 //   tabulon-export --all DIR DATABASE        every table to a file in DIR
+//   tabulon-export --sqlite OUT DATABASE [TABLE...]
+//   tabulon-export --xlsx OUT DATABASE [TABLE...]
+//                                            the tables into one SQLite
+//                                            database or Excel workbook
 //
-// with the options that usageText lists (--csv, --encoding NAME, --bom,
-// --password-stdin, --force; the manual page data/tabulon-export.1.in says
-// what each does).
+// with the options that usageText lists (--csv, --jsonl, --encoding NAME,
+// --bom, --password-stdin, --force; the manual page data/tabulon-export.1.in
+// says what each does).
 //
 // Exit status: 0 on success, 1 after an error (its message on standard
 // error; with --all, when any table failed), 2 for a usage error, 3 when a

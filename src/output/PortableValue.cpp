@@ -56,10 +56,15 @@ void appendText(std::string& out, std::u16string_view text, TextForm form) {
 
 }  // namespace
 
-bool isNullValue(const Variant& value) {
+const Variant& valueBehindReferences(const Variant& value) {
     const Variant* v = &value;
     while (v->vt == (VT_BYREF | VT_VARIANT) && v->ref != nullptr) v = v->ref;
-    return v->vt == VT_NULL || v->vt == VT_EMPTY;
+    return *v;
+}
+
+bool isNullValue(const Variant& value) {
+    const VARTYPE vt = valueBehindReferences(value).vt;
+    return vt == VT_NULL || vt == VT_EMPTY;
 }
 
 void appendShortestDouble(std::string& out, double value) {
@@ -74,6 +79,15 @@ void appendShortestSingle(std::string& out, float value) {
     char buf[32];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, result.ptr);
+}
+
+double singleAsDouble(float value) {
+    if (!std::isfinite(value)) return value;
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    double out = 0;
+    std::from_chars(buf, written.ptr, out);
+    return out;
 }
 
 void appendScaled(std::string& out, bool negative, unsigned __int128 magnitude, unsigned scale) {
@@ -150,8 +164,7 @@ std::u16string_view guidText(std::u16string_view engineText) {
 }
 
 void appendPortableValue(std::string& out, const Variant& value, db::FieldType type, TextForm form) {
-    const Variant* v = &value;
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->ref != nullptr) v = v->ref;
+    const Variant* v = &valueBehindReferences(value);
     switch (v->vt) {
         case VT_I1: db::appendInteger(out, v->i1); return;
         case VT_UI1: db::appendInteger(out, v->ui1); return;

@@ -34,6 +34,9 @@
 
 namespace output {
 
+// The value a by-reference value links to (through every link), or the
+// value itself.
+const platform::Variant& valueBehindReferences(const platform::Variant& value);
 // Whether the value is Null or Empty (also behind by-reference links).
 bool isNullValue(const platform::Variant& value);
 
@@ -48,6 +51,10 @@ void appendPortableValue(std::string& out, const platform::Variant& value, db::F
 // The pieces.
 void appendShortestDouble(std::string& out, double value);
 void appendShortestSingle(std::string& out, float value);
+// The double that a Single's shortest text reads back as (0.1 for the
+// Single 0.1, not the 0.100000001490116 it widens to): the number a typed
+// target stores for it, the same number as its portable text.
+double singleAsDouble(float value);
 // A count of 10^-scale units exactly, with `scale` decimals.
 void appendScaled(std::string& out, bool negative, unsigned __int128 magnitude, unsigned scale);
 void appendCurrency(std::string& out, std::int64_t units);

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cctype>
 #include <locale.h>
@@ -84,6 +85,18 @@ Rows readBack(const QStringList& args, const QString& python) {
         }
     }
     return rows;
+}
+
+QJsonValue readBackJson(const QStringList& args, const QString& python) {
+    const std::string json = readBackText(args, python);
+    QJsonParseError error;
+    // A top-level array or object: wrapped, so that either parses.
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString("[" + json + "]"), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        ADD_FAILURE() << "readback.py printed no JSON: " << json.substr(0, 200);
+        return {};
+    }
+    return doc.array().at(0);
 }
 
 std::string hexBytes(std::string_view hex) {

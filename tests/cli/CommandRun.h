@@ -1,6 +1,7 @@
 #pragma once
 // Runs tabulon-export as a separate process, as a script would.
 
+#include <QJsonValue>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -37,6 +38,9 @@ std::string readBackText(const QStringList& args, const QString& python = QStrin
 // The rows it reads, a JSON null as nullopt.
 using Rows = std::vector<std::vector<std::optional<std::string>>>;
 Rows readBack(const QStringList& args, const QString& python = QStringLiteral("python3"));
+
+// What it prints for `args`, parsed as JSON.
+QJsonValue readBackJson(const QStringList& args, const QString& python = QStringLiteral("python3"));
 
 // Bytes from hexadecimal digits (spaces are left out): "41 0d0a" is "A\r\n".
 std::string hexBytes(std::string_view hex);

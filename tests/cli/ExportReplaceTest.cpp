@@ -77,6 +77,13 @@ std::string writeBigTable(const std::string& path, int rows, bool badDateLast = 
     return path;
 }
 
+// A file size limit as `ulimit -f` sets it; the program itself ignores
+// SIGXFSZ, so that the write fails with its reason.
+void limitFileSize() {
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // The reader process started by `parent`, once there is one.
 pid_t readerOf(pid_t parent) {
     for (int tries = 0; tries < 2000; ++tries) {
@@ -131,12 +138,8 @@ TEST_F(ExportReplaceTest, AnExportThatFailsMidwayLeavesTheEarlierFileAndNothingE
         std::string err;
     } cases[] = {
         {"a value that cannot be converted", bad, nullptr, false, ""},
-        {"a file size limit (ulimit -f)", good,
-         [] {
-             const rlimit limit{1 << 20, 1 << 20};
-             setrlimit(RLIMIT_FSIZE, &limit);
-         },
-         false, "ストリームへの書き込みエラー。ファイルサイズの上限を超えました\n"},
+        {"a file size limit (ulimit -f)", good, limitFileSize, false,
+         "ストリームへの書き込みエラー。ファイルサイズの上限を超えました\n"},
         {"the reader process killed", good, nullptr, true, "データベース形式 '" + good + "' を認識できません。\n"},
     };
     for (const Case& c : cases) {
@@ -343,6 +346,53 @@ TEST_F(ExportReplaceTest, TheDatabaseItselfIsNeverTheOutput) {
         EXPECT_EQ(readFile(db), before);
     }
     EXPECT_EQ(namesIn(data.path()), (std::vector<std::string>{"db.mdb", "hard.mdb", "link.mdb"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The SQLite database, the workbook and the JSON Lines the same: whole or
+// not there, the earlier file kept, nothing partial left, also when a signal
+// ends the command or a value fails at the last record.
+TEST_F(ExportReplaceTest, TheTypedTargetsToo) {
+    const std::string big = writeBigTable(data.file("big.mdb"), 30000);
+    const std::string bad = writeBigTable(data.file("bad.mdb"), 30000, true);
+    struct Target {
+        const char* option;
+        std::string out;
+    } targets[] = {{"--sqlite", dir.file("out.db")}, {"--xlsx", dir.file("out.xlsx")}, {"--jsonl", dir.file("out.jsonl")}};
+    std::filesystem::remove(out);
+    for (const Target& t : targets) writeFile(t.out, kEarlier);
+    const std::vector<std::string> files = namesIn(dir.path());
+    auto args = [](const Target& t, const std::string& db) {
+        return std::string(t.option) == "--jsonl" ? std::vector<std::string>{"--force", t.option, db, "big", t.out}
+                                                   : std::vector<std::string>{"--force", t.option, t.out, db};
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.option);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal);
+            const pid_t child = startExport(args(t, big), data.file("err"));
+            bool started = false;
+            for (int i = 0; i < 4000 && !(started = partialFileIn(dir.path())); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_TRUE(started) << "the export wrote nothing";
+            kill(child, signal);
+            EXPECT_EQ(waitFor(child), 128 + signal);
+            EXPECT_EQ(readFile(t.out), kEarlier);
+            EXPECT_EQ(namesIn(dir.path()), files);
+        }
+        EXPECT_EQ(waitFor(startExport(args(t, bad), data.file("err"))), 1);
+        EXPECT_FALSE(readFile(data.file("err")).empty());
+        EXPECT_EQ(readFile(t.out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), files);
+        // A disk that fills while the library writes (a file size limit).
+        EXPECT_EQ(waitFor(startExport(args(t, big), data.file("err"), limitFileSize)), 1);
+        EXPECT_FALSE(readFile(data.file("err")).empty());
+        EXPECT_EQ(readFile(t.out), kEarlier);
+        EXPECT_EQ(namesIn(dir.path()), files);
+    }
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ TEST_F(ManualExamplesTest, TheManualPagesExamplesRunAsWritten) {
     EXPECT_NE(readText(dir.file("customers-euc.tsv")).find("\xBB\xB3\xC5\xC4"), std::string::npos);
     EXPECT_NE(readText(dir.file("customers-sjis.tsv")).find("\x8E\x52\x93\x63"), std::string::npos);
     EXPECT_TRUE(readText(dir.file("customers.csv")).starts_with("\xEF\xBB\xBF"));
+    // The typed targets: a SQLite database, workbooks (zip files), JSON Lines.
+    EXPECT_TRUE(readText(dir.file("shop.db")).starts_with(std::string("SQLite format 3\0", 16)));
+    for (const char* book : {"shop.xlsx", "two.xlsx"}) EXPECT_TRUE(readText(dir.file(book)).starts_with("PK\x03\x04")) << book;
+    EXPECT_TRUE(readText(dir.file("customers.jsonl")).starts_with("{\"番号\":1,\"名前\":\"山田 太郎\","));
+    EXPECT_EQ(readText(dir.file("json/顧客.jsonl")), readText(dir.file("customers.jsonl")));
 }
 
 TEST_F(ManualExamplesTest, TheReadmesExamplesRunAsWritten) {
@@ -153,6 +158,8 @@ TEST_F(ManualExamplesTest, TheReadmesExamplesRunAsWritten) {
     ASSERT_GE(commands.size(), 5u);
     runAll(commands);
     EXPECT_TRUE(std::filesystem::exists(dir.file("export/顧客.csv")));
+    for (const char* file : {"shop.db", "shop.xlsx", "customers.jsonl"})
+        EXPECT_TRUE(std::filesystem::exists(dir.file(file))) << file;
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ TEST_F(ReaderReapingTest, NoReaderOutlivesARunThatSucceedsOrFails) {
         {"a table to standard output", {database, "big"}, 0},
         {"a table to a file", {database, "big", dir.file("out.tsv"), "--force"}, 0},
         {"every table", {"--all", dir.file("all"), "--force", database}, 0},
+        {"a SQLite database", {"--sqlite", dir.file("out.db"), "--force", database}, 0},
+        {"a workbook", {"--xlsx", dir.file("out.xlsx"), "--force", database}, 0},
         {"a missing table", {database, "NoSuchTable"}, 1},
         {"an output that exists", {database, "big", dir.file("out.tsv")}, 1},
         {"an output that cannot be written", {database, "big", "/dev/full", "--force"}, 1},

@@ -12,6 +12,17 @@ program's own, for the tests of tests/cli:
                                             (hexadecimal, little-endian); prints "ok N"
   readback.py xlsx PATH                     the cells of the first sheet (openpyxl), as JSON:
                                             texts as they are, numbers as repr() writes them
+  readback.py sqlite PATH                   every table of a SQLite database (Python's sqlite3), as
+                                            JSON: {"tables": [{"name", "columns": [[NAME, DECLARED
+                                            TYPE]], "count", "rows": [[[typeof(), VALUE]]]}]}; a REAL
+                                            as repr(), a BLOB in hexadecimal
+  readback.py workbook PATH                 every sheet of a workbook (openpyxl), as JSON: {"sheets":
+                                            [{"name", "freeze", "rows": [[[KIND, VALUE, NUMBER FORMAT,
+                                            BOLD]]]}]}, KIND one of s (text), n (number), b (boolean),
+                                            d (date and time), t (time), null (empty)
+  readback.py jsonl PATH                    the lines of a JSON Lines file (Python's json), each
+                                            [[KEY, TYPE, VALUE]] with TYPE the Python type's name;
+                                            fails unless every line is an object
 """
 import csv
 import json
@@ -85,6 +96,84 @@ def read_xlsx(path):
     return rows
 
 
+def read_sqlite(path):
+    import sqlite3
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    db.text_factory = str
+    tables = []
+    names = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")]
+    def q(name):
+        return '"' + name.replace('"', '""') + '"'
+    for name in names:
+        quoted = q(name)
+        columns = [[r[1], r[2]] for r in db.execute(f"PRAGMA table_info({quoted})")]
+        selected = ", ".join(f"typeof({q(column)}), {q(column)}" for column, _ in columns)
+        rows = []
+        for r in db.execute(f"SELECT {selected} FROM {quoted} ORDER BY rowid"):
+            row = []
+            for kind, value in zip(r[0::2], r[1::2]):
+                if kind == "real":
+                    value = repr(value)
+                elif kind == "blob":
+                    value = bytes(value).hex()
+                elif kind == "integer":
+                    value = str(value)
+                row.append([kind, value])
+            rows.append(row)
+        count = db.execute(f"SELECT count(*) FROM {quoted}").fetchone()[0]
+        tables.append({"name": name, "columns": columns, "count": count, "rows": rows})
+    return {"tables": tables}
+
+
+def read_workbook(path):
+    """Every cell as [KIND, VALUE, NUMBER FORMAT, BOLD]; a text with Excel's
+    _xHHHH_ escapes undone, as Excel reads it (openpyxl leaves them in the
+    texts of cells written inline)."""
+    import datetime
+    import openpyxl
+    from openpyxl.utils.escape import unescape
+    book = openpyxl.load_workbook(path)
+    sheets = []
+    for sheet in book.worksheets:
+        rows = []
+        for row in sheet.iter_rows():
+            cells = []
+            for cell in row:
+                value = cell.value
+                if value is None:
+                    kind = None
+                elif isinstance(value, str):
+                    kind, value = "s", unescape(value)
+                elif isinstance(value, bool):
+                    kind, value = "b", "true" if value else "false"
+                elif isinstance(value, (int, float)):
+                    kind, value = "n", repr(value)
+                elif isinstance(value, datetime.datetime):
+                    kind, value = "d", value.isoformat(sep=" ")
+                elif isinstance(value, datetime.time):
+                    kind, value = "t", value.isoformat()
+                else:
+                    kind, value = type(value).__name__, str(value)
+                cells.append([kind, value, cell.number_format, bool(cell.font.b)])
+            rows.append(cells)
+        sheets.append({"name": sheet.title, "freeze": sheet.freeze_panes, "rows": rows})
+    return {"sheets": sheets}
+
+
+def read_jsonl(path):
+    data = open(path, "rb").read()
+    if data and not data.endswith(b"\n"):
+        raise SystemExit("the last line has no LF")
+    lines = []
+    for number, line in enumerate(data.decode("utf-8").split("\n")[:-1] if data else [], 1):
+        record = json.loads(line)
+        if not isinstance(record, dict):
+            raise SystemExit(f"line {number} is no object")
+        lines.append([[key, type(value).__name__, repr(value) if isinstance(value, float) else value]
+                      for key, value in record.items()])
+    return lines
+
+
 def main(args):
     what = args[0]
     if what == "csv":
@@ -95,6 +184,12 @@ def main(args):
         return check_numbers(args[1], int(args[2]), args[3], args[4])
     elif what == "xlsx":
         out = read_xlsx(args[1])
+    elif what == "sqlite":
+        out = read_sqlite(args[1])
+    elif what == "workbook":
+        out = read_workbook(args[1])
+    elif what == "jsonl":
+        out = read_jsonl(args[1])
     else:
         raise SystemExit(__doc__)
     sys.stdout.buffer.write(json.dumps(out, default=str).encode("utf-8"))

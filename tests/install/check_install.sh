@@ -85,7 +85,10 @@ for package in tabulon tabulon-export; do
   cmp -s <(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed 's/^ //; s/^\.$//') \
     <(sed -n '/^Permission is hereby granted/,$p' "$(dirname "$0")/../../LICENSE") \
     || fail "$package's copyright file and LICENSE differ"
-  for library in 'libmdb.*LGPL-2+' 'GLib.*LGPL-2.1+' 'libseccomp.*LGPL-2.1' 'Qt 6.*LGPL-3 or GPL-2'; do
+  libraries=('libmdb.*LGPL-2+' 'GLib.*LGPL-2.1+' 'libseccomp.*LGPL-2.1' 'Qt 6.*LGPL-3 or GPL-2')
+  # The command's own targets: SQLite databases and Excel workbooks.
+  [ "$package" = tabulon-export ] && libraries+=('SQLite.*public domain' 'libxlsxwriter.*BSD-2-Clause' 'minizip.*Zlib')
+  for library in "${libraries[@]}"; do
     grep -q "$library" "$copyright" || fail "$package's copyright file does not list $library"
   done
   zcat "$prefix/share/doc/$package/changelog.gz" | head -n 1 | grep -q "^tabulon ($version)" \
@@ -127,6 +130,14 @@ cmp -s "$work/out.tsv" "$work/ref.tsv" || fail "installed export differs from th
 cmp -s "$work/big.tsv" "$work/big-ref.tsv" || fail "installed export of dates differs from the build's"
 [ -n "$(find "$prefix/libexec/tabulon/tabulon-regional.so" -perm -u+x 2>/dev/null)" ] \
   && fail "the regional settings' module is executable"
+# The SQLite and Excel targets, through the system's libraries.
+"$prefix/bin/tabulon-export" --sqlite "$work/db.sqlite" "$work/db.mdb" || fail "installed tabulon-export cannot write SQLite"
+"$prefix/bin/tabulon-export" --xlsx "$work/db.xlsx" "$work/db.mdb" || fail "installed tabulon-export cannot write a workbook"
+tables=$(python3 -c 'import sqlite3, sys; print(" ".join(r[0] for r in sqlite3.connect(sys.argv[1]).execute(
+  "SELECT name FROM sqlite_master WHERE type = '"'table'"' ORDER BY name")))' "$work/db.sqlite")
+[ "$tables" = "t0001 t0002 t0003" ] || fail "installed --sqlite wrote the tables: $tables"
+python3 -c 'import sys, zipfile; sys.exit("xl/worksheets/sheet3.xml" not in zipfile.ZipFile(sys.argv[1]).namelist())' \
+  "$work/db.xlsx" || fail "installed --xlsx wrote no third sheet"
 [ "$("$prefix/bin/tabulon-export" --version)" = "tabulon-export $version" ] || fail "--version"
 [ "$("$prefix/bin/tabulon" --version)" = "tabulon $version" ] || fail "tabulon --version"
 # Without the installed reader it fails: it was that reader it used.
@@ -154,9 +165,9 @@ for package in tabulon tabulon-export; do
   depends=$(dpkg-deb -f "$deb" Depends)
   if [ "$package" = tabulon ]; then
     wanted="tabulon-export libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-wine fonts-ipafont-gothic"
-    unwanted=""
+    unwanted="libsqlite3-0 libxlsxwriter4"
   else
-    wanted="libmdb3 libseccomp2 libc6"  # GLib comes with libmdb3
+    wanted="libmdb3 libseccomp2 libsqlite3-0 libxlsxwriter4 libc6"  # GLib comes with libmdb3
     unwanted="libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-wine fonts-ipafont-gothic"
   fi
   for d in $wanted; do

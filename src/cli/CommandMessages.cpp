@@ -1,0 +1,48 @@
+#include "cli/CommandMessages.h"
+
+#include <unistd.h>
+
+#include "jet/Messages.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/MessageFormat.h"
+
+namespace cli {
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::string oneLine(const std::string& message) {
+    std::string line;
+    line.reserve(message.size());
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') ++i;
+            line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+void reportError(const std::string& message) { writeAll(STDERR_FILENO, oneLine(message) + "\n"); }
+
+std::string damageText(const std::string& table, const std::pair<long long, long long>& damage) {
+    return platform::formatMessage(platform::T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
+                                   {table, std::to_string(damage.second), std::to_string(damage.first)});
+}
+
+const std::string& notThereText() {
+    static const std::string text = platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
+    return text;
+}
+
+}  // namespace cli

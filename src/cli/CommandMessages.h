@@ -1,0 +1,29 @@
+#pragma once
+// tabulon-export's lines on standard error: a message in one line, the
+// report of a damaged table, and the engine's text for a table that is not
+// there.
+
+#include <string>
+#include <utility>
+
+namespace cli {
+
+// Writes all of `text` to `fd` (a failure is not worth another error).
+void writeAll(int fd, const std::string& text);
+
+// A message as one line: the line breaks that some messages hold become
+// spaces. (The window's error display adds a "." to a message that ends in
+// another character; a command's messages are written as they are.)
+std::string oneLine(const std::string& message);
+
+// Writes the message to standard error as one line.
+void reportError(const std::string& message);
+
+// The report of a damaged table: the records that could be read were
+// written. `damage` is records read, records announced.
+std::string damageText(const std::string& table, const std::pair<long long, long long>& damage);
+
+// The engine's description of a name that its collection does not hold.
+const std::string& notThereText();
+
+}  // namespace cli

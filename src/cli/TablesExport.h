@@ -1,0 +1,24 @@
+#pragma once
+// tabulon-export --sqlite OUT and --xlsx OUT: the tables of a database (every
+// user table of its list, or those named) into one file, a SQLite database
+// or an Excel workbook (output/TablesFile.h), table after table, with the
+// progress line on a terminal. The file is written beside OUT and takes its
+// place only when every table is in it; an existing OUT is replaced only
+// with `force`. A damaged table is written as far as it could be read and
+// reported on standard error; the other tables are still written.
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class TablesFormat { Sqlite, Workbook };
+
+// Returns the exit status (kExitOk, or kExitDamaged when a table was
+// damaged); an error is raised, with OUT as it was. `tables` and the names
+// in messages are in the code page; a named table is written under the name
+// the database gives it, once.
+int exportTables(TablesFormat format, const std::string& output, const std::string& database,
+                 const std::vector<std::string>& tables, bool force, const std::string& connect);
+
+}  // namespace cli
