@@ -107,6 +107,7 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
     target->finish();
     target.reset();
     file.close();
+    if (!file.ownerNote().empty()) writeAll(STDERR_FILENO, file.ownerNote() + "\n");
     return damaged ? kExitDamaged : kExitOk;
 }
 

@@ -275,14 +275,23 @@ TEST_F(ExportReplaceTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheUserMay) {
          "ファイル \"" + out + "\" の所有者 " + rootName.substr(0, rootName.find(':')) + ":" + std::to_string(kGroup) +
              " を保てませんでした。新しいファイルの所有者は 4321:4322 です\n"},
     };
+    // The TSV and a typed target, each with the start of what it writes.
+    const struct {
+        std::vector<std::string> args;
+        std::string begins;
+    } targets[] = {
+        {{"--force", db, "big", out}, "id\ttext\twhen\r"},
+        {{"--force", "--sqlite", out, db, "big"}, std::string("SQLite format 3\0", 16)},
+    };
+    for (const auto& target : targets)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.who);
+        SCOPED_TRACE(std::string(c.who) + ", " + target.args[1]);
         writeFile(out, kEarlier);
         ASSERT_EQ(chown(out.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(chmod(out.c_str(), 0664), 0);
-        EXPECT_EQ(waitFor(startExport({"--force", db, "big", out}, data.file("err"), c.inChild)), 0);
+        EXPECT_EQ(waitFor(startExport(target.args, data.file("err"), c.inChild)), 0);
         EXPECT_EQ(readFile(data.file("err")), c.err);
-        EXPECT_EQ(readFile(out).substr(0, 13), "id\ttext\twhen\r");
+        EXPECT_EQ(readFile(out).substr(0, target.begins.size()), target.begins);
         struct stat st {};
         ASSERT_EQ(stat(out.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, c.ownerAfter);
