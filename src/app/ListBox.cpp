@@ -60,6 +60,13 @@ void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& pre
     setAttribute(Qt::WA_InputMethodEnabled, true);
 }
 
+QVariant TListBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The view also switches them off where it takes the focus; the list
+    // takes input-method text at any time.
+    if (query == Qt::ImEnabled) return true;
+    return QListWidget::inputMethodQuery(query);
+}
+
 const std::string& TListBox::itemText(int index) const {
     if (index < 0 || index >= itemCount()) {
         char text[256];

@@ -62,6 +62,7 @@ protected:
     // The item views switch input methods off at every change of the
     // current item (their items are not editable); the list keeps them on.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     // Selects an item the user chose and raises the notification when the
