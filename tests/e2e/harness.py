@@ -282,12 +282,20 @@ class WindowTest(unittest.TestCase):
             self.x("keyup", modifier)
 
     def close_box(self):
-        """A click on the close box of the main window's frame (openbox puts
-        it at the right end of the title bar)."""
-        extents = run("xprop", "-id", self.main, "_NET_FRAME_EXTENTS", env=self.screen.env).stdout.decode()
-        left, right, top, bottom = (int(n) for n in extents.split("=")[1].split(","))
-        self.x("mousemove", str(self.geometry["X"] + self.geometry["WIDTH"] + right - 10),
-               str(self.geometry["Y"] - top // 2))
+        """A click on the close box of the main window's frame: openbox puts
+        it at the right end of the title bar, at the top of the frame window
+        (the window below the root that holds the program's window)."""
+        frame, parent = self.main, None
+        while True:
+            tree = run("xwininfo", "-id", frame, "-tree", env=self.screen.env).stdout.decode()
+            parent = tree.split("Parent window id: ")[1].split()[0]
+            if "(the root window)" in tree.split("Parent window id: ")[1].splitlines()[0]:
+                break
+            frame = parent
+        info = run("xwininfo", "-id", frame, env=self.screen.env).stdout.decode()
+        value = {line.split(":")[0].strip(): line.split(":")[1].strip() for line in info.splitlines() if ":" in line}
+        left, top = int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"])
+        self.x("mousemove", str(left + int(value["Width"]) - 10), str(top + 10))
         self.x("click", "1")
 
     def active_name(self):
