@@ -4,8 +4,10 @@
 set -euo pipefail
 
 # fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
-# end-to-end tests of the window under Xvfb (tests/e2e). python3-openpyxl:
-# reading back spreadsheets in the export tests.
+# end-to-end tests of the window under Xvfb (tests/e2e); ibus and ibus-anthy
+# (with python3-gi, which the Anthy engine runs on): the real input method
+# those tests type Japanese through (test-only, not shipped).
+# python3-openpyxl: reading back spreadsheets in the export tests.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
@@ -15,6 +17,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core fonts-wine
   xvfb xauth imagemagick x11-utils
   openbox xdotool xclip python3 python3-openpyxl
+  ibus ibus-anthy python3-gi
   locales time
   qt6-translations-l10n
   libseccomp-dev
