@@ -52,17 +52,12 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAttribute(Qt::WA_InputMethodEnabled, true);
-}
-
-void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListWidget::currentChanged(current, previous);
-    setAttribute(Qt::WA_InputMethodEnabled, true);
 }
 
 QVariant TListBox::inputMethodQuery(Qt::InputMethodQuery query) const {
-    // The view also switches them off where it takes the focus; the list
-    // takes input-method text at any time.
+    // The item views switch input methods off (their widget attribute) at
+    // each change of the current item, their items not being editable; the
+    // list takes input-method text at any time.
     if (query == Qt::ImEnabled) return true;
     return QListWidget::inputMethodQuery(query);
 }

@@ -59,9 +59,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyboardSearch(const QString&) override {}
-    // The item views switch input methods off at every change of the
-    // current item (their items are not editable); the list keeps them on.
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Input methods stay on, whatever the current item.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
