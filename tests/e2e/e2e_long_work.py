@@ -25,43 +25,34 @@ class LongWorkTest(harness.WindowTest):
 
     def test_while_a_long_load_runs_the_window_repaints_and_one_close_ends_the_program(self):
         self.open_database(self.big)
-        idle_progress = self.progress_area()
         idle_grid = self.grab(143 + 2, 45 + 30, 200, 150)
         self.click_item(0)
         # The progress shows at the right of the status bar once the load has
         # run half a second; looked at twice a second apart, it has changed and
         # the grid shows rows: the window repaints while the table loads.
-        deadline = time.monotonic() + WAIT
-        first = idle_progress
-        while first == idle_progress and time.monotonic() < deadline and self.program.poll() is None:
-            time.sleep(0.1)
-            first = self.progress_area()
-        if first == idle_progress:
-            self.skipTest("the table loaded before its progress showed: this build reads it too fast to look")
+        idle, first = self.wait_for_progress()
         self.assertTrue(self.grab(143 + 2, 45 + 30, 200, 150) != idle_grid, "the grid shows no rows")
         time.sleep(1.0)
         second = self.progress_area()
-        self.assertTrue(second != idle_progress, "the load ended before the second look")
+        self.assertTrue(second != idle, "the load ended before the second look")
         self.assertTrue(second != first, "the progress was not repainted")
         # One close of the window (openbox closes it on Alt+F4) ends the
         # program at once, with no message.
-        closed = time.monotonic()
         self.key("alt+F4")
-        try:
-            status = self.program.wait(WAIT)
-        except subprocess.TimeoutExpired:
-            self.fail("the program did not end after one close (active window: %r)" % self.active_name())
-        self.assertEqual(status, 0, self.program.stderr.read().decode(errors="replace"))
-        self.assertLess(time.monotonic() - closed, 10.0)
+        self.assert_ends_at_once()
 
-    def test_escape_during_a_load_then_the_export_writes_only_the_records_read(self):
-        self.open_database(self.big)
-        self.click_item(0)
+    def cancel_with_escape(self):
+        """Escape once the load shows: the cancel's message, then the window."""
         self.wait_for_progress()
         self.key("Escape")
         self.assertIn("テーブルの読み込みを中止しました", self.error_text())
         self.key("Return")
         self.wait_main_active()
+
+    def test_escape_during_a_load_then_the_export_writes_only_the_records_read(self):
+        self.open_database(self.big)
+        self.click_item(0)
+        self.cancel_with_escape()
         self.assertIsNone(self.save(warning="n"))
         name, data = self.save(warning="y")
         self.assertEqual(name, "big.tsv")
@@ -78,11 +69,7 @@ class LongWorkTest(harness.WindowTest):
         self.assertTrue(data.endswith(b"\r\n"))
         # A click on the table shown loads it again.
         self.click_item(0)
-        self.wait_for_progress()
-        self.key("Escape")
-        self.assertIn("テーブルの読み込みを中止しました", self.error_text())
-        self.key("Return")
-        self.wait_main_active()
+        self.cancel_with_escape()
 
     def close_during(self, work, close):
         """Replaces an earlier export by a new one, or loads the table, and

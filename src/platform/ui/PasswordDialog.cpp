@@ -12,7 +12,8 @@
 namespace platform {
 
 namespace {
-constexpr int kEntryWidth = 240;
+// Wide enough for the prompt's path to wrap seldom.
+constexpr int kWidth = 360;
 }
 
 PasswordDialog::PasswordDialog(const std::string& prompt, QWidget* owner)
@@ -24,11 +25,12 @@ PasswordDialog::PasswordDialog(const std::string& prompt, QWidget* owner)
     auto* label = new QLabel(toQString(prompt), this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setFixedWidth(kWidth);
     label->setBuddy(entry_);
     // Password mode: the text shows as dots and cannot be copied or dragged
     // out; no undo history keeps it.
     entry_->setEchoMode(QLineEdit::Password);
-    entry_->setMinimumWidth(kEntryWidth);
+    entry_->setFixedWidth(kWidth);
     entry_->setObjectName(QStringLiteral("password"));
 
     auto* buttons = new QDialogButtonBox(this);
