@@ -37,7 +37,7 @@ public:
         return true;
     }
     int messageDlg(const std::string& text, platform::MsgDlgType, const std::vector<platform::MsgDlgBtn>&,
-                   QWidget*) override {
+                   QWidget*, std::optional<platform::MsgDlgBtn>) override {
         last = text;
         return platform::mrYes;
     }
@@ -45,6 +45,7 @@ public:
         std::fprintf(stderr, "error: %s\n", text.c_str());
         std::exit(1);
     }
+    std::optional<std::string> passwordDlg(const std::string&, QWidget*) override { return std::nullopt; }
     std::string last;
 };
 

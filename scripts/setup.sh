@@ -4,11 +4,13 @@
 set -euo pipefail
 
 # fonts-wine: the window's Tahoma. openbox, xdotool, xclip, python3: the
-# end-to-end tests of the window under Xvfb (tests/e2e). python3-openpyxl:
-# reading back spreadsheets in the export tests. libsqlite3-dev and
-# libxlsxwriter-dev: tabulon-export's SQLite and Excel targets (libminizip-dev:
-# the workbook read back once written); sqlite3: the command the benchmark of
-# --sqlite compares with.
+# end-to-end tests of the window under Xvfb (tests/e2e); ibus and ibus-anthy
+# (with python3-gi, which the Anthy engine runs on): the real input method
+# those tests type Japanese through (test-only, not shipped).
+# python3-openpyxl: reading back spreadsheets in the export tests.
+# libsqlite3-dev and libxlsxwriter-dev: tabulon-export's SQLite and Excel
+# targets (libminizip-dev: the workbook read back once written); sqlite3: the
+# command the benchmark of --sqlite compares with.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev
@@ -18,6 +20,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core fonts-wine
   xvfb xauth imagemagick x11-utils
   openbox xdotool xclip python3 python3-openpyxl
+  ibus ibus-anthy python3-gi
   locales time
   qt6-translations-l10n
   libseccomp-dev

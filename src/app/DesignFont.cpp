@@ -17,5 +17,8 @@ QFont designFont() {
     loadDesignFont();
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
+    // Tahoma's own hinting, made for this size; the system's Japanese font
+    // stands in only for the characters Tahoma lacks.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }

@@ -54,6 +54,14 @@ TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
+QVariant TListBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The item views switch input methods off (their widget attribute) at
+    // each change of the current item, their items not being editable; the
+    // list takes input-method text at any time.
+    if (query == Qt::ImEnabled) return true;
+    return QListWidget::inputMethodQuery(query);
+}
+
 const std::string& TListBox::itemText(int index) const {
     if (index < 0 || index >= itemCount()) {
         char text[256];
@@ -96,12 +104,16 @@ void TListBox::setItemIndex(int index) {
     setCurrentRow(index);
 }
 
-void TListBox::choose(int index) {
+void TListBox::choose(int index, bool byMouse) {
     if (index < 0 || index >= itemCount()) return;
     const bool changed = index != itemIndex();
     setItemIndex(index);
     scrollTo(model()->index(index, 0));
-    if (changed) emit clicked();
+    if (changed) {
+        emit clicked();
+    } else if (byMouse) {
+        emit reselected();
+    }
 }
 
 int TListBox::keyTarget(int key) const {
@@ -167,8 +179,9 @@ void TListBox::typeAhead(const QString& typed, quint64 stamp) {
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (isNavigationKey(event->key()) && (mods & ~Qt::ControlModifier) == 0) {
+    // With any modifier (Shift, Ctrl, Alt, Super): the view's own handling
+    // would move the highlight without loading the table under it.
+    if (isNavigationKey(event->key())) {
         if (itemCount() > 0) choose(keyTarget(event->key()));
         event->accept();
         return;
@@ -201,7 +214,7 @@ void TListBox::inputMethodEvent(QInputMethodEvent* event) {
 void TListBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid()) choose(index.row());
+        if (index.isValid()) choose(index.row(), true);
     }
     event->accept();
 }

@@ -2,8 +2,11 @@
 // The list box: single selection, items kept in the order they are added
 // (code page texts), and a type-ahead search. Its `clicked` notification is
 // raised once for every change of the selected item by the user (a mouse
-// click on an item, the arrow keys, Page Up and Down, Home, End) and by every
-// type-ahead selection, typed or committed by an input method.
+// click on an item, the arrow keys, Page Up and Down, Home, End, with any
+// modifier held) and by every type-ahead selection, typed or committed by an
+// input method; `reselected` by a mouse click on the item already selected.
+// The list takes text from an input method (Japanese typed through one joins
+// the search as typed characters do).
 //
 // The selection is the one the user sees: `itemIndex` is the selected item
 // or -1, and the view's current item follows it. Taking the focus selects
@@ -46,6 +49,7 @@ public:
 
 signals:
     void clicked();
+    void reselected();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,11 +59,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyboardSearch(const QString&) override {}
+    // Input methods stay on, whatever the current item.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     // Selects an item the user chose and raises the notification when the
-    // selection changed.
-    void choose(int index);
+    // selection changed (`reselected` for a mouse click that did not).
+    void choose(int index, bool byMouse = false);
     int keyTarget(int key) const;
     // Backspace when `typed` is empty; `stamp` is the key event's time, 0
     // when it has none.

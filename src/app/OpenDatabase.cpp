@@ -6,9 +6,13 @@
 #include <QMimeData>
 #include <QUrl>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Unit1.h"
+#include "db/TableList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WorkRunner.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/QtText.h"
 
@@ -34,6 +38,8 @@ void TForm1::openDatabase(const std::string& path) {
     // The next open dialog offers this path, as after the dialog's own choice.
     OpenDialog1.fileName = path;
     edtFileName->setAnsiText(path);
+    // The password of the database open before is forgotten.
+    password_.forget();
     TableListSet();
     // Once the list is filled: not after a failure of the listing.
     afterWork([this] { sgTableClear(); });
@@ -48,5 +54,20 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (!file) return;
     event->acceptProposedAction();
     const std::string path = platform::fromQString(*file);
-    platform::guard([this, &path] { openDatabase(path); });
+    platform::guard([this, &path] { openDroppedFile(path); });
+}
+
+void TForm1::openDroppedFile(const std::string& path) {
+    // A drop is easily a slip of the mouse: a file that is not a database is
+    // refused with the open command's message before anything changes. A
+    // database that asks for its password is opened, and asks.
+    work().start(std::string(), [path](platform::Work& work) {
+        std::vector<std::string> names;
+        try {
+            db::readTableList(path, std::string(), names, work);
+        } catch (const std::exception& error) {
+            if (!db::isPasswordRefused(error)) throw;
+        }
+    });
+    afterWork([this, path] { openDatabase(path); });
 }

@@ -135,6 +135,11 @@ void TForm1::connectCommands() {
     connect(O1, &QAction::triggered, this, command(&TForm1::btnFileSetClick));
     connect(btnFileSet, &QPushButton::clicked, this, command(&TForm1::btnFileSetClick));
     connect(LboxTableName, &TListBox::clicked, this, command(&TForm1::LboxTableNameClick));
+    // A click on the table shown loads it again when its load was cancelled
+    // or failed: the grid does not hold it whole.
+    connect(LboxTableName, &TListBox::reselected, this, [this, load = command(&TForm1::LboxTableNameClick)] {
+        if (shownLoad_.state == db::TableLoad::Cancelled || shownLoad_.state == db::TableLoad::Failed) load();
+    });
     connect(SVP1, &QAction::triggered, this, command(&TForm1::SVP1Click));
     connect(mnuExit, &QAction::triggered, this, command(&TForm1::mnuExitClick));
     connect(mnuAutoSizeCol, &QAction::triggered, this, command(&TForm1::mnuAutoSizeColClick));

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/DatabasePassword.h"
 #include "app/Edit.h"
 #include "app/ListBox.h"
 #include "app/StatusBar.h"
+#include "db/TableView.h"
 #include "grid/StringGrid.h"
 #include "platform/ui/Dialogs.h"
 
@@ -61,8 +63,17 @@ public:
     void mnuExitClick();
 
     // The open command's work on a database chosen by the dialog, the
-    // command line or a drop: the path, the table list, the empty grid.
+    // command line or a drop: the path, the table list, the empty grid. A
+    // database with a password asks for it.
     void openDatabase(const std::string& path);
+    // A dropped file: opened as the open dialog's choice once the engine
+    // has opened it as a database; otherwise its error is shown and the
+    // database open before stays open.
+    void openDroppedFile(const std::string& path);
+
+    // How the load of the table the grid shows ended (complete before any
+    // load).
+    const db::TableLoad& shownLoad() const { return shownLoad_; }
 
     // Operations on the controls.
     void TableListSet();
@@ -93,10 +104,18 @@ private:
     // Runs `step` of a command once the work that the command started has
     // ended without an error (at once when it started none).
     void afterWork(std::function<void()> step);
+    // The listing was refused for the database's password: shows the
+    // engine's message for a password given, asks for one, and lists the
+    // tables again with it; the open ends without a message at Cancel.
+    void askPassword(const std::exception_ptr& refusal);
+    // The export of a table not shown whole asks first; false for No.
+    bool confirmIncompleteExport();
 
     platform::AnchoredArea* client_;
     ProgressPanel* progress_;
     std::unique_ptr<platform::WorkRunner> work_;
+    db::TableLoad shownLoad_{db::TableLoad::Complete};
+    app::DatabasePassword password_;
 };
 
 // The one main window while the program runs.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DesignFont.h"
 #include "app/Unit1.h"
 #include "jet/Engine.h"
 #include "jet/ReaderLaunch.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     if (widgetTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&widgetTexts);
+    // Tahoma is the font of the whole program: the window, its menus, the
+    // message boxes and dialogs, the status bar. The system's Japanese font
+    // draws only the characters Tahoma lacks.
+    QApplication::setFont(designFont());
     jet::registerEngine();
     // A reader process started ahead: the open command need not wait for one.
     jet::keepReaderReady(true);

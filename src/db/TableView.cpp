@@ -4,35 +4,33 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <memory>
-#include <vector>
 
 #include "db/TableReading.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/MessageFormat.h"
 
 namespace db {
 
 namespace {
 
-// The header row and the end marker row.
-constexpr long long kAddedRows = 2;
-constexpr const char* kEndMarker = "[EOF]";
 // The rows of the first block go to the grid at once, so that the first
 // screen shows soon; each block after it holds twice the rows of the one
 // before, up to the largest. A block read for longer than the handing
-// interval goes as far as it is filled.
+// interval goes as far as it is filled. Blocks are sized by the records
+// that come, never by the count the table announces.
 constexpr int kFirstBlockRows = 64;
 constexpr int kLargestBlockRows = 65536;
 constexpr std::chrono::milliseconds kHandEvery{200};
 constexpr int kRecordsPerClockReading = 256;
 
 // Writes what the engine reads into blocks of rows and posts them, and every
-// other change, to the model. The grid's size is set once for the columns
-// and once for the rows; records that fall beyond the rows are read but not
-// shown, and the end marker takes the last row.
+// other change, to the model. The grid grows by the records read; the end
+// marker follows the last of them.
 class ModelSink : public TableSink {
 public:
-    ModelSink(grid::GridModel& model, platform::Work& work) : model_(model), work_(work) {}
+    ModelSink(grid::GridModel& model, platform::Work& work, TableLoad& load)
+        : model_(model), work_(work), load_(load) {}
     void setColumnCount(int fields) override {
         fields_ = fields;
         post([fields](grid::GridModel& m) { m.setColCount(fields); });
@@ -42,48 +40,49 @@ public:
     }
     void setRecordCount(long long records) override {
         work_.setTotal(records);
-        rows_ = static_cast<int>(std::min<long long>(records + kAddedRows, std::numeric_limits<int>::max()));
-        const int rows = rows_;
-        post([rows](grid::GridModel& m) { m.beginRows(rows); });
+        load_.announced = records;
+        post([](grid::GridModel& m) { m.beginRows(); });
         lastHanded_ = std::chrono::steady_clock::now();
     }
     void setCell(int c, int row, std::string&& text) override {
-        if (row >= rows_) return;
         if (!block_) startBlock(row);
         block_->set(c, row - blockFirst_, text);
         cellsOfRow_ = c + 1;  // the fields come in order
     }
     void recordDone(int row) override {
+        // A record without fields is a row all the same.
+        if (!block_) startBlock(row);
         cellsOfRow_ = 0;
-        if (block_ && row < rows_) {
-            filled_ = row - blockFirst_ + 1;
-            if (filled_ == block_->rows() || (row % kRecordsPerClockReading == 0 && handingDue())) handBlock();
-        }
+        filled_ = row - blockFirst_ + 1;
+        load_.read = row;
+        if (filled_ == block_->rows() || (row % kRecordsPerClockReading == 0 && handingDue())) handBlock();
         work_.step(row);
     }
     void finish() override {
         handBlock();
-        const int last = rows_ - 1;
-        const int fields = fields_;
-        post([last, fields](grid::GridModel& m) {
-            m.setCell(0, last, kEndMarker);
-            for (int c = 1; c < fields; ++c) m.setCell(c, last, std::string_view());
-        });
-        post([](grid::GridModel& m) { m.endRows(); });
+        if (damage()) {
+            load_.state = TableLoad::Damaged;
+            load_.announced = damage()->second;
+        } else {
+            load_.state = TableLoad::Complete;
+        }
+        endRows();
     }
     // The reading failed or was cancelled: the rows read so far, and the
     // cells of a record read in part, go to the model, which then shows
     // every row.
-    void abandon() {
+    void abandon(TableLoad::State state) {
+        // A failure after the last record (closing the record set) leaves
+        // the grid as the reading ended it.
+        if (load_.state != TableLoad::Loading) return;
+        load_.state = state;
         if (block_ && cellsOfRow_ > 0) {
-            const int row = blockFirst_ + filled_;
-            for (int c = 0; c < cellsOfRow_; ++c) {
-                std::string text(block_->get(c, filled_));
-                post([c, row, text = std::move(text)](grid::GridModel& m) { m.setCell(c, row, text); });
-            }
+            ++filled_;
+            ++load_.read;
         }
         handBlock();
-        post([](grid::GridModel& m) { m.endRows(); });
+        // Before the record count the grid holds the rows it held.
+        if (load_.announced >= 0) endRows();
     }
 
 private:
@@ -92,8 +91,11 @@ private:
         grid::GridModel* model = &model_;
         work_.post([model, change = std::move(change)] { change(*model); });
     }
+    void endRows() {
+        post([marker = endMarker(load_)](grid::GridModel& m) { m.endRows(marker); });
+    }
     void startBlock(int first) {
-        const int rows = std::min(nextRows_, rows_ - first);
+        const int rows = nextRows_;
         nextRows_ = std::min(nextRows_ * 2, kLargestBlockRows);
         block_ = std::make_shared<grid::CellStore>(std::max(fields_, 0), rows);
         blockFirst_ = first;
@@ -115,8 +117,8 @@ private:
 
     grid::GridModel& model_;
     platform::Work& work_;
+    TableLoad& load_;
     int fields_ = 0;
-    int rows_ = 0;
     std::shared_ptr<grid::CellStore> block_;
     int blockFirst_ = 0;
     int filled_ = 0;      // whole records in the block
@@ -125,18 +127,36 @@ private:
     std::chrono::steady_clock::time_point lastHanded_;
 };
 
+std::string countedMarker(const char* format, const TableLoad& load) {
+    return platform::formatMessage(platform::T(format), {std::to_string(load.announced), std::to_string(load.read)});
+}
+
 }  // namespace
 
-std::optional<std::pair<long long, long long>> loadTableIntoGrid(const std::string& path, const std::string& tableName,
-                                                                 grid::GridModel& model, platform::Work& work) {
-    ModelSink sink(model, work);
+std::string endMarker(const TableLoad& load) {
+    switch (load.state) {
+        case TableLoad::Complete: return "[EOF]";
+        case TableLoad::Damaged: return countedMarker("[破損: %s 件中 %s 件]", load);
+        case TableLoad::Cancelled: return countedMarker("[中断: %s 件中 %s 件]", load);
+        case TableLoad::Loading:
+        case TableLoad::Failed: break;
+    }
+    return std::string();
+}
+
+void loadTableIntoGrid(const std::string& path, const std::string& tableName, const std::string& connect,
+                       grid::GridModel& model, platform::Work& work, TableLoad& load) {
+    load = TableLoad();
+    ModelSink sink(model, work, load);
     try {
-        loadTable(path, tableName, sink);
+        loadTable(path, tableName, sink, connect);
+    } catch (const platform::ECancelled&) {
+        sink.abandon(TableLoad::Cancelled);
+        throw;
     } catch (...) {
-        sink.abandon();
+        sink.abandon(TableLoad::Failed);
         throw;
     }
-    return sink.damage();
 }
 
 }  // namespace db

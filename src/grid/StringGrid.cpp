@@ -1,11 +1,19 @@
 #include "grid/StringGrid.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include "grid/SelectionText.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/QtText.h"
 
 namespace grid {
 
@@ -138,6 +146,45 @@ bool TStringGrid::onlyScrolls(const QObject* target, const QEvent* event) const 
         default:
             return false;
     }
+}
+
+QString TStringGrid::selectedText() const {
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty()) return QString();
+    // The selection is one contiguous range; its bounds, in grid rows.
+    int left = colCount(), top = rowCount(), right = -1, bottom = -1;
+    for (const QItemSelectionRange& range : selection) {
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+        top = std::min(top, range.top() + 1);
+        bottom = std::max(bottom, range.bottom() + 1);
+    }
+    return selectionText(cells(), left, top, right, bottom);
+}
+
+void TStringGrid::copySelection() const {
+    const QString text = selectedText();
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    // Ctrl+A: the view's own select-all.
+    QTableView::keyPressEvent(event);
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(platform::toQString(platform::T("コピー(&C)")));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selectionModel()->hasSelection());
+    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
+    menu.exec(event->globalPos());
+    event->accept();
 }
 
 void TStringGrid::changeEvent(QEvent* event) {

@@ -53,8 +53,17 @@ public:
     // move the current cell.
     bool onlyScrolls(const QObject* target, const QEvent* event) const;
 
+    // Copy (Ctrl+C, or the context menu's "コピー(&C)"): the selected cells
+    // as tab-separated lines (grid/SelectionText.h) on the clipboard.
+    // Ctrl+A selects every cell below the header row.
+    void copySelection() const;
+    // The text Copy gives for the selection (empty when nothing is selected).
+    QString selectedText() const;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The widths for the model's columns: those kept stay, added ones get

@@ -49,11 +49,58 @@ TEST_F(ListBoxSelectionTest, FocusEnteringSelectsNothing) {
 TEST_F(ListBoxSelectionTest, ClickOnTheCurrentButUnselectedItemSelectsIt) {
     list.setFocus(Qt::TabFocusReason);  // the view makes item 0 current
     QSignalSpy clicks(&list, &TListBox::clicked);
+    QSignalSpy again(&list, &TListBox::reselected);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, itemPoint(0));
     EXPECT_EQ(list.itemIndex(), 0);
     EXPECT_EQ(clicks.count(), 1);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, itemPoint(0));  // no change: no command
+    EXPECT_EQ(again.count(), 0);
+    // No change: no command, the click on the selected item said apart.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, itemPoint(0));
     EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(again.count(), 1);
+    QTest::keyClick(&list, Qt::Key_Up);  // a key that does not move: neither
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(again.count(), 1);
+}
+
+// With any modifier held, the keys that move the highlight move the
+// selection with it and run the command: the highlight is never left on an
+// item whose table is not loaded.
+TEST_F(ListBoxSelectionTest, KeysWithAnyModifierMoveTheSelectionAndRunTheCommand) {
+    const Qt::KeyboardModifiers modifiers[] = {Qt::AltModifier, Qt::MetaModifier, Qt::ControlModifier,
+                                               Qt::ShiftModifier, Qt::AltModifier | Qt::ShiftModifier,
+                                               Qt::ControlModifier | Qt::MetaModifier, Qt::KeypadModifier};
+    const struct {
+        Qt::Key key;
+        int selected;  // from item 5
+    } keys[] = {{Qt::Key_Down, 6}, {Qt::Key_Up, 4},  {Qt::Key_Right, 6}, {Qt::Key_Left, 4},
+                {Qt::Key_End, 39}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}, {Qt::Key_PageUp, 0}};
+    const int page = list.viewport()->height() / TListBox::kItemHeight - 1;
+    for (const Qt::KeyboardModifiers held : modifiers) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(testing::Message() << "key " << k.key << " modifiers " << held.toInt());
+            list.setItemIndex(5);
+            QSignalSpy clicks(&list, &TListBox::clicked);
+            QTest::keyClick(&list, k.key, held);
+            const int selected = k.selected >= 0 ? k.selected : 5 + page;
+            EXPECT_EQ(list.itemIndex(), selected);
+            EXPECT_EQ(list.currentRow(), selected);
+            EXPECT_EQ(clicks.count(), 1);
+        }
+    }
+}
+
+// The list takes input-method text wherever its current item is: the item
+// views switch input methods off at each change of it.
+TEST_F(ListBoxSelectionTest, InputMethodsStayOnAtEveryChangeOfTheCurrentItem) {
+    list.setFocus(Qt::TabFocusReason);
+    for (const int row : {0, 7, 39, -1, 3}) {
+        SCOPED_TRACE(row);
+        list.setItemIndex(row);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(&list, &query);
+        EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    }
 }
 
 TEST_F(ListBoxSelectionTest, KeysFromNothingSelected) {

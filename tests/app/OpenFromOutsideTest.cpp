@@ -101,12 +101,37 @@ TEST_F(OpenFromOutsideTest, ADroppedFileIsOpened) {
     expectOpened(database);
 }
 
-TEST_F(OpenFromOutsideTest, ADroppedFileThatCannotBeOpenedGivesTheUsualMessage) {
+// A dropped file that the engine cannot open as a database is refused with
+// the message the open command gives, and the database open before stays
+// open: its path, its list with the selection, the table shown.
+TEST_F(OpenFromOutsideTest, ADroppedFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays) {
     const std::string missing = dir.file("gone.mdb");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(missing))});
-    EXPECT_TRUE(drop(&data));
-    expectMissing(missing);
+    const std::string text = dir.file("notes.txt");
+    testsupport::writeFile(text, "plain text, not a database\n");
+    const std::string opened = app.form.edtFileName->ansiText();
+    const auto grid = app.grid();
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {missing, "ファイル '" + missing + "' が見つかりません。."},
+        {text, "データベース形式 '" + text + "' を認識できません。."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        app.dialogs.errors.clear();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.path))});
+        EXPECT_TRUE(drop(&data));
+        testsupport::waitForWork(app.form);
+        ASSERT_EQ(app.dialogs.errors.size(), 1u);
+        EXPECT_EQ(app.dialogs.errors[0].text, c.message);
+        EXPECT_EQ(app.form.edtFileName->ansiText(), opened);
+        EXPECT_EQ(app.tables(), (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(app.form.LboxTableName->itemIndex(), 1);
+        EXPECT_EQ(app.form.StatusBar1->panelText(0), "beta");
+        EXPECT_EQ(app.grid(), grid);
+    }
 }
 
 TEST_F(OpenFromOutsideTest, DropsOfOtherThanOneLocalFileAreRefused) {

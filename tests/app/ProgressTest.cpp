@@ -182,7 +182,7 @@ TEST_F(ProgressTest, TheGridShowsTheRowsReadWhileTheTableLoads) {
     EXPECT_EQ(model->rowCount(), kRecords + 1);
 }
 
-TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
+TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarMarkedAsCancelled) {
     app.select("big");
     const Rows full = app.grid();
 
@@ -203,24 +203,71 @@ TEST_F(ProgressTest, CancellingALoadLeavesTheRowsReadSoFarAsAFailureWould) {
         EXPECT_TRUE(app.form.isVisible());
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
         EXPECT_EQ(app.dialogs.errors[0].text, "テーブルの読み込みを中止しました.");
-        // The status bar names the table; the grid has its full size, the
-        // records read before the cancel, then empty rows and no end marker;
-        // the columns were not fitted.
-        EXPECT_EQ(app.form.StatusBar1->panelText(0), "big");
-        const Rows grid = app.grid();
-        ASSERT_EQ(grid.size(), full.size());
-        std::size_t read = 1;
-        while (read < grid.size() && grid[read] == full[read]) ++read;
-        EXPECT_EQ(read, std::size_t(kHeldAt + 1));
-        EXPECT_EQ(grid[0], full[0]);
-        for (std::size_t r = read; r < grid.size(); ++r) {
-            for (const std::string& cell : grid[r]) ASSERT_EQ(cell, "") << "row " << r;
-        }
+        // The status bar names the table and says how much of it was read;
+        // the grid holds the records read before the cancel and, where the
+        // end marker would stand, the mark of the cancel; the columns were
+        // not fitted.
+        EXPECT_EQ(app.form.StatusBar1->panelText(0), "big  (中止しました: 1000 件中 300 件を読み込みました)");
+        Rows wanted(full.begin(), full.begin() + kHeldAt + 1);
+        wanted.push_back(Rows::value_type(full[0].size()));
+        wanted.back()[0] = "[中断: 1000 件中 300 件]";
+        EXPECT_EQ(app.grid(), wanted);
         for (int c = 0; c < app.form.sgTableView->colCount(); ++c)
             EXPECT_EQ(app.form.sgTableView->colWidth(c), grid::TStringGrid::kDefaultColWidth);
         // The view shows every row of the grid.
-        EXPECT_EQ(app.form.sgTableView->model()->rowCount(), kRecords + 1);
+        EXPECT_EQ(app.form.sgTableView->model()->rowCount(), kHeldAt + 1);
+        EXPECT_EQ(app.form.shownLoad().state, db::TableLoad::Cancelled);
     }
+}
+
+// The export of a cancelled load asks first, No being the default: No
+// writes nothing, Yes writes the header and the records read, no line for a
+// record not read. A click on the table then loads it again, whole.
+TEST_F(ProgressTest, AfterACancelTheExportAsksAndAClickLoadsTheTableAgain) {
+    app.select("big");
+    const Rows full = app.grid();
+    // The whole table's export, whose first lines the cancelled one must be.
+    const std::string whole = app.exportTo(dir.file("whole.tsv"));
+    std::size_t end = 0;
+    for (int line = 0; line <= kHeldAt; ++line) end = whole.find("\r\n", end) + 2;
+    app.open(database_->file("big.mdb"));
+    app.dialogs.errors.clear();
+    whileWorking([this] { select("big"); }, [this] { pressEscape(); });
+    ASSERT_EQ(app.dialogs.errors.size(), 1u);
+    const std::string path = dir.file("big.tsv");
+    const std::string warning =
+        "テーブル 'big' の読み込みは中止されました (1000 件中 300 件を読み込みました)。\r\n"
+        "読み込んだ 300 件のレコードだけを書き出しますか";
+    for (const int answer : {platform::mrNo, platform::mrYes}) {
+        SCOPED_TRACE(answer);
+        app.dialogs.messages.clear();
+        app.dialogs.fileDialogs.clear();
+        app.dialogs.messageAnswers = {answer};
+        app.dialogs.fileAnswers = {path};
+        app.form.SVP1->trigger();
+        testsupport::waitForWork(app.form);
+        ASSERT_FALSE(app.dialogs.messages.empty());
+        const testsupport::ShownMessage& asked = app.dialogs.messages.front();
+        EXPECT_EQ(asked.text, warning);
+        EXPECT_EQ(asked.type, platform::MsgDlgType::Warning);
+        EXPECT_EQ(asked.buttons, (std::vector<platform::MsgDlgBtn>{platform::MsgDlgBtn::Yes, platform::MsgDlgBtn::No}));
+        EXPECT_EQ(asked.defaultButton, platform::MsgDlgBtn::No);
+        if (answer == platform::mrNo) {
+            EXPECT_EQ(app.dialogs.messages.size(), 1u);
+            EXPECT_TRUE(app.dialogs.fileDialogs.empty());
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(testsupport::readFile(path), whole.substr(0, end));
+    }
+    // A click on the table shown, which is selected already, loads it again.
+    const int index = app.form.LboxTableName->itemIndex();
+    const QRect item = app.form.LboxTableName->visualRect(app.form.LboxTableName->model()->index(index, 0));
+    QTest::mouseClick(app.form.LboxTableName->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    testsupport::waitForWork(app.form);
+    EXPECT_EQ(app.grid(), full);
+    EXPECT_EQ(app.form.StatusBar1->panelText(0), "big");
+    EXPECT_EQ(app.form.shownLoad().state, db::TableLoad::Complete);
 }
 
 // One close of the window during a load closes it: the work stops at its

@@ -1,7 +1,7 @@
 // A table load into the grid's model across many blocks of rows: the model
 // has the first rows while the table is still read, a failure in the middle
-// keeps the rows read before it (no end marker, no fitting), and the export
-// writes the loaded grid.
+// keeps the rows read before it (no end marker, no fitting, no row for the
+// records after it), and the export writes the loaded grid.
 
 #include <gtest/gtest.h>
 
@@ -66,14 +66,13 @@ TEST_F(GridLoadTest, TheModelHasTheFirstRowsWhileTheTableIsRead) {
         testsupport::WorkPause pause(500);
         select();
         ASSERT_TRUE(pause.waitUntilHeld());
-        // Blocks of rows have come; the grid has its whole size, the rows
-        // not read yet are not shown and the end marker is not there.
+        // Blocks of rows have come; the grid holds them and no row for the
+        // records not read yet, and the end marker is not there.
         EXPECT_GE(view->rowCount(), 64);
         EXPECT_LT(view->rowCount(), 500);
-        EXPECT_EQ(form.sgTableView->rowCount(), kRecords + 2);
+        EXPECT_EQ(form.sgTableView->rowCount(), view->rowCount() + 1);
         for (int r = 0; r <= view->rowCount(); ++r)
             for (int c = 0; c < 3; ++c) ASSERT_EQ(form.sgTableView->cell(c, r), expected[std::size_t(r)][std::size_t(c)]);
-        EXPECT_EQ(form.sgTableView->cell(0, kRecords + 1), "");
         // Not fitted yet: "a note of some length" is 21 pixels, "name 100" 8.
         EXPECT_EQ(form.sgTableView->colWidth(2), 64);
         pause.release();
@@ -96,11 +95,13 @@ TEST_F(GridLoadTest, AFailureInTheMiddleKeepsTheRowsReadBeforeIt) {
     testsupport::waitForWork(form);
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].text, "読めません。.");
+    // The records read, the one read in part, and a last row without the
+    // end marker: no row for the records after the failure.
     Rows wanted(expected.begin(), expected.begin() + 700);
     wanted.push_back({"700", nameOf(700), ""});
-    while (wanted.size() < expected.size()) wanted.push_back({"", "", ""});
+    wanted.push_back({"", "", ""});
     EXPECT_EQ(grid(), wanted);
-    EXPECT_EQ(form.sgTableView->model()->rowCount(), kRecords + 1);
+    EXPECT_EQ(form.sgTableView->model()->rowCount(), 701);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(form.sgTableView->colWidth(c), 64);
     EXPECT_EQ(engine.liveObjects, 0);
 }

@@ -77,25 +77,34 @@ TEST_F(TableViewTest, ASmallerTableAfterABiggerOneLeavesNoneOfItsTexts) {
     EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}));
 }
 
-TEST_F(TableViewTest, RecordCountSmallerThanTheRecordsVisited) {
-    engine.tables[0].recordCount = 1;  // 3 rows: header, one record, marker
-    select(0);
-    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"[EOF]", "", ""}}));
-}
-
-TEST_F(TableViewTest, RecordCountLargerThanTheRecordsVisitedLeavesRowsUnwritten) {
-    form.sgTableView->setColCount(3);
-    form.sgTableView->setRowCount(5);
-    form.sgTableView->setCell(1, 3, "left over");
-    engine.tables[0].recordCount = 3;  // 5 rows; row 3 is not written
-    select(0);
-    EXPECT_EQ(grid(), (Rows{{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "left over", ""},
-                            {"[EOF]", "", ""}}));
+// The grid holds the records the record set visits, whatever count it
+// announced: none is left out below a count too small, and no row stands for
+// a record that did not come (nor keeps a text of the table before).
+TEST_F(TableViewTest, TheGridHoldsTheRecordsVisitedWhateverTheCountAnnounced) {
+    const struct {
+        std::int32_t count;
+        Rows grid;
+    } cases[] = {
+        {1, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
+        {0, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
+        {3, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 3 件中 2 件]", "", ""}}},
+        {1000000, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 1000000 件中 2 件]", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        form.sgTableView->setColCount(3);
+        form.sgTableView->setRowCount(6);
+        form.sgTableView->setCell(1, 3, "left over");
+        form.sgTableView->setCell(0, 5, "left over");
+        engine.tables[0].recordCount = c.count;
+        select(0);
+        EXPECT_EQ(grid(), c.grid);
+    }
 }
 
 // A table that yields fewer records than announced, a count below zero, or
-// one the engine marks damaged is named so in the status bar; the rows that
-// could not be read stay empty above the end marker.
+// one the engine marks damaged is named so in the status bar and in the
+// grid's last row, below the records read.
 TEST_F(TableViewTest, ADamagedTableIsNamedSoInTheStatusBar) {
     const struct {
         std::optional<std::int32_t> count;
@@ -104,10 +113,11 @@ TEST_F(TableViewTest, ADamagedTableIsNamedSoInTheStatusBar) {
         std::string status;
     } cases[] = {
         {std::nullopt, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}, "fruit"},
-        {3, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"", "", ""}, {"[EOF]", "", ""}},
+        {3, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 3 件中 2 件]", "", ""}},
          "fruit  (破損しています: 3 件中 2 件を読み込みました)"},
-        {-1, false, {{"ID", "Name", "Note"}, {"[EOF]", "", ""}}, "fruit  (破損しています: -1 件中 2 件を読み込みました)"},
-        {std::nullopt, true, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}},
+        {-1, false, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: -1 件中 2 件]", "", ""}},
+         "fruit  (破損しています: -1 件中 2 件を読み込みました)"},
+        {std::nullopt, true, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 2 件中 2 件]", "", ""}},
          "fruit  (破損しています: 2 件中 2 件を読み込みました)"},
     };
     for (const auto& c : cases) {

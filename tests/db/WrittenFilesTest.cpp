@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "mkmdb/Database.h"
 #include "support/FormDriver.h"
 #include "support/TestSupport.h"
@@ -90,14 +92,62 @@ TEST_F(WrittenFilesTest, TablesAreListedByNameIgnoringCase) {
     EXPECT_EQ(app.tables(), (std::vector<std::string>{"a", "B", "b", "Zeta", "äpfel", "Ärger"}));
 }
 
-TEST_F(WrittenFilesTest, PasswordProtectedDatabaseIsRefused) {
-    Table t{{u"t", {Column::of(u"id", Kind::LongInteger)}}, {}};
+// A database with a password asks for it: the right one opens it (and its
+// tables load with it), a wrong one gives the engine's message and asks
+// again, Cancel ends the open without a message.
+TEST_F(WrittenFilesTest, PasswordProtectedDatabaseAsksForItsPassword) {
+    Table t{{u"t", {Column::of(u"id", Kind::LongInteger)}}, {{std::int64_t{7}}}};
     Database db{{t}, {}, {}};
     db.options.password = u"secret";
-    app.open(write(db));
-    ASSERT_EQ(app.dialogs.errors.size(), 1u);
-    EXPECT_EQ(app.dialogs.errors[0].text, "パスワードが不正です。.");
+    const std::string path = write(db);
+    const struct {
+        const char* name;
+        std::vector<std::optional<std::string>> answers;
+        std::size_t errors;  // "パスワードが不正です。" shown
+        bool opened;
+    } cases[] = {
+        {"cancelled", {std::nullopt}, 0, false},
+        {"right", {"secret"}, 0, true},
+        {"wrong, then right", {"Secret", "secret"}, 1, true},
+        {"empty, wrong, then cancelled", {"", "geheim", std::nullopt}, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FormDriver window;
+        window.dialogs.passwordAnswers.assign(c.answers.begin(), c.answers.end());
+        window.open(path);
+        EXPECT_EQ(window.dialogs.passwordPrompts.size(), c.answers.size());
+        EXPECT_EQ(window.dialogs.passwordPrompts.front(),
+                  "データベース '" + path + "' はパスワードで保護されています。\r\nパスワード:");
+        ASSERT_EQ(window.dialogs.errors.size(), c.errors);
+        for (const auto& error : window.dialogs.errors) EXPECT_EQ(error.text, "パスワードが不正です。.");
+        EXPECT_EQ(window.tables(), c.opened ? std::vector<std::string>{"t"} : std::vector<std::string>{});
+        EXPECT_EQ(window.form.edtFileName->ansiText(), path);
+        if (!c.opened) continue;
+        window.select("t");
+        EXPECT_EQ(window.grid(), (Rows{{"id"}, {"7"}, {"[EOF]"}}));
+        EXPECT_EQ(window.dialogs.errors.size(), c.errors);
+    }
+}
+
+// The password is forgotten when another database is opened: the same file
+// opened again asks again.
+TEST_F(WrittenFilesTest, ThePasswordIsForgottenWhenAnotherDatabaseOpens) {
+    Table t{{u"t", {Column::of(u"id", Kind::LongInteger)}}, {}};
+    Database locked{{t}, {}, {}};
+    locked.options.password = u"secret";
+    const std::string lockedPath = write(locked, "locked.mdb");
+    const std::string plainPath = write(Database{{t}, {}, {}}, "plain.mdb");
+    app.dialogs.passwordAnswers = {"secret", std::nullopt};
+    app.open(lockedPath);
+    EXPECT_EQ(app.tables(), std::vector<std::string>{"t"});
+    EXPECT_TRUE(app.form.edtFileName->ansiText() == lockedPath);
+    app.open(plainPath);
+    EXPECT_EQ(app.dialogs.passwordPrompts.size(), 1u);
+    app.open(lockedPath);
+    EXPECT_EQ(app.dialogs.passwordPrompts.size(), 2u);
     EXPECT_TRUE(app.tables().empty());
+    EXPECT_TRUE(app.dialogs.errors.empty());
 }
 
 }  // namespace

@@ -159,36 +159,57 @@ TEST(CellStore, ATrimmedStoreKeepsItsFirstRowsAndTakesMoreTexts) {
     EXPECT_EQ(store.get(0, 598), "text of row 598");
 }
 
-// The view sees the rows of a load as they are put, then every row.
+// The view sees the rows of a load as they are put, then the end marker's
+// row: the grid holds the rows put, as many as came.
 TEST(GridModel, TheViewSeesTheRowsOfALoadAsTheyArePut) {
     grid::GridModel model;
     model.setColCount(2);
-    model.setRowCount(3);
+    model.setRowCount(6);
     model.setCell(0, 2, "before");
+    model.setCell(0, 5, "before");
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
     model.setCell(1, 0, "Name");
     EXPECT_EQ(header.count(), 1);
-    model.beginRows(7);
+    model.beginRows();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.cells().rows(), 1);
     model.putRows(1, block(2, 2, "a"), 2);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.cells().get(0, 2), "a 0,1");
     EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("a 1,1"));
     model.putRows(3, block(2, 3, "b"), 1);
     EXPECT_EQ(model.rowCount(), 3);
-    model.endRows();
-    EXPECT_EQ(model.rowCount(), 6);
+    model.endRows("[EOF]");
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.cells().rows(), 5);
     ASSERT_EQ(inserted.count(), 3);
     EXPECT_EQ(inserted[0][1].toInt(), 0);
     EXPECT_EQ(inserted[0][2].toInt(), 1);
     EXPECT_EQ(inserted[1][1].toInt(), 2);
     EXPECT_EQ(inserted[1][2].toInt(), 2);
     EXPECT_EQ(inserted[2][1].toInt(), 3);
-    EXPECT_EQ(inserted[2][2].toInt(), 5);
+    EXPECT_EQ(inserted[2][2].toInt(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
     EXPECT_EQ(model.cells().get(0, 3), "b 0,0");
-    EXPECT_EQ(model.cells().get(0, 4), "");
+    EXPECT_EQ(model.cells().get(0, 4), "[EOF]");
+    EXPECT_EQ(model.cells().get(1, 4), "");
+    EXPECT_EQ(model.cells().get(0, 5), "");  // beyond the rows: nothing of the rows before
+}
+
+// A load that ends without a marker (after a failure) still ends with a row
+// of its own below the records: the export, which leaves out the last row,
+// writes every record read.
+TEST(GridModel, AnEmptyMarkerLeavesAnEmptyLastRow) {
+    grid::GridModel model;
+    model.setColCount(1);
+    model.beginRows();
+    model.putRows(1, block(1, 2, "r"), 2);
+    model.endRows("");
+    EXPECT_EQ(model.cells().rows(), 4);
+    EXPECT_EQ(model.cells().get(0, 2), "r 0,1");
+    EXPECT_EQ(model.cells().get(0, 3), "");
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/PasswordDialog.h"
 
 namespace {
 
@@ -64,6 +66,51 @@ TEST(MessageDialog, EscapeAndCloseBoxAnswerCancelButtonsAnswerTheirResult) {
     EXPECT_EQ(runAndAnswer(*d4, [&] { d4->button(MsgDlgBtn::Cancel)->click(); }), mrCancel);
     MessageDialog ok("\r\nテーブルが選択されていません", MsgDlgType::Warning, {MsgDlgBtn::OK}, nullptr);
     EXPECT_EQ(runAndAnswer(ok, [&] { QTest::keyClick(&ok, Qt::Key_Return); }), mrOk);
+}
+
+// A question whose default is No (the export of a table not shown whole):
+// Return, Escape and the close box answer No; Yes only when chosen.
+TEST(MessageDialog, AQuestionWithNoAsItsDefaultAnswersNoUnlessYesIsChosen) {
+    auto make = [] {
+        return std::make_unique<MessageDialog>("テーブル 'big' の読み込みは中止されました", MsgDlgType::Warning,
+                                               std::vector<MsgDlgBtn>{MsgDlgBtn::Yes, MsgDlgBtn::No}, nullptr,
+                                               MsgDlgBtn::No);
+    };
+    auto shown = make();
+    EXPECT_EQ(shown->windowTitle(), QString::fromUtf8("警告"));
+    EXPECT_EQ(shown->button(MsgDlgBtn::Yes)->text(), QString::fromUtf8("はい(&Y)"));
+    EXPECT_EQ(shown->button(MsgDlgBtn::No)->text(), QString::fromUtf8("いいえ(&N)"));
+    ASSERT_EQ(shown->defaultButton(), shown->button(MsgDlgBtn::No));
+    const std::vector<std::pair<const char*, std::function<void(MessageDialog&)>>> answers = {
+        {"Return", [](MessageDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }},
+        {"Escape", [](MessageDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](MessageDialog& d) { d.close(); }},
+        {"the No button", [](MessageDialog& d) { d.button(MsgDlgBtn::No)->click(); }},
+    };
+    for (const auto& [name, answer] : answers) {
+        auto d = make();
+        EXPECT_EQ(runAndAnswer(*d, [&] { answer(*d); }), mrNo) << name;
+    }
+    auto yes = make();
+    EXPECT_EQ(runAndAnswer(*yes, [&] { yes->button(MsgDlgBtn::Yes)->click(); }), mrYes);
+}
+
+// The password dialog: a masked entry whose text is handed over once.
+TEST(PasswordDialog, MasksItsEntryAndHandsThePasswordOverOnce) {
+    PasswordDialog dialog("データベース 'x.mdb' はパスワードで保護されています。\r\nパスワード:", nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("パスワード"));
+    EXPECT_EQ(dialog.entry()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.okButton()->isDefault());
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.entry()->setText(QString::fromUtf8("秘密-42"));
+        dialog.okButton()->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.takePassword(), "秘密-42");
+    EXPECT_EQ(dialog.entry()->text(), QString());
+    PasswordDialog cancelled("x", nullptr);
+    QTimer::singleShot(0, &cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); });
+    EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
 }
 
 TEST(MessageDialog, WrapsLongTextWithinHalfTheScreenAndIsCentred) {

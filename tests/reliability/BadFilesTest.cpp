@@ -124,6 +124,9 @@ TEST_P(BadFilesTest, OpenShowsTheMessageAndTheWindowGoesOn) {
     testsupport::TempDir dir;
     const std::string path = GetParam().make(dir);
     testsupport::FormDriver app;
+    // A database with a password asks for it: a wrong one is answered with
+    // the engine's message, then the dialog is cancelled. No other file asks.
+    app.dialogs.passwordAnswers = {"not the password"};
     app.open(path);
     if (const char* table = GetParam().failingTable) {
         EXPECT_TRUE(app.dialogs.errors.empty());

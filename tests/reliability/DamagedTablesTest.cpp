@@ -144,6 +144,11 @@ const Damage kDamages[] = {
          putU32(bytes, base.itemsPage * kPageSize + kRecordCountOffset, 0xFFFFFFFFu);
      },
      300, 300},
+    {"record count above the records", 2000, -1,
+     [](std::string& bytes, const DamageBase& base) {
+         putU32(bytes, base.itemsPage * kPageSize + kRecordCountOffset, 2500u);
+     },
+     2500, 2000},
     {"record count 20,000,000", 300, -1,
      [](std::string& bytes, const DamageBase& base) {
          putU32(bytes, base.itemsPage * kPageSize + kRecordCountOffset, 20'000'000u);
@@ -181,6 +186,10 @@ TEST_P(DamagedTableTest, TheCommandWritesWhatItCanReadAndEndsWithStatusThree) {
     EXPECT_EQ(other.status, std::string(d.name).find("swapped") != std::string::npos ? 3 : 0) << other.err;
 }
 
+// The window shows the records it can read and nothing else: no row for a
+// record that could not be read, the damage named in the status bar and in
+// the grid's last row. Its export asks first and then writes byte for byte
+// what tabulon-export writes of the table.
 TEST_P(DamagedTableTest, TheWindowShowsWhatItCanReadAndSaysTheTableIsDamaged) {
     const Damage& d = GetParam();
     TempDir dir;
@@ -189,20 +198,20 @@ TEST_P(DamagedTableTest, TheWindowShowsWhatItCanReadAndSaysTheTableIsDamaged) {
     app.open(db);
     app.select("items");
     EXPECT_TRUE(app.dialogs.errors.empty());
+    const ExportRun run = runExport({db, "items"}, dir);
+    const long read = static_cast<long>(lines(run.out)) - 1;
     const auto grid = app.grid();
-    ASSERT_EQ(grid.size(), static_cast<std::size_t>(d.declared + 2));
-    EXPECT_EQ(grid.back()[0], "[EOF]");
-    long shown = 0;
-    for (std::size_t r = 1; r + 1 < grid.size(); ++r)
-        if (!grid[r][0].empty()) ++shown;
-    if (d.read >= 0) {
-        EXPECT_EQ(shown, d.read);
-    }
-    EXPECT_LT(shown, d.declared + (d.read == d.declared ? 1 : 0));
-    // The rows that could not be read are the empty ones at the end.
-    for (long r = shown + 1; r <= d.declared; ++r) EXPECT_EQ(grid[static_cast<std::size_t>(r)][0], "") << r;
-    EXPECT_EQ(app.form.StatusBar1->panelText(0), "items  (破損しています: " + std::to_string(d.declared) + " 件中 " +
-                                                     std::to_string(shown) + " 件を読み込みました)");
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(read + 2));
+    const std::string counts = std::to_string(d.declared) + " 件中 " + std::to_string(read) + " 件";
+    EXPECT_EQ(grid.back()[0], "[破損: " + counts + "]");
+    for (std::size_t r = 1; r + 1 < grid.size(); ++r) EXPECT_NE(grid[r][0], "") << r;
+    EXPECT_EQ(app.form.StatusBar1->panelText(0), "items  (破損しています: " + counts + "を読み込みました)");
+    app.dialogs.messageAnswers = {platform::mrYes};
+    EXPECT_EQ(app.exportTo(dir.file("items.tsv")), run.out);
+    ASSERT_FALSE(app.dialogs.messages.empty());
+    EXPECT_EQ(app.dialogs.messages.front().text, "テーブル 'items' は破損しています (" + counts +
+                                                     "を読み込みました)。\r\n読み込んだ " + std::to_string(read) +
+                                                     " 件のレコードだけを書き出しますか");
     // The next table is named plainly again, unless it is damaged too.
     app.select("other");
     const std::string other = app.form.StatusBar1->panelText(0);
@@ -220,6 +229,28 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedTableTest, ::testing::ValuesIn(kDamages
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });
+
+// A record count below the records the table holds loses none of them: the
+// window shows every record and its export writes them all, as the command
+// writes the table whole.
+TEST(RecordCountTest, ACountBelowTheRecordsLosesNone) {
+    TempDir dir;
+    DamageBase base = writeDamageBase(dir.file("low.mdb"), 2000);
+    const ExportRun whole = runExport({dir.file("low.mdb"), "items"}, dir);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    putU32(base.bytes, base.itemsPage * kPageSize + kRecordCountOffset, 1500u);
+    writeFile(dir.file("low.mdb"), base.bytes);
+    FormDriver app;
+    app.open(dir.file("low.mdb"));
+    app.select("items");
+    EXPECT_TRUE(app.dialogs.errors.empty());
+    const auto grid = app.grid();
+    ASSERT_EQ(grid.size(), 2002u);
+    EXPECT_EQ(grid[2000][0], "1999");
+    // Yes, should the window ask before it writes a table whose count is off.
+    app.dialogs.messageAnswers = {platform::mrYes};
+    EXPECT_EQ(app.exportTo(dir.file("items.tsv")), whole.out);
+}
 
 // A value longer than the reader takes is refused before it is built, with
 // its own message: here a memo claiming 300 MB in a file that could hold it

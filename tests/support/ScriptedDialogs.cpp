@@ -17,8 +17,9 @@ bool ScriptedDialogs::executeFileDialog(platform::FileDialogSettings& settings, 
 }
 
 int ScriptedDialogs::messageDlg(const std::string& text, platform::MsgDlgType type,
-                                const std::vector<platform::MsgDlgBtn>& buttons, QWidget*) {
-    messages.push_back({text, type, buttons});
+                                const std::vector<platform::MsgDlgBtn>& buttons, QWidget*,
+                                std::optional<platform::MsgDlgBtn> defaultButton) {
+    messages.push_back({text, type, buttons, defaultButton});
     if (messageAnswers.empty()) return platform::mrOk;
     int answer = messageAnswers.front();
     messageAnswers.pop_front();
@@ -28,6 +29,14 @@ int ScriptedDialogs::messageDlg(const std::string& text, platform::MsgDlgType ty
 void ScriptedDialogs::errorBox(const std::string& caption, const std::string& text, QWidget* owner) {
     // The top-level error display shows the error it is handling.
     errors.push_back({caption, text, owner, std::current_exception()});
+}
+
+std::optional<std::string> ScriptedDialogs::passwordDlg(const std::string& prompt, QWidget*) {
+    passwordPrompts.push_back(prompt);
+    if (passwordAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = passwordAnswers.front();
+    passwordAnswers.pop_front();
+    return answer;
 }
 
 }  // namespace testsupport

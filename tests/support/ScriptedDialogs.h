@@ -16,6 +16,7 @@ struct ShownMessage {
     std::string text;
     platform::MsgDlgType type;
     std::vector<platform::MsgDlgBtn> buttons;
+    std::optional<platform::MsgDlgBtn> defaultButton;  // as the program asked
 };
 
 struct ShownError {
@@ -38,6 +39,10 @@ public:
     std::deque<std::optional<std::string>> fileAnswers;
     // Answers for the next message dialogs (mrOk when none is queued).
     std::deque<int> messageAnswers;
+    // Answers for the next password dialogs: a password, or nullopt for
+    // Cancel (Cancel when none is queued).
+    std::deque<std::optional<std::string>> passwordAnswers;
+    std::vector<std::string> passwordPrompts;
 
     std::vector<ShownFileDialog> fileDialogs;
     std::vector<ShownMessage> messages;
@@ -45,8 +50,9 @@ public:
 
     bool executeFileDialog(platform::FileDialogSettings& settings, QWidget* owner) override;
     int messageDlg(const std::string& text, platform::MsgDlgType type, const std::vector<platform::MsgDlgBtn>& buttons,
-                   QWidget* owner) override;
+                   QWidget* owner, std::optional<platform::MsgDlgBtn> defaultButton) override;
     void errorBox(const std::string& caption, const std::string& text, QWidget* owner) override;
+    std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner) override;
 };
 
 }  // namespace testsupport

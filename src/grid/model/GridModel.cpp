@@ -50,22 +50,28 @@ void GridModel::setCell(int col, int row, std::string_view text) {
     }
 }
 
-void GridModel::beginRows(int count) {
-    count = std::max(count, 1);
+void GridModel::beginRows() {
     beginResetModel();
-    cells_.resize(cells_.cols(), count);
+    cells_.resize(cells_.cols(), 1);
     shownRows_ = 1;
     endResetModel();
 }
 
 void GridModel::putRows(int first, CellStore&& rows, int count) {
+    if (count <= 0) return;
+    if (first + count > cells_.rows()) cells_.resize(cells_.cols(), first + count);
     cells_.putRows(first, std::move(rows), count);
     const int shownEnd = std::min(first + count, shownRows_);
     if (first < shownEnd) emit dataChanged(index(first - 1, 0), index(shownEnd - 2, cells_.cols() - 1), {Qt::DisplayRole});
     if (first <= shownRows_) showRowsUpTo(first + count);
 }
 
-void GridModel::endRows() { showRowsUpTo(cells_.rows()); }
+void GridModel::endRows(std::string_view marker) {
+    const int last = cells_.rows();
+    cells_.resize(cells_.cols(), last + 1);
+    if (!marker.empty()) cells_.set(0, last, marker);
+    showRowsUpTo(last + 1);
+}
 
 void GridModel::showRowsUpTo(int rows) {
     if (rows <= shownRows_) return;

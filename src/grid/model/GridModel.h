@@ -26,14 +26,16 @@ public:
     void setRowCount(int count);
     void setCell(int col, int row, std::string_view text);
 
-    // A load's rows: beginRows sets the row count for rows still to come;
-    // the view sees row 0 and, as putRows puts them, the rows from row 1 on,
-    // until endRows shows every row.
-    void beginRows(int count);
+    // A load's rows: beginRows leaves the header row alone, and the grid
+    // grows by the rows that putRows puts, which the view sees as they come;
+    // endRows adds the last row, whose first cell is `marker`, and shows
+    // every row. The grid holds the rows that came, whatever number of rows
+    // the load expected.
+    void beginRows();
     // Rows first to first + count - 1 become the first `count` rows of
-    // `rows`, which the model takes as they are.
+    // `rows`, which the model takes as they are; the grid grows to hold them.
     void putRows(int first, CellStore&& rows, int count);
-    void endRows();
+    void endRows(std::string_view marker);
 
     // A cell text as the grid draws it: one line.
     static QString displayText(std::string_view text);

@@ -16,7 +16,7 @@ std::string trimDescription(std::string text) { return trimSystemText(std::move(
 
 [[noreturn]] [[gnu::noinline, gnu::cold]] void raiseCallFailure(HRESULT code, const ExcepInfo& excep) {
     std::string message = oleErrorMessage(code, &excep);
-    if (code == DISP_E_EXCEPTION) throw EOleException(message);
+    if (code == DISP_E_EXCEPTION) throw EOleException(message, excep.scode);
     throw EOleSysError(message);
 }
 

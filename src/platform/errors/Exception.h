@@ -2,6 +2,7 @@
 // The program's errors. A message is a byte string in the system code page;
 // the kind is the error's class name, which the start-up error box shows.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +31,17 @@ private:
 
 TABULON_ERROR_CLASS(EOleError, Exception);
 TABULON_ERROR_CLASS(EOleSysError, EOleError);
-TABULON_ERROR_CLASS(EOleException, EOleSysError);
+// An automation server's exception; `code` is the server's own code for it
+// (0 when it gave none), by which a caller tells one failure from another.
+class EOleException : public EOleSysError {
+public:
+    explicit EOleException(std::string message, std::int32_t code = 0, const char* kind = "EOleException")
+        : EOleSysError(std::move(message), kind), code_(code) {}
+    std::int32_t code() const noexcept { return code_; }
+
+private:
+    std::int32_t code_;
+};
 TABULON_ERROR_CLASS(EVariantError, Exception);
 TABULON_ERROR_CLASS(EVariantTypeCastError, EVariantError);
 TABULON_ERROR_CLASS(EVariantOverflowError, EVariantError);
@@ -38,5 +49,8 @@ TABULON_ERROR_CLASS(EStringListError, Exception);
 TABULON_ERROR_CLASS(EFCreateError, Exception);
 TABULON_ERROR_CLASS(EWriteError, Exception);
 TABULON_ERROR_CLASS(EAssertionFailed, Exception);
+// Ends a command that the user stopped (a dialog cancelled halfway): the
+// error display shows nothing for it.
+TABULON_ERROR_CLASS(EAbort, Exception);
 
 }  // namespace platform

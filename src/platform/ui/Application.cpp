@@ -48,6 +48,7 @@ const std::string& applicationTitle() { return title(); }
 void setApplicationTitle(const std::string& t) { title() = t; }
 
 void showException(const std::exception& error) {
+    if (dynamic_cast<const EAbort*>(&error) != nullptr) return;
     errorBox(applicationTitle(), errorDisplayText(messageOf(error)), activeWindow());
 }
 

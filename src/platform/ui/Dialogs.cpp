@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/QtText.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/PasswordDialog.h"
 
 namespace platform {
 
@@ -24,9 +25,14 @@ bool executeFileDialog(FileDialogSettings& settings, QWidget* owner) {
     return g_seam != nullptr ? g_seam->executeFileDialog(settings, owner) : real::executeFileDialog(settings, owner);
 }
 
-int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner) {
-    return g_seam != nullptr ? g_seam->messageDlg(text, type, buttons, owner)
-                             : real::messageDlg(text, type, buttons, owner);
+int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner,
+               std::optional<MsgDlgBtn> defaultButton) {
+    return g_seam != nullptr ? g_seam->messageDlg(text, type, buttons, owner, defaultButton)
+                             : real::messageDlg(text, type, buttons, owner, defaultButton);
+}
+
+std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner) {
+    return g_seam != nullptr ? g_seam->passwordDlg(prompt, owner) : real::passwordDlg(prompt, owner);
 }
 
 void errorBox(const std::string& caption, const std::string& text, QWidget* owner) {
@@ -75,6 +81,7 @@ bool executeFileDialog(FileDialogSettings& settings, QWidget* owner) {
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
     if (!settings.defaultExt.empty()) dialog.setDefaultSuffix(toQString(settings.defaultExt));
+    if (!settings.initialDir.empty()) dialog.setDirectory(toQString(settings.initialDir));
     if (!settings.fileName.empty()) {
         const QFileInfo info(toQString(settings.fileName));
         if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
@@ -87,9 +94,16 @@ bool executeFileDialog(FileDialogSettings& settings, QWidget* owner) {
     return true;
 }
 
-int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner) {
-    MessageDialog dialog(text, type, buttons, owner);
+int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner,
+               std::optional<MsgDlgBtn> defaultButton) {
+    MessageDialog dialog(text, type, buttons, owner, defaultButton);
     return dialog.exec();
+}
+
+std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner) {
+    PasswordDialog dialog(prompt, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.takePassword();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // the real dialogs open.
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@ class QWidget;
 namespace platform {
 
 enum class MsgDlgType { Warning, Information, Confirmation };
-enum class MsgDlgBtn { OK, Yes, Cancel };
+enum class MsgDlgBtn { OK, Yes, No, Cancel };
 
 // What a modal window returns.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6 };
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
 // Settings of a file dialog; `fileName` is a full path in the code page.
 struct FileDialogSettings {
@@ -24,6 +25,9 @@ struct FileDialogSettings {
     std::string fileName;
     std::string filter;      // "description|pattern", pairs separated by "|"
     std::string defaultExt;  // without the dot; empty for none
+    // The folder the dialog starts in when `fileName` names none (empty:
+    // the working folder).
+    std::string initialDir;
 };
 
 class DialogSeam {
@@ -32,10 +36,15 @@ public:
     // Shows a file dialog; returns false when it is cancelled, otherwise
     // sets settings.fileName to the chosen full path.
     virtual bool executeFileDialog(FileDialogSettings& settings, QWidget* owner) = 0;
+    // `defaultButton`, when given, is the default button; otherwise OK when
+    // present, else Yes.
     virtual int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons,
-                           QWidget* owner) = 0;
+                           QWidget* owner, std::optional<MsgDlgBtn> defaultButton) = 0;
     // The top-level error display's box: caption, text, error icon, OK.
     virtual void errorBox(const std::string& caption, const std::string& text, QWidget* owner) = 0;
+    // Asks for a database password with `prompt` (masked entry, OK and
+    // Cancel); nullopt when it is cancelled. The text is in the code page.
+    virtual std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner) = 0;
 };
 
 // Installs a seam (nullptr: the real dialogs again).
@@ -43,14 +52,17 @@ void setDialogSeam(DialogSeam* seam);
 
 bool executeFileDialog(FileDialogSettings& settings, QWidget* owner);
 int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons,
-               QWidget* owner = nullptr);
+               QWidget* owner = nullptr, std::optional<MsgDlgBtn> defaultButton = std::nullopt);
 void errorBox(const std::string& caption, const std::string& text, QWidget* owner);
+std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner);
 
 // The real dialogs, for the seam's default and for tests of the dialogs.
 namespace real {
 bool executeFileDialog(FileDialogSettings& settings, QWidget* owner);
-int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner);
+int messageDlg(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons, QWidget* owner,
+               std::optional<MsgDlgBtn> defaultButton = std::nullopt);
 void errorBox(const std::string& caption, const std::string& text, QWidget* owner);
+std::optional<std::string> passwordDlg(const std::string& prompt, QWidget* owner);
 }  // namespace real
 
 // "Access2000(*.mdb)|*.mdb" in the file dialog's own form: the description,

@@ -39,6 +39,7 @@ QString buttonCaption(MsgDlgBtn b) {
     switch (b) {
         case MsgDlgBtn::OK: return QStringLiteral("OK");
         case MsgDlgBtn::Yes: return toQString(T("はい(&Y)"));
+        case MsgDlgBtn::No: return toQString(T("いいえ(&N)"));
         case MsgDlgBtn::Cancel: return toQString(T("キャンセル"));
     }
     return QString();
@@ -48,6 +49,7 @@ int resultOf(MsgDlgBtn b) {
     switch (b) {
         case MsgDlgBtn::OK: return mrOk;
         case MsgDlgBtn::Yes: return mrYes;
+        case MsgDlgBtn::No: return mrNo;
         case MsgDlgBtn::Cancel: return mrCancel;
     }
     return mrNone;
@@ -56,7 +58,7 @@ int resultOf(MsgDlgBtn b) {
 }  // namespace
 
 MessageDialog::MessageDialog(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons,
-                             QWidget* owner)
+                             QWidget* owner, std::optional<MsgDlgBtn> defaultButton)
     : QDialog(owner) {
     setWindowTitle(caption(type));
     setModal(true);
@@ -98,8 +100,9 @@ MessageDialog::MessageDialog(const std::string& text, MsgDlgType type, const std
     for (auto& [kind, pb] : buttons_) pb->setFixedWidth(widest);
     buttonRow->addStretch(1);
 
-    // OK is the default button when present, otherwise Yes.
-    default_ = button(MsgDlgBtn::OK);
+    // The button asked for, else OK when present, otherwise Yes.
+    default_ = defaultButton ? button(*defaultButton) : nullptr;
+    if (default_ == nullptr) default_ = button(MsgDlgBtn::OK);
     if (default_ == nullptr) default_ = button(MsgDlgBtn::Yes);
     for (auto& [kind, pb] : buttons_) pb->setAutoDefault(false);
     if (default_ != nullptr) {
@@ -138,8 +141,8 @@ QPushButton* MessageDialog::button(MsgDlgBtn which) const {
 }
 
 void MessageDialog::reject() {
-    // Escape and the close box.
-    done(mrCancel);
+    // Escape and the close box: Cancel, or No in a question without Cancel.
+    done(button(MsgDlgBtn::Cancel) == nullptr && button(MsgDlgBtn::No) != nullptr ? mrNo : mrCancel);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The message dialog window: caption and icon by kind, the text wrapped
 // within half the screen's width, a row of buttons of equal width, centred
-// on the screen. Escape and the close box answer Cancel.
+// on the screen. Escape and the close box answer Cancel, or No where there
+// is no Cancel.
 
 #include <QDialog>
 #include <QFont>
@@ -17,7 +18,7 @@ class MessageDialog : public QDialog {
     Q_OBJECT
 public:
     MessageDialog(const std::string& text, MsgDlgType type, const std::vector<MsgDlgBtn>& buttons,
-                  QWidget* owner);
+                  QWidget* owner, std::optional<MsgDlgBtn> defaultButton = std::nullopt);
     QPushButton* button(MsgDlgBtn which) const;
     QPushButton* defaultButton() const { return default_; }
     // The least width that shows the caption whole in a window manager's

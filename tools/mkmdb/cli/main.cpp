@@ -1,7 +1,8 @@
 // mkmdb: writes a Jet 4 database of sample data, for benchmarks and trying by hand.
 //
-//   mkmdb OUT.mdb --rows N     a table "big" of N records of ten columns
-//   mkmdb OUT.mdb --tables N   N small tables t0001 ... of three records each
+//   mkmdb OUT.mdb --rows N [--password PW]     a table "big" of N records of ten columns
+//   mkmdb OUT.mdb --tables N [--password PW]   N small tables t0001 ... of three records each
+//   mkmdb OUT.mdb --names A,B,... [--password PW]   small tables of those names (UTF-8)
 
 #include "mkmdb/Sample.h"
 #include "mkmdb/Writer.h"
@@ -11,13 +12,15 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: mkmdb OUT.mdb --rows N     (a table \"big\" of N records)\n"
-                 "       mkmdb OUT.mdb --tables N   (N small tables)\n");
+                 "usage: mkmdb OUT.mdb --rows N [--password PW]       (a table \"big\" of N records)\n"
+                 "       mkmdb OUT.mdb --tables N [--password PW]     (N small tables)\n"
+                 "       mkmdb OUT.mdb --names A,B,... [--password PW] (small tables of those names)\n");
     return 2;
 }
 
@@ -26,16 +29,29 @@ bool parseCount(std::string_view text, std::uint64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+std::vector<std::u16string> splitNames(std::string_view list) {
+    std::vector<std::u16string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        names.push_back(mkmdb::u16(list.substr(start, comma - start)));
+        if (comma == std::string_view::npos) return names;
+        start = comma + 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return usage();
+    if (argc != 4 && !(argc == 6 && std::string_view(argv[4]) == "--password")) return usage();
     const std::string path = argv[1];
     const std::string_view mode = argv[2];
+    const std::string_view argument = argv[3];
+    mkmdb::Options options;
+    if (argc == 6) options.password = mkmdb::u16(argv[5]);
     std::uint64_t count = 0;
-    if (!parseCount(argv[3], count)) return usage();
+    if (mode != "--names" && !parseCount(argument, count)) return usage();
     try {
-        mkmdb::DatabaseWriter db(path);
+        mkmdb::DatabaseWriter db(path, options);
         if (mode == "--rows") {
             mkmdb::sample::writeBigTable(db, count);
         } else if (mode == "--tables") {
@@ -44,6 +60,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             mkmdb::sample::writeSmallTables(db, std::uint32_t(count));
+        } else if (mode == "--names") {
+            mkmdb::sample::writeSmallTables(db, splitNames(argument));
         } else {
             return usage();
         }

@@ -24,5 +24,7 @@ void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string nam
 
 // `count` tables named t0001, t0002, ... of three columns and three records.
 void writeSmallTables(DatabaseWriter& db, std::uint32_t count);
+// Tables of those names, each as the small tables above.
+void writeSmallTables(DatabaseWriter& db, const std::vector<std::u16string>& names);
 
 }  // namespace mkmdb::sample

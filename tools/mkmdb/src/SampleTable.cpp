@@ -70,14 +70,23 @@ void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string nam
 }
 
 void writeSmallTables(DatabaseWriter& db, std::uint32_t count) {
+    std::vector<std::u16string> names;
     for (std::uint32_t n = 1; n <= count; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "t%04u", n);
-        TableWriter& t = db.addTable({u16(name),
+        names.push_back(u16(name));
+    }
+    writeSmallTables(db, names);
+}
+
+void writeSmallTables(DatabaseWriter& db, const std::vector<std::u16string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const double n = double(i + 1);
+        TableWriter& t = db.addTable({names[i],
                                       {Column::of(u"id", Kind::LongInteger), Column::text(u"name", 50),
                                        Column::of(u"value", Kind::Double)}});
         for (std::int64_t r = 1; r <= 3; ++r)
-            t.addRow({r, std::u16string(u"row ") + char16_t(u'0' + r), double(n) + double(r) / 4});
+            t.addRow({r, std::u16string(u"row ") + char16_t(u'0' + r), n + double(r) / 4});
         t.close();
     }
 }
