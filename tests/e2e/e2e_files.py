@@ -98,8 +98,11 @@ class FilesTest(harness.WindowTest):
         self.assert_shown(locked, "t0002", password="Kagi-42")
         for pid in self.program_and_readers():
             for part in ("cmdline", "environ"):
-                with open("/proc/%d/%s" % (pid, part), "rb") as f:
-                    self.assertNotIn(b"Kagi-42", f.read(), "/proc/%d/%s" % (pid, part))
+                try:
+                    with open("/proc/%d/%s" % (pid, part), "rb") as f:
+                        self.assertNotIn(b"Kagi-42", f.read(), "/proc/%d/%s" % (pid, part))
+                except ProcessLookupError:
+                    pass            # a reader that ended since it was listed
         # Cancel ends a second open without a message; the list stays empty.
         self.open_database(locked, then_main=False)
         self.wait_dialog("パスワード")
