@@ -253,12 +253,22 @@ int listSchema(const Settings& settings, const std::string& database, const std:
 struct ExportResult {
     std::uint64_t replaced = 0;                             // characters written as "?"
     std::optional<std::pair<long long, long long>> damage;  // records read, records announced
+    std::vector<db::TableSink::LargeValue> largeValues;     // records left out for a value too large
 };
 
-// The report of a damaged table: the records that could be read were written.
-std::string damageText(const std::string& table, const std::pair<long long, long long>& damage) {
-    return platform::formatMessage(platform::T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
-                                   {table, std::to_string(damage.second), std::to_string(damage.first)});
+// The report of a damaged table: a line for each record left out for a
+// value too large to read, then how many of the records were written.
+std::string damageText(const std::string& table, const ExportResult& result) {
+    using platform::T;
+    std::string text;
+    for (const db::TableSink::LargeValue& value : result.largeValues)
+        text += oneLine(platform::formatMessage(
+                    T("テーブル '%s' のレコード %s は、フィールド '%s' の値が 256 MB を超えるため書き出しませんでした"),
+                    {table, std::to_string(value.record), value.name})) +
+                "\n";
+    return text + oneLine(platform::formatMessage(T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
+                                                  {table, std::to_string(result.damage->second),
+                                                   std::to_string(result.damage->first)}));
 }
 
 // The engine's description of a name that its collection does not hold.
@@ -295,7 +305,7 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (file) file->discard();
         throw;
     }
-    return {encoded.replacements(), stream->damage()};
+    return {encoded.replacements(), stream->damage(), stream->largeValues()};
 }
 
 // Makes the folder of --all unless it is there.
@@ -328,7 +338,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
             if (result.replaced > 0) line.append(" (").append(replacementText(result.replaced, settings)).append(")");
             if (result.damage) {
                 ++damaged;
-                line.append("\n").append(damageText(tables[i], *result.damage));
+                line.append("\n").append(damageText(tables[i], result));
             }
         } catch (...) {
             ++failed;
@@ -416,7 +426,7 @@ int runExportCommand(const std::vector<std::string>& args) {
             exportTable(settings, p[0], p[1], p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt);
         if (result.replaced > 0) writeAll(STDERR_FILENO, replacementText(result.replaced, settings) + "\n");
         if (result.damage) {
-            reportError(damageText(p[1], *result.damage));
+            writeAll(STDERR_FILENO, damageText(p[1], result) + "\n");
             return kExitDamaged;
         }
         return kExitOk;

@@ -46,7 +46,9 @@ public:
     TableInfo table(const CatalogEntry& entry) override { return known(entry.definitionPage).info; }
 
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override {
-        return std::make_unique<MdbCursor>(session_, known(entry.definitionPage).table);
+        const KnownTable& table = known(entry.definitionPage);
+        if (table.foreign) return std::make_unique<NoRecords>();
+        return std::make_unique<MdbCursor>(session_, table.table);
     }
 
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
@@ -55,13 +57,24 @@ private:
     // A table's definition as read once, and what the reader answers for it.
     struct KnownTable {
         std::shared_ptr<const MdbTable> table;
-        TableInfo info;  // its record count bounded by its pages
+        TableInfo info;  // its record count bounded by its row slots
+        // The definition is not the table's: the catalogue lists a user
+        // table there, the page defines one of the engine's own tables.
+        bool foreign = false;
+    };
+
+    // The cursor over a table whose records cannot be told: none.
+    class NoRecords : public Cursor {
+    public:
+        bool next(Record&) override { return false; }
+        bool damaged() const override { return true; }
     };
 
     const KnownTable& known(std::uint32_t definitionPage);
     void readCatalog();
+    bool listedAsUserTable(std::uint32_t definitionPage) const;
     void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
-    void boundRecordCount(const MdbTable& table, TableInfo& info);
+    static void settleRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
@@ -84,7 +97,17 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     KnownTable table;
     table.table = std::make_shared<const MdbTable>(*session_, definitionPage);
     table.info = table.table->info();
-    boundRecordCount(*table.table, table.info);
+    // A definition swapped with, or copied from, one of the engine's own
+    // tables gives neither its columns nor its records for the user table:
+    // nothing of the table can be told.
+    table.foreign = table.table->systemDefinition() && listedAsUserTable(definitionPage);
+    if (table.foreign) {
+        table.info.columns.clear();
+        table.info.recordCount = 0;
+        table.info.damaged = true;
+    } else {
+        settleRecordCount(*table.table, table.info);
+    }
     markRequiredColumns(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
@@ -143,27 +166,31 @@ void MdbReader::markRequiredColumns(std::uint32_t definitionPage, TableInfo& inf
         column.required = std::find(required.begin(), required.end(), column.name) != required.end();
 }
 
-// The definition's record count sizes the window's grid, so it is checked
-// against the table's pages first: each can hold a bounded number of rows.
-// A count above that is damage; the table's records are then counted in
-// its row slots (the records a cursor visits), which bounds the count by
-// the file.
-void MdbReader::boundRecordCount(const MdbTable& table, TableInfo& info) {
-    const std::uint64_t pages = table.pages().size();
-    const std::uint64_t most = pages * DataPage::mostRecords(session_->pageSize(), session_->rowCountOffset());
+bool MdbReader::listedAsUserTable(std::uint32_t definitionPage) const {
+    return std::any_of(catalog_.begin(), catalog_.end(), [definitionPage](const CatalogEntry& entry) {
+        return entry.definitionPage == definitionPage && entry.type == format::kObjectTable &&
+               (entry.flags & format::kCatalogSystemFlags) == 0;
+    });
+}
+
+// The definition's record count sizes what reads the table, so it is
+// checked against the table's row slots first, which no reading exceeds. A
+// user table's count is its records in a whole file: a count above the row
+// slots is damage and becomes theirs, one below them is damage too (the
+// records beyond it are still read). The engine does not keep the count of
+// its own tables (61 for 64 records in a real file): theirs is that of
+// their row slots. Pages left out of the table are damage as well.
+void MdbReader::settleRecordCount(const MdbTable& table, TableInfo& info) {
     constexpr std::uint64_t kMostCount = 0x7FFFFFFF;
-    if (info.recordCount <= std::min(most, kMostCount)) return;
-    info.damaged = true;
-    std::uint64_t records = 0;
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint32_t page : table.pages()) {
-        session_->copyPage(page, bytes);
-        const DataPage data(bytes, session_->rowCountOffset());
-        if (!data.isData() || data.owner() != table.definitionPage() || !data.slotTableFits()) continue;
-        for (unsigned i = 0; i < data.slotCount(); ++i)
-            if (!data.slot(i).deleted) ++records;
+    const std::uint64_t slots = table.rowSlots();
+    info.rowSlots = static_cast<std::uint32_t>(std::min<std::uint64_t>(slots, 0xFFFFFFFF));
+    if (table.pagesPassedOver()) info.damaged = true;
+    if (table.systemDefinition()) {
+        info.recordCount = info.storedCount = static_cast<std::uint32_t>(std::min(slots, kMostCount));
+        return;
     }
-    info.recordCount = static_cast<std::uint32_t>(std::min(records, kMostCount));
+    if (info.recordCount != slots) info.damaged = true;
+    info.recordCount = static_cast<std::uint32_t>(std::min({std::uint64_t{info.recordCount}, slots, kMostCount}));
 }
 
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {

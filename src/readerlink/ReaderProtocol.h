@@ -32,7 +32,7 @@ enum Kind : std::uint8_t {
     kProbeCall = 19,        // u8 ForbiddenCall, path -> kStatus (0 or the error number)
     // Answers.
     kOpened = 64,     // text format, u32 count, catalogue entries
-    kTableInfo = 65,  // u32 record count, u8 1 when damaged, u32 count, columns
+    kTableInfo = 65,  // u32 record count, u32 stored count, u32 row slots, u8 1 when damaged, u32 count, columns
     kCursor = 66,     // u32 cursor, u32 column count
     kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
@@ -79,6 +79,7 @@ TextFormat getTextFormat(wire::Reader& in);
 void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog);
 std::vector<CatalogEntry> getCatalog(wire::Reader& in);
 void putTableInfo(wire::Writer& out, const TableInfo& info);
+// A table whose record count is no more than its row slots.
 TableInfo getTableInfo(wire::Reader& in);
 void putRecord(wire::Writer& out, const Record& record);
 // Reads a record into `record` (reusing its buffers), checking that it has

@@ -36,6 +36,31 @@ std::size_t rowStart(const std::string& bytes, std::uint32_t page, unsigned slot
     return std::size_t{page} * kPageSize + offset;
 }
 
+std::uint32_t systemDefinitionPage(const std::string& bytes) {
+    constexpr std::size_t kTableType = 40;
+    for (std::size_t p = 3; p < bytes.size() / kPageSize; ++p)
+        if (bytes[p * kPageSize] == 0x02 && bytes[p * kPageSize + kTableType] == 0x53) return static_cast<std::uint32_t>(p);
+    ADD_FAILURE() << "no system table's definition";
+    return 0;
+}
+
+void swapPages(std::string& bytes, std::uint32_t a, std::uint32_t b) {
+    std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{a} * kPageSize),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{a + 1} * kPageSize),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{b} * kPageSize));
+}
+
+void copyPage(std::string& bytes, std::uint32_t from, std::uint32_t to) {
+    bytes.replace(std::size_t{to} * kPageSize, kPageSize, bytes, std::size_t{from} * kPageSize, kPageSize);
+}
+
+void pointSlotAtRecord(std::string& bytes, std::uint32_t page, unsigned slot, unsigned target) {
+    constexpr unsigned kOverflow = 0x4000;
+    const std::size_t at = std::size_t{page} * kPageSize + kSlotCountOffset + 2 + 2 * slot;
+    bytes[at + 1] = static_cast<char>(bytes[at + 1] | (kOverflow >> 8));
+    putU32(bytes, rowStart(bytes, page, slot), page << 8 | target);
+}
+
 DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
     using namespace mkmdb;
     DamageBase out;

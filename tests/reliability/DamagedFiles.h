@@ -1,7 +1,8 @@
 #pragma once
 // Databases written by mkmdb for a test and then damaged by patching bytes:
-// a zeroed data page, two pages swapped, a long value whose rows run in a
-// loop, a record count the table does not have.
+// a zeroed data page, two pages swapped or one copied over another, a long
+// value whose rows run in a loop, a record count the table does not have, a
+// record's slot made to point at another record.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,15 @@ void putU32(std::string& bytes, std::size_t at, std::uint32_t value);
 std::vector<std::uint32_t> dataPagesOf(const std::string& bytes, std::uint32_t definitionPage);
 // Where the bytes of row `slot` of `page` start.
 std::size_t rowStart(const std::string& bytes, std::uint32_t page, unsigned slot);
+// The first definition page after the catalogue's that defines one of the
+// engine's own tables (mkmdb writes MSysACEs and others).
+std::uint32_t systemDefinitionPage(const std::string& bytes);
+// Exchanges two pages, or copies one over another.
+void swapPages(std::string& bytes, std::uint32_t a, std::uint32_t b);
+void copyPage(std::string& bytes, std::uint32_t from, std::uint32_t to);
+// Makes row slot `slot` of `page` a moved record whose bytes are those of
+// slot `target` of the same page, a record of its own.
+void pointSlotAtRecord(std::string& bytes, std::uint32_t page, unsigned slot, unsigned target);
 
 // The record count that the definition on `definitionPage` declares.
 constexpr std::size_t kRecordCountOffset = 16;
