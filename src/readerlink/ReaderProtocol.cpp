@@ -24,10 +24,11 @@ void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog) {
     }
 }
 
-std::vector<CatalogEntry> getCatalog(wire::Reader& in) {
+std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most) {
     std::vector<CatalogEntry> catalog;
     const std::uint32_t count = in.u32();
     if (count > in.left() / 16) throw wire::WireError("more catalogue entries than the message holds");
+    if (count > most) throw wire::WireError("more catalogue entries than the file can hold");
     catalog.resize(count);
     for (CatalogEntry& entry : catalog) {
         entry.name = in.text16();
