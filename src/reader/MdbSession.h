@@ -36,14 +36,17 @@ public:
     const std::uint8_t* loadPage(std::uint32_t page);
     // Copies `page` into `out`, leaving libmdb's current page as it is.
     void copyPage(std::uint32_t page, std::vector<std::uint8_t>& out);
+    // Copies `count` pages from `first` on into `out`, one after the other
+    // (with one read where the reader reads the file itself).
+    void copyPages(std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& out);
 
     [[noreturn]] void damaged(const char* what) const;
 
 private:
     void checkPage(std::uint32_t page) const;
-    // Reads the page's bytes into `out` (a page's size); false when the
+    // Reads `count` pages' bytes from `page` on into `out`; false when the
     // file does not give them all.
-    bool readPage(std::uint32_t page, std::uint8_t* out) const;
+    bool readPages(std::uint32_t page, std::uint32_t count, std::uint8_t* out) const;
 
     std::string path_;
     FileHeader header_;

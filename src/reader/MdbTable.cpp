@@ -1,6 +1,8 @@
 #include "reader/MdbTable.h"
 
-#include <string_view>
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "reader/DataPage.h"
@@ -39,6 +41,25 @@ std::u16string fromUtf8(const char* text) {
         }
     }
     return out;
+}
+
+// A hash of a page's bytes, taken eight bytes at a time in four lanes; pages
+// of the same hash are compared whole.
+std::uint64_t pageHash(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+        }
+    }
+    std::uint64_t hash = bytes.size();
+    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * kMultiplier;
+    for (const std::uint64_t lane : lanes) hash = (hash ^ (lane >> 29) ^ lane) * kMultiplier;
+    return hash;
 }
 
 }  // namespace
@@ -133,28 +154,35 @@ void MdbTable::readPages(MdbSession& session) {
         if (*page >= session.pageCount()) session.damaged("a table owning pages beyond the end of the file");
         listed.push_back(*page);
     }
-    std::vector<std::uint8_t> bytes, earlier;
-    std::unordered_map<std::size_t, std::uint32_t> byHash;  // the first page with that hash of its bytes
-    for (const std::uint32_t page : listed) {
-        session.copyPage(page, bytes);
-        const DataPage data(bytes, session.rowCountOffset());
-        bool take = data.isData() && data.owner() == definitionPage_ && data.slotTableFits();
-        if (take) {
-            const auto hash = std::hash<std::string_view>{}(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            const auto [first, inserted] = byHash.emplace(hash, page);
-            if (!inserted) {
-                session.copyPage(first->second, earlier);
-                take = earlier != bytes;
+    // Runs of pages that follow each other are read at once.
+    constexpr std::size_t kMostRun = 64;
+    const std::size_t size = session.pageSize();
+    std::vector<std::uint8_t> run, earlier;
+    std::unordered_map<std::uint64_t, std::uint32_t> byHash;  // the first page with that hash of its bytes
+    for (std::size_t at = 0; at < listed.size();) {
+        std::size_t count = 1;
+        while (at + count < listed.size() && count < kMostRun && listed[at + count] == listed[at] + count) ++count;
+        session.copyPages(listed[at], static_cast<std::uint32_t>(count), run);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::span<const std::uint8_t> bytes(run.data() + i * size, size);
+            const DataPage data(bytes, session.rowCountOffset());
+            bool take = data.isData() && data.owner() == definitionPage_ && data.slotTableFits();
+            if (take) {
+                const auto [first, inserted] = byHash.emplace(pageHash(bytes), listed[at + i]);
+                if (!inserted) {
+                    session.copyPage(first->second, earlier);
+                    take = !std::equal(bytes.begin(), bytes.end(), earlier.begin(), earlier.end());
+                }
             }
+            if (!take) {
+                pagesPassedOver_ = true;
+                continue;
+            }
+            for (unsigned slot = 0; slot < data.slotCount(); ++slot)
+                if (!data.slot(slot).deleted) ++rowSlots_;
+            pages_.push_back(listed[at + i]);
         }
-        if (!take) {
-            pagesPassedOver_ = true;
-            continue;
-        }
-        for (unsigned i = 0; i < data.slotCount(); ++i)
-            if (!data.slot(i).deleted) ++rowSlots_;
-        pages_.push_back(page);
+        at += count;
     }
 }
 
