@@ -9,11 +9,6 @@
 
 namespace testsupport {
 
-namespace {
-// Jet 4 data pages: the slot count at 12, then one 16-bit offset per slot.
-constexpr std::size_t kSlotCountOffset = 12;
-}  // namespace
-
 std::uint32_t u32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -21,45 +16,6 @@ std::uint32_t u32At(const std::string& bytes, std::size_t at) {
 }
 
 void putU32(std::string& bytes, std::size_t at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
-
-std::vector<std::uint32_t> dataPagesOf(const std::string& bytes, std::uint32_t definitionPage) {
-    std::vector<std::uint32_t> pages;
-    for (std::size_t p = 1; p < bytes.size() / kPageSize; ++p)
-        if (bytes[p * kPageSize] == 0x01 && u32At(bytes, p * kPageSize + 4) == definitionPage)
-            pages.push_back(static_cast<std::uint32_t>(p));
-    return pages;
-}
-
-std::size_t rowStart(const std::string& bytes, std::uint32_t page, unsigned slot) {
-    const std::size_t at = std::size_t{page} * kPageSize + kSlotCountOffset + 2 + 2 * slot;
-    const unsigned offset = (static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)) & 0x1FFF;
-    return std::size_t{page} * kPageSize + offset;
-}
-
-std::uint32_t systemDefinitionPage(const std::string& bytes) {
-    constexpr std::size_t kTableType = 40;
-    for (std::size_t p = 3; p < bytes.size() / kPageSize; ++p)
-        if (bytes[p * kPageSize] == 0x02 && bytes[p * kPageSize + kTableType] == 0x53) return static_cast<std::uint32_t>(p);
-    ADD_FAILURE() << "no system table's definition";
-    return 0;
-}
-
-void swapPages(std::string& bytes, std::uint32_t a, std::uint32_t b) {
-    std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{a} * kPageSize),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{a + 1} * kPageSize),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(std::size_t{b} * kPageSize));
-}
-
-void copyPage(std::string& bytes, std::uint32_t from, std::uint32_t to) {
-    bytes.replace(std::size_t{to} * kPageSize, kPageSize, bytes, std::size_t{from} * kPageSize, kPageSize);
-}
-
-void pointSlotAtRecord(std::string& bytes, std::uint32_t page, unsigned slot, unsigned target) {
-    constexpr unsigned kOverflow = 0x4000;
-    const std::size_t at = std::size_t{page} * kPageSize + kSlotCountOffset + 2 + 2 * slot;
-    bytes[at + 1] = static_cast<char>(bytes[at + 1] | (kOverflow >> 8));
-    putU32(bytes, rowStart(bytes, page, slot), page << 8 | target);
-}
 
 DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
     using namespace mkmdb;
@@ -81,8 +37,7 @@ DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
         db.finish();
     }
     out.bytes = readFile(path);
-    EXPECT_EQ(u32At(out.bytes, std::size_t{out.itemsPage} * kPageSize + kRecordCountOffset),
-              static_cast<std::uint32_t>(rows));
+    EXPECT_EQ(recordCount(out.bytes, out.itemsPage), static_cast<std::uint32_t>(rows));
     return out;
 }
 

@@ -131,10 +131,6 @@ std::string testName(const ::testing::TestParamInfo<Damage>& info) {
     return name;
 }
 
-void setRecordCount(std::string& bytes, const DamageBase& base, std::uint32_t count) {
-    putU32(bytes, base.itemsPage * kPageSize + kRecordCountOffset, count);
-}
-
 std::uint32_t itemsDataPage(const std::string& bytes, const DamageBase& base, std::size_t index) {
     const auto pages = dataPagesOf(bytes, base.itemsPage);
     EXPECT_GT(pages.size(), index);
@@ -165,20 +161,20 @@ const Damage kDamages[] = {
     // A count above the table's row slots is damage; the row slots are the
     // count then.
     {"record count 0xFFFFFFFF", 300, -1,
-     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base, 0xFFFFFFFFu); }, 300, 300},
+     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base.itemsPage, 0xFFFFFFFFu); }, 300, 300},
     {"record count 20,000,000", 300, -1,
-     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base, 20'000'000u); }, 300, 300},
+     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base.itemsPage, 20'000'000u); }, 300, 300},
 };
 
 // Counts that disagree with the records, definitions that are not the
 // table's, records that would come twice.
 const Damage kDisagreements[] = {
     {"record count lower", 2000, -1,
-     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base, 1500); }, 2000, -1},
-    {"record count 0", 300, -1, [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base, 0); },
+     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base.itemsPage, 1500); }, 2000, -1},
+    {"record count 0", 300, -1, [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base.itemsPage, 0); },
      300, -1},
     {"record count higher", 2000, -1,
-     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base, 2100); }, 2000, -1},
+     [](std::string& bytes, const DamageBase& base) { setRecordCount(bytes, base.itemsPage, 2100); }, 2000, -1},
     {"definition swapped with a system table's", 300, -1,
      [](std::string& bytes, const DamageBase& base) { swapPages(bytes, base.itemsPage, systemDefinitionPage(bytes)); },
      0, -1},
@@ -205,7 +201,7 @@ DamagedDatabase damagedDatabase(const TempDir& dir, const Damage& d) {
     DamageBase base = writeDamageBase(path, d.rows, d.memoRow);
     d.patch(base.bytes, base);
     writeFile(path, base.bytes);
-    return {path, u32At(base.bytes, base.itemsPage * kPageSize + kRecordCountOffset)};
+    return {path, recordCount(base.bytes, base.itemsPage)};
 }
 
 // The command writes the records it could read, each one of the whole
