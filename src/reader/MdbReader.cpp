@@ -73,6 +73,7 @@ private:
     const KnownTable& known(std::uint32_t definitionPage);
     void readCatalog();
     bool listedAsUserTable(std::uint32_t definitionPage) const;
+    bool copiesAnotherDefinition(std::uint32_t definitionPage);
     void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
     static void settleRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
@@ -99,8 +100,13 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     table.info = table.table->info();
     // A definition swapped with, or copied from, one of the engine's own
     // tables gives neither its columns nor its records for the user table:
-    // nothing of the table can be told.
-    table.foreign = table.table->systemDefinition() && listedAsUserTable(definitionPage);
+    // nothing of the table can be told. So does a copy of another table's
+    // definition, which shows where the table has no row slots (a table's
+    // pages name their own definition as owner, so those of another are
+    // left out): the other's definition page repeats it byte for byte.
+    const bool user = listedAsUserTable(definitionPage);
+    table.foreign = user && (table.table->systemDefinition() ||
+                             (table.table->rowSlots() == 0 && copiesAnotherDefinition(definitionPage)));
     if (table.foreign) {
         table.info.columns.clear();
         table.info.recordCount = 0;
@@ -171,6 +177,22 @@ bool MdbReader::listedAsUserTable(std::uint32_t definitionPage) const {
         return entry.definitionPage == definitionPage && entry.type == format::kObjectTable &&
                (entry.flags & format::kCatalogSystemFlags) == 0;
     });
+}
+
+// Whether another table of the catalogue has a definition page of the same
+// bytes. (Each table's definition points to a usage map of its own: two
+// whole tables never have the same.)
+bool MdbReader::copiesAnotherDefinition(std::uint32_t definitionPage) {
+    std::vector<std::uint8_t> mine, other;
+    session_->copyPage(definitionPage, mine);
+    std::set<std::uint32_t> seen{definitionPage};
+    for (const CatalogEntry& entry : catalog_) {
+        if (entry.type != format::kObjectTable || !seen.insert(entry.definitionPage).second) continue;
+        if (entry.definitionPage == 0 || entry.definitionPage >= session_->pageCount()) continue;
+        session_->copyPage(entry.definitionPage, other);
+        if (other == mine) return true;
+    }
+    return false;
 }
 
 // The definition's record count sizes what reads the table, so it is

@@ -34,6 +34,7 @@ DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
         auto& other = db.addTable({u"other", {Column::of(u"n", Kind::LongInteger), Column::text(u"t", 40)}});
         for (int i = 0; i < 400; ++i) other.addRow({std::int64_t{i}, std::u16string(u"other row")});
         out.otherPage = other.definitionPage();
+        out.emptyPage = db.addTable({u"empty", {Column::text(u"a", 10), Column::of(u"b", Kind::Double)}}).definitionPage();
         db.finish();
     }
     out.bytes = readFile(path);

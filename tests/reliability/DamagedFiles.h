@@ -17,12 +17,14 @@ using namespace mkmdb::damage;
 constexpr std::size_t kPageSize = 4096;
 
 // A database with the table "items" (id, name, note: a memo), `rows`
-// records, and a table "other" of 400 records on pages of its own. `memoRow`
-// (when not negative) gets a memo over several long value pages.
+// records, a table "other" of 400 records on pages of its own, and a table
+// "empty" without records. `memoRow` (when not negative) gets a memo over
+// several long value pages.
 struct DamageBase {
     std::string bytes;
     std::uint32_t itemsPage = 0;  // definition page of "items"
     std::uint32_t otherPage = 0;  // of "other"
+    std::uint32_t emptyPage = 0;  // of "empty"
     int rows = 0;
 };
 DamageBase writeDamageBase(const std::string& path, int rows, int memoRow = -1);
