@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "reader/DataPage.h"
 #include "reader/FileHeader.h"
@@ -74,6 +76,7 @@ private:
     void readCatalog();
     bool listedAsUserTable(std::uint32_t definitionPage) const;
     bool copiesAnotherDefinition(std::uint32_t definitionPage);
+    const std::set<std::uint32_t>& ownersOfRecords();
     void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
     static void settleRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
@@ -91,6 +94,9 @@ private:
     // or the list itself) of each table that has one, by definition page;
     // read when the table is.
     std::map<std::uint32_t, std::vector<std::uint8_t>> propertyFields_;
+    // The owners named by the file's data pages that hold undeleted rows,
+    // looked for once, when first needed.
+    std::optional<std::set<std::uint32_t>> ownersOfRecords_;
 };
 
 const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
@@ -100,13 +106,16 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     table.info = table.table->info();
     // A definition swapped with, or copied from, one of the engine's own
     // tables gives neither its columns nor its records for the user table:
-    // nothing of the table can be told. So does a copy of another table's
-    // definition, which shows where the table has no row slots (a table's
-    // pages name their own definition as owner, so those of another are
-    // left out): the other's definition page repeats it byte for byte.
+    // nothing of the table can be told. So does another table's definition
+    // in its place, which where it has no row slots shows otherwise (a
+    // table's pages name their own definition as owner, so those of another
+    // are left out): another definition page repeats it byte for byte, or
+    // data pages with records name this page as their owner while its usage
+    // map lists none.
     const bool user = listedAsUserTable(definitionPage);
     table.foreign = user && (table.table->systemDefinition() ||
-                             (table.table->rowSlots() == 0 && copiesAnotherDefinition(definitionPage)));
+                             (table.table->rowSlots() == 0 &&
+                              (copiesAnotherDefinition(definitionPage) || ownersOfRecords().contains(definitionPage))));
     if (table.foreign) {
         table.info.columns.clear();
         table.info.recordCount = 0;
@@ -193,6 +202,30 @@ bool MdbReader::copiesAnotherDefinition(std::uint32_t definitionPage) {
         if (other == mine) return true;
     }
     return false;
+}
+
+// Every page of the file is looked at, in runs read at once.
+const std::set<std::uint32_t>& MdbReader::ownersOfRecords() {
+    if (ownersOfRecords_) return *ownersOfRecords_;
+    std::set<std::uint32_t> owners;
+    constexpr std::uint32_t kRun = 64;
+    const std::size_t size = session_->pageSize();
+    std::vector<std::uint8_t> run;
+    for (std::uint32_t first = 1; first < session_->pageCount(); first += kRun) {
+        const std::uint32_t count = std::min(kRun, session_->pageCount() - first);
+        session_->copyPages(first, count, run);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const DataPage page(std::span<const std::uint8_t>(run.data() + i * size, size), session_->rowCountOffset());
+            if (!page.isData() || !page.slotTableFits() || page.owner() >= session_->pageCount()) continue;
+            for (unsigned slot = 0; slot < page.slotCount(); ++slot) {
+                if (!page.slot(slot).deleted) {
+                    owners.insert(page.owner());
+                    break;
+                }
+            }
+        }
+    }
+    return *(ownersOfRecords_ = std::move(owners));
 }
 
 // The definition's record count sizes what reads the table, so it is

@@ -183,6 +183,8 @@ const Damage kDisagreements[] = {
      0, -1},
     {"definition of an empty table copied over the table's", 300, -1,
      [](std::string& bytes, const DamageBase& base) { copyPage(bytes, base.emptyPage, base.itemsPage); }, 0, -1},
+    {"definition exchanged with an empty table's", 300, -1,
+     [](std::string& bytes, const DamageBase& base) { swapPages(bytes, base.emptyPage, base.itemsPage); }, 0, -1},
     {"data page copied over another of the table", 2000, -1,
      [](std::string& bytes, const DamageBase& base) {
          copyPage(bytes, itemsDataPage(bytes, base, 0), itemsDataPage(bytes, base, 1));
