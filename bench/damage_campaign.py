@@ -124,6 +124,8 @@ def slot_table(b, rng, table):
     if count == 0 or rng.random() < 0.2:
         struct.pack_into("<H", b, p + 12, rng.randrange(0, 1 << 16))
         return
+    # The slot count may be damaged already: only slots within the page.
+    count = min(count, (PAGE - 16) // 2)
     slot = rng.randrange(count)
     at = p + 14 + 2 * slot
     raw = struct.unpack_from("<H", b, at)[0]
@@ -132,7 +134,7 @@ def slot_table(b, rng, table):
         # A moved record pointing at another record of the page.
         target = rng.randrange(count)
         struct.pack_into("<H", b, at, raw | 0x4000)
-        struct.pack_into("<I", b, p + (raw & 0x1FFF), (p // PAGE) << 8 | target)
+        struct.pack_into("<I", b, p + min(raw & 0x1FFF, PAGE - 4), (p // PAGE) << 8 | target)
     elif what < 0.6:
         struct.pack_into("<H", b, at, raw ^ rng.choice([0x8000, 0x4000, 0xC000]))
     else:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <span>
@@ -60,8 +61,8 @@ private:
     struct KnownTable {
         std::shared_ptr<const MdbTable> table;
         TableInfo info;  // its record count bounded by its row slots
-        // The definition is not the table's: the catalogue lists a user
-        // table there, the page defines one of the engine's own tables.
+        // The definition is not the table's (another table's definition is
+        // where the catalogue says the user table's is).
         bool foreign = false;
     };
 
@@ -204,27 +205,16 @@ bool MdbReader::copiesAnotherDefinition(std::uint32_t definitionPage) {
     return false;
 }
 
-// Every page of the file is looked at, in runs read at once.
+// Every page of the file but the header is looked at.
 const std::set<std::uint32_t>& MdbReader::ownersOfRecords() {
     if (ownersOfRecords_) return *ownersOfRecords_;
+    std::vector<std::uint32_t> pages(session_->pageCount() - 1);
+    std::iota(pages.begin(), pages.end(), 1u);
     std::set<std::uint32_t> owners;
-    constexpr std::uint32_t kRun = 64;
-    const std::size_t size = session_->pageSize();
-    std::vector<std::uint8_t> run;
-    for (std::uint32_t first = 1; first < session_->pageCount(); first += kRun) {
-        const std::uint32_t count = std::min(kRun, session_->pageCount() - first);
-        session_->copyPages(first, count, run);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const DataPage page(std::span<const std::uint8_t>(run.data() + i * size, size), session_->rowCountOffset());
-            if (!page.isData() || !page.slotTableFits() || page.owner() >= session_->pageCount()) continue;
-            for (unsigned slot = 0; slot < page.slotCount(); ++slot) {
-                if (!page.slot(slot).deleted) {
-                    owners.insert(page.owner());
-                    break;
-                }
-            }
-        }
-    }
+    session_->visitPages(pages, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+        const DataPage page(bytes, session_->rowCountOffset());
+        if (page.isData() && page.owner() < session_->pageCount() && page.liveSlots() > 0) owners.insert(page.owner());
+    });
     return *(ownersOfRecords_ = std::move(owners));
 }
 

@@ -92,6 +92,21 @@ void MdbSession::copyPage(std::uint32_t page, std::vector<std::uint8_t>& out) {
     if (!readPages(page, 1, out.data())) damaged("a page that cannot be read");
 }
 
+void MdbSession::visitPages(const std::vector<std::uint32_t>& pages,
+                            const std::function<void(std::uint32_t, std::span<const std::uint8_t>)>& visit) {
+    constexpr std::size_t kMostRun = 64;
+    const std::size_t size = header_.pageSize;
+    std::vector<std::uint8_t> run;
+    for (std::size_t at = 0; at < pages.size();) {
+        std::size_t count = 1;
+        while (at + count < pages.size() && count < kMostRun && pages[at + count] == pages[at] + count) ++count;
+        copyPages(pages[at], static_cast<std::uint32_t>(count), run);
+        for (std::size_t i = 0; i < count; ++i)
+            visit(pages[at + i], std::span<const std::uint8_t>(run.data() + i * size, size));
+        at += count;
+    }
+}
+
 void MdbSession::copyPages(std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& out) {
     if (count == 0 || first == 0 || count > header_.pageCount || first > header_.pageCount - count)
         damaged("a page outside the file");

@@ -154,36 +154,25 @@ void MdbTable::readPages(MdbSession& session) {
         if (*page >= session.pageCount()) session.damaged("a table owning pages beyond the end of the file");
         listed.push_back(*page);
     }
-    // Runs of pages that follow each other are read at once.
-    constexpr std::size_t kMostRun = 64;
-    const std::size_t size = session.pageSize();
-    std::vector<std::uint8_t> run, earlier;
+    std::vector<std::uint8_t> earlier;
     std::unordered_map<std::uint64_t, std::uint32_t> byHash;  // the first page with that hash of its bytes
-    for (std::size_t at = 0; at < listed.size();) {
-        std::size_t count = 1;
-        while (at + count < listed.size() && count < kMostRun && listed[at + count] == listed[at] + count) ++count;
-        session.copyPages(listed[at], static_cast<std::uint32_t>(count), run);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::span<const std::uint8_t> bytes(run.data() + i * size, size);
-            const DataPage data(bytes, session.rowCountOffset());
-            bool take = data.isData() && data.owner() == definitionPage_ && data.slotTableFits();
-            if (take) {
-                const auto [first, inserted] = byHash.emplace(pageHash(bytes), listed[at + i]);
-                if (!inserted) {
-                    session.copyPage(first->second, earlier);
-                    take = !std::equal(bytes.begin(), bytes.end(), earlier.begin(), earlier.end());
-                }
+    session.visitPages(listed, [&](std::uint32_t page, std::span<const std::uint8_t> bytes) {
+        const DataPage data(bytes, session.rowCountOffset());
+        bool take = data.isData() && data.owner() == definitionPage_ && data.slotTableFits();
+        if (take) {
+            const auto [first, inserted] = byHash.emplace(pageHash(bytes), page);
+            if (!inserted) {
+                session.copyPage(first->second, earlier);
+                take = !std::equal(bytes.begin(), bytes.end(), earlier.begin(), earlier.end());
             }
-            if (!take) {
-                pagesPassedOver_ = true;
-                continue;
-            }
-            for (unsigned slot = 0; slot < data.slotCount(); ++slot)
-                if (!data.slot(slot).deleted) ++rowSlots_;
-            pages_.push_back(listed[at + i]);
         }
-        at += count;
-    }
+        if (!take) {
+            pagesPassedOver_ = true;
+            return;
+        }
+        rowSlots_ += data.liveSlots();
+        pages_.push_back(page);
+    });
 }
 
 }  // namespace reader
