@@ -22,6 +22,15 @@ using namespace protocol;
 constexpr std::uint32_t kFirstBatch = 256;
 constexpr std::uint32_t kLaterBatch = 4096;
 
+// The most rows the file at `path` can hold: each takes at least three of
+// its bytes (two of its page's slot table, one of row). The catalogue's
+// objects and a table's records are rows. 0 when the file is not there.
+std::uint64_t mostRowsOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size) / 3;
+}
+
 }  // namespace
 
 namespace {
@@ -96,19 +105,6 @@ private:
     bool end_ = false;
     bool damaged_ = false;
 };
-
-}  // namespace
-
-namespace {
-
-// The most rows the file at `path` can hold: each takes at least three of
-// its bytes (two of its page's slot table, one of row). The catalogue's
-// objects and a table's records are rows. 0 when the file is not there.
-std::uint64_t mostRowsOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return 0;
-    return static_cast<std::uint64_t>(st.st_size) / 3;
-}
 
 }  // namespace
 
