@@ -101,7 +101,7 @@ def record_count(b, rng, table):
     count = u32(b, table * PAGE + 16)
     new = rng.choice([0, 1, max(count - 1, 0), count + 1, count // 2, count * 2 + 7, 0xFFFFFFFF,
                       rng.randrange(0, 1 << 32)])
-    struct.pack_into("<I", b, table * PAGE + 16, new)
+    struct.pack_into("<I", b, table * PAGE + 16, new & 0xFFFFFFFF)
 
 
 def definition_from_system(b, rng, table):
@@ -217,7 +217,10 @@ def run_one(job):
     for name, rows, damage in chosen:
         if table_page >= pages_of(b):
             break
-        damage(b, rng, table_page)
+        try:
+            damage(b, rng, table_page)
+        except (struct.error, IndexError, ValueError):
+            continue  # a damage that no longer fits what earlier ones left
         names.append(name)
         inside_rows = inside_rows or rows
     path = os.path.join(work, "d%d.mdb" % seed)
