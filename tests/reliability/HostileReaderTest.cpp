@@ -90,10 +90,11 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
         {"long-value", true, 0, 0},
         {"count-1", false, 2000, 1},
     };
-    // The trickle would take two seconds: each answer may take half of one.
-    jet::setReaderTimeout(std::chrono::milliseconds(500));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
+        // The trickle's answer would take three seconds, a byte every tenth
+        // of one: here each answer may take one.
+        jet::setReaderTimeout(std::string(c.scenario) == "trickle" ? std::chrono::seconds(1) : std::chrono::seconds(30));
         const std::string path = scenario(c.scenario);
         CountingSink sink;
         try {

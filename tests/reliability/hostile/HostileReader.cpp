@@ -3,7 +3,7 @@
 // (HostileReaderTest.cpp). Started by the engine in place of tabulon-reader,
 // it takes the first word of the file it is asked to open as what to do:
 //
-//   trickle          the opening's answer a byte every 50 ms
+//   trickle          the opening's answer a byte every 100 ms
 //   oversized        an opening's answer of 17 MB (the catalogue, then zeros)
 //   catalogue        a catalogue of 900,000 tables (a message under 16 MB)
 //   stall-open       no answer to the opening
@@ -42,7 +42,7 @@ void trickle(wire::Writer& out) {
     const std::vector<std::uint8_t>& bytes = out.finish();
     for (std::uint8_t byte : bytes) {
         if (::send(kSocket, &byte, 1, MSG_NOSIGNAL) != 1) return;
-        usleep(50000);
+        usleep(100000);
     }
 }
 
