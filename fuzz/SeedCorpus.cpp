@@ -3,6 +3,10 @@
 //  - small databases written with mkmdb (every column kind, empty fields, long
 //    values inline, on one page and over a chain of pages, an empty table,
 //    no table at all), cut at several places and with bits flipped;
+//  - one with the engine's own tables, damaged as a reader must report
+//    (record counts changed, pages of two tables swapped, a data page copied
+//    over another, a definition swapped with or overwritten by a system
+//    table's, a slot made to point at another record);
 //  - values of every kind code with a few payloads each;
 //  - a few grids.
 //
@@ -11,11 +15,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "mkmdb/Damage.h"
 #include "mkmdb/Sample.h"
 #include "mkmdb/Writer.h"
 
@@ -82,6 +88,47 @@ void noTables(const fs::path& path) {
     db.finish();
 }
 
+// A database with the engine's own tables, a table of several data pages
+// and another, and copies of it with each kind of damage.
+void damaged(const fs::path& dir) {
+    namespace damage = mkmdb::damage;
+    const fs::path whole = dir / "damage.mdb";
+    std::uint32_t big = 0, other = 0;
+    {
+        mkmdb::DatabaseWriter db(whole.string());
+        auto& table = db.addTable(mkmdb::sample::bigTableDescription());
+        std::vector<mkmdb::Value> record;
+        for (std::uint64_t i = 0; i < 100; ++i) {
+            mkmdb::sample::bigTableRecord(i, record);
+            table.addRow(record);
+        }
+        big = table.definitionPage();
+        auto& small = db.addTable({u"other", {Column::of(u"n", Kind::LongInteger), Column::text(u"t", 20)}});
+        for (std::int64_t i = 0; i < 150; ++i) small.addRow({i, std::u16string(u"other row")});
+        other = small.definitionPage();
+        db.finish();
+    }
+    const std::string bytes = readAll(whole);
+    const std::vector<std::uint32_t> pages = damage::dataPagesOf(bytes, big);
+    const std::vector<std::uint32_t> theirs = damage::dataPagesOf(bytes, other);
+    const std::uint32_t system = damage::systemDefinitionPage(bytes);
+    const std::vector<std::pair<std::string, std::function<void(std::string&)>>> kinds = {
+        {"count-lower", [&](std::string& b) { damage::setRecordCount(b, big, 50); }},
+        {"count-higher", [&](std::string& b) { damage::setRecordCount(b, big, 110); }},
+        {"count-huge", [&](std::string& b) { damage::setRecordCount(b, big, 0xFFFFFFFFu); }},
+        {"pages-swapped", [&](std::string& b) { damage::swapPages(b, pages.at(1), theirs.at(0)); }},
+        {"page-copied", [&](std::string& b) { damage::copyPage(b, pages.at(0), pages.at(1)); }},
+        {"definition-swapped", [&](std::string& b) { damage::swapPages(b, big, system); }},
+        {"definition-overwritten", [&](std::string& b) { damage::copyPage(b, system, big); }},
+        {"slot-pointing", [&](std::string& b) { damage::pointSlotAtRecord(b, pages.at(0), 1, 0); }},
+    };
+    for (const auto& [name, apply] : kinds) {
+        std::string copy = bytes;
+        apply(copy);
+        writeAll(dir / ("damage-" + name), copy);
+    }
+}
+
 void databases(const fs::path& dir) {
     const std::vector<std::pair<std::string, void (*)(const fs::path&)>> makers = {
         {"kinds", allKinds}, {"long", longValues}, {"sample", sample}, {"none", noTables}};
@@ -145,6 +192,7 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
     for (const char* name : {"database", "value_text", "tsv_line"}) fs::create_directories(out / name);
     databases(out / "database");
+    damaged(out / "database");
     values(out / "value_text");
     grids(out / "tsv_line");
     return 0;

@@ -2,32 +2,42 @@
 # The libFuzzer targets under fuzz/, built by clang in build-fuzz.
 #
 #   bash scripts/fuzz.sh build                  build the targets and write the seed corpora
-#   bash scripts/fuzz.sh run SECONDS [TARGET..] fuzz each target (all three by default) for SECONDS
+#   bash scripts/fuzz.sh run SECONDS [TARGET..] fuzz each target (all four by default) for SECONDS
 #   bash scripts/fuzz.sh replay                 run each target once over its regression corpus
 #
-# Targets: database, value_text, tsv_line. Inputs that crash are left in
-# build-fuzz/crashes/TARGET/; a fixed one belongs in fuzz/regressions/TARGET/.
-# The real database files beside the project (../shared/fixtures), when there,
-# are read as further seeds of the database target (never written to).
+# Targets: database, reader, value_text, tsv_line. Inputs that crash are left
+# in build-fuzz/crashes/TARGET/; a fixed one belongs in
+# fuzz/regressions/TARGET/ (the reader target takes database files: its seeds
+# and regressions are the database target's). The real database files beside
+# the project (../shared/fixtures), when there, are read as further seeds of
+# both (never written to).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 build="$root/build-fuzz"
-all_targets=(database value_text tsv_line)
+all_targets=(database reader value_text tsv_line)
 
 build() {
   bash scripts/setup.sh
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTABULON_FUZZ=ON -DTABULON_TESTS=OFF >/dev/null
-  cmake --build "$build" --parallel "${JOBS:-2}" --target fuzz_database fuzz_value_text fuzz_tsv_line fuzz_seeds
+  cmake --build "$build" --parallel "${JOBS:-2}" --target fuzz_database fuzz_reader fuzz_value_text fuzz_tsv_line fuzz_seeds
   rm -rf "$build/seeds"
   "$build/fuzz/fuzz_seeds" "$build/seeds"
 }
 
 options_of() {
   case "$1" in
-    database) echo "-max_len=131072 -timeout=25 -rss_limit_mb=2048" ;;
+    database | reader) echo "-max_len=131072 -timeout=25 -rss_limit_mb=2048" ;;
     *) echo "-max_len=4096 -timeout=10 -rss_limit_mb=2048" ;;
+  esac
+}
+
+# The kind of input a target takes: its seeds' and regressions' folder.
+inputs_of() {
+  case "$1" in
+    reader) echo database ;;
+    *) echo "$1" ;;
   esac
 }
 
@@ -40,13 +50,15 @@ run() {
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   local pids=() t
   for t in "${targets[@]}"; do
-    mkdir -p "$build/corpus/$t" "$build/crashes/$t" "fuzz/regressions/$t"
+    local kind
+    kind="$(inputs_of "$t")"
+    mkdir -p "$build/corpus/$t" "$build/crashes/$t" "fuzz/regressions/$kind"
     local extra=()
-    if [ "$t" = database ] && [ -d "$root/../shared/fixtures" ]; then extra+=("$root/../shared/fixtures"); fi
+    if [ "$kind" = database ] && [ -d "$root/../shared/fixtures" ]; then extra+=("$root/../shared/fixtures"); fi
     # shellcheck disable=SC2046
     "$build/fuzz/fuzz_$t" $(options_of "$t") -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t/" \
-      "$build/corpus/$t" "$build/seeds/$t" "fuzz/regressions/$t" "${extra[@]}" \
+      "$build/corpus/$t" "$build/seeds/$kind" "fuzz/regressions/$kind" "${extra[@]}" \
       >"$build/fuzz-$t.log" 2>&1 &
     pids+=($!)
   done
@@ -54,7 +66,7 @@ run() {
   for i in "${!targets[@]}"; do
     t="${targets[$i]}"
     if wait "${pids[$i]}"; then
-      echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$build/fuzz-$t.log" | awk '{print $2}') executions, no crash"
+      echo "fuzz $t: $(grep -h 'stat::number_of_executed_units' "$build/fuzz-$t.log" | awk '{print $2}') executions ($(grep -h 'stat::average_exec_per_sec' "$build/fuzz-$t.log" | awk '{print $2}') a second), no crash"
     else
       echo "fuzz $t: FOUND A CRASH (see $build/fuzz-$t.log and $build/crashes/$t/)"
       status=1
@@ -66,10 +78,12 @@ run() {
 replay() {
   local t status=0
   for t in "${all_targets[@]}"; do
-    [ -d "fuzz/regressions/$t" ] || continue
-    [ -n "$(ls -A "fuzz/regressions/$t")" ] || continue
+    local kind
+    kind="$(inputs_of "$t")"
+    [ -d "fuzz/regressions/$kind" ] || continue
+    [ -n "$(ls -A "fuzz/regressions/$kind")" ] || continue
     # shellcheck disable=SC2046
-    if "$build/fuzz/fuzz_$t" $(options_of "$t") -runs=0 "fuzz/regressions/$t" >"$build/replay-$t.log" 2>&1; then
+    if "$build/fuzz/fuzz_$t" $(options_of "$t") -runs=0 "fuzz/regressions/$kind" >"$build/replay-$t.log" 2>&1; then
       echo "replay $t: ok"
     else
       echo "replay $t: FAILED (see $build/replay-$t.log)"

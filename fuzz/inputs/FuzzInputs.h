@@ -25,6 +25,11 @@ void initProgram();
 void readDatabaseBytes(std::span<const std::uint8_t> bytes);
 // The same over a file that is already there.
 void readDatabaseFile(const std::string& path);
+// Reads the bytes (in memory) with the reader's own decoding alone: the
+// catalogue, each table's columns, records and long values, checking that
+// the reader keeps to the bounds it announces (records within the row
+// slots, fields within their record).
+void readReaderBytes(std::span<const std::uint8_t> bytes);
 
 // Builds an automation value of any kind code from the bytes and takes its
 // cell text and value text.

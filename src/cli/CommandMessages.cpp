@@ -35,9 +35,17 @@ std::string oneLine(const std::string& message) {
 
 void reportError(const std::string& message) { writeAll(STDERR_FILENO, oneLine(message) + "\n"); }
 
-std::string damageText(const std::string& table, const std::pair<long long, long long>& damage) {
-    return platform::formatMessage(platform::T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
-                                   {table, std::to_string(damage.second), std::to_string(damage.first)});
+std::string damageText(const std::string& table, const std::pair<long long, long long>& damage,
+                       const std::vector<db::TableSink::LargeValue>& largeValues) {
+    using platform::T;
+    std::string text;
+    for (const db::TableSink::LargeValue& value : largeValues)
+        text += oneLine(platform::formatMessage(
+                    T("テーブル '%s' のレコード %s は、フィールド '%s' の値が 256 MB を超えるため書き出しませんでした"),
+                    {table, std::to_string(value.record), value.name})) +
+                "\n";
+    return text + oneLine(platform::formatMessage(T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
+                                                  {table, std::to_string(damage.second), std::to_string(damage.first)}));
 }
 
 const std::string& notThereText() {

@@ -5,6 +5,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "db/TableReading.h"
 
 namespace cli {
 
@@ -19,9 +22,11 @@ std::string oneLine(const std::string& message);
 // Writes the message to standard error as one line.
 void reportError(const std::string& message);
 
-// The report of a damaged table: the records that could be read were
-// written. `damage` is records read, records announced.
-std::string damageText(const std::string& table, const std::pair<long long, long long>& damage);
+// The report of a damaged table: a line for each record left out for a
+// value too large to read, then how many of the records were written.
+// `damage` is records read, records announced.
+std::string damageText(const std::string& table, const std::pair<long long, long long>& damage,
+                       const std::vector<db::TableSink::LargeValue>& largeValues);
 
 // The engine's description of a name that its collection does not hold.
 const std::string& notThereText();

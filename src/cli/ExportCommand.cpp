@@ -269,6 +269,7 @@ int listSchema(const Settings& settings, const std::string& database, const std:
 struct ExportResult {
     std::uint64_t replaced = 0;                             // characters written as "?"
     std::optional<std::pair<long long, long long>> damage;  // records read, records announced
+    std::vector<db::TableSink::LargeValue> largeValues;     // records left out for a value too large
     std::string ownerNote;                                  // the replaced file's owner not kept
 };
 
@@ -300,7 +301,8 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
         if (file) file->discard();
         throw;
     }
-    return {encoded.replacements(), stream->damage(), file ? file->ownerNote() : std::string()};
+    return {encoded.replacements(), stream->damage(), stream->largeValues(),
+            file ? file->ownerNote() : std::string()};
 }
 
 // Makes the folder of --all unless it is there.
@@ -334,7 +336,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
             if (!result.ownerNote.empty()) line.append("\n").append(result.ownerNote);
             if (result.damage) {
                 ++damaged;
-                line.append("\n").append(damageText(tables[i], *result.damage));
+                line.append("\n").append(damageText(tables[i], *result.damage, result.largeValues));
             }
         } catch (...) {
             ++failed;
@@ -443,7 +445,7 @@ int runExportCommand(const std::vector<std::string>& args) {
         if (result.replaced > 0) writeAll(STDERR_FILENO, replacementText(result.replaced, settings) + "\n");
         if (!result.ownerNote.empty()) writeAll(STDERR_FILENO, result.ownerNote + "\n");
         if (result.damage) {
-            reportError(damageText(p[1], *result.damage));
+            writeAll(STDERR_FILENO, damageText(p[1], *result.damage, result.largeValues) + "\n");
             return kExitDamaged;
         }
         return kExitOk;

@@ -31,6 +31,9 @@ public:
     void setCell(int c, int row, std::string&& text) override { inner_.setCell(c, row, std::move(text)); }
     void setValue(int c, int row, const platform::Variant& value) override { inner_.setValue(c, row, value); }
     void recordDone(int row) override;
+    void valueTooLarge(long long record, int c, const std::string& name) override {
+        inner_.valueTooLarge(record, c, name);
+    }
     void tableDamaged(long long read, long long recordCount) override { inner_.tableDamaged(read, recordCount); }
     void finish() override;
 

@@ -101,7 +101,7 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
         loadInto(*sink, database, tables[i], connect);
         if (sink->damage()) {
             damaged = true;
-            reportError(damageText(tables[i], *sink->damage()));
+            writeAll(STDERR_FILENO, damageText(tables[i], *sink->damage(), sink->largeValues()) + "\n");
         }
     }
     target->finish();

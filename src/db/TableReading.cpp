@@ -98,10 +98,22 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
         sink.recordDone(row);
         oleProc(recordset, "MoveNext");
     }
-    // Fewer records than announced means records that could not be read:
-    // in whole files the two are equal.
-    if (read < recordCount || recordCount < 0 || engineBoolean(oleGet(recordset, "Damaged")))
-        sink.tableDamaged(read, recordCount);
+    // In whole files the records read are those the table's definition
+    // stores: fewer means records that could not be read, more a count that
+    // does not hold. The count the definition stores is reported, as the
+    // file gives it (the record count above is bounded by its row slots).
+    const long long stored = engineInteger(oleGet(recordset, "StoredCount"));
+    if (read != stored || engineBoolean(oleGet(recordset, "Damaged"))) {
+        // The records left out for a value too large to read, by place.
+        const Variant large = oleGet(recordset, "LargeValues");
+        const std::vector<Variant>& items = large.array ? large.array->items : std::vector<Variant>();
+        for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+            const auto field = static_cast<std::size_t>(engineInteger(items[i + 1]));
+            if (field >= names.size()) continue;
+            sink.valueTooLarge(engineInteger(items[i]), static_cast<int>(field), valueToText(names[field]));
+        }
+        sink.tableDamaged(read, stored);
+    }
     sink.finish();
 
     oleProc(recordset, "Close");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/FieldType.h"
 #include "platform/automation/Variant.h"
@@ -50,19 +51,35 @@ public:
     virtual void setValue(int /*c*/, int /*row*/, const platform::Variant& /*value*/) {}
     // Every field of the record at `row` has been given.
     virtual void recordDone(int row) = 0;
-    // The table is damaged: it yielded `read` records where its record set
-    // announced `recordCount` (the count as given, before it was bounded),
-    // or the engine passed over a part it could not read. Called at most
-    // once, after the last record and before finish(); damage() keeps it.
+    // A record was left out for its value of field c, larger than the engine
+    // reads (256 MB): `record` is its place in the table (1 for the first,
+    // counting the records left out), `name` the field's name (in the code
+    // page). Called after the last record, before tableDamaged(), for each
+    // such value; largeValues() keeps them.
+    virtual void valueTooLarge(long long record, int c, const std::string& name) {
+        largeValues_.push_back({record, c, name});
+    }
+    // The table is damaged: it yielded `read` records where its definition
+    // announced `recordCount` (the count as the file stores it, before it
+    // was bounded; fewer or more than `read`), or the engine passed over a
+    // part it could not read. Called at most once, after the last record and
+    // before finish(); damage() keeps it.
     virtual void tableDamaged(long long read, long long recordCount) { damage_ = {{read, recordCount}}; }
     // Every record has been read; the record set and database are still open.
     virtual void finish() = 0;
 
     // Set when the table turned out damaged: records read, records announced.
     const std::optional<std::pair<long long, long long>>& damage() const { return damage_; }
+    struct LargeValue {
+        long long record;
+        int field;
+        std::string name;
+    };
+    const std::vector<LargeValue>& largeValues() const { return largeValues_; }
 
 private:
     std::optional<std::pair<long long, long long>> damage_;
+    std::vector<LargeValue> largeValues_;
 };
 
 // `connect`, when not empty, is given to the engine's OpenDatabase as its
@@ -79,9 +96,9 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
                       const std::string& connect = {}, platform::TextForm form = platform::TextForm::CodePage);
 
 // Reads the table `tableName` of the database at `path` into the sink, then
-// closes the record set and the database. A record count below 0 is
-// damage and sizes nothing (the sink is given 0). Every engine object is released
-// also when a step fails.
+// closes the record set and the database. The record count the sink is
+// given is never below 0. Every engine object is released also when a step
+// fails.
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink,
                const std::string& connect = {});
 

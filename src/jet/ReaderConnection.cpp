@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "readerlink/FrameChannel.h"
 #include "jet/ReaderLaunch.h"
 #include "jet/ReaderProcess.h"
+#include "platform/work/Work.h"
+#include "readerlink/FrameChannel.h"
 #include "readerlink/ReaderProtocol.h"
 
 namespace jet {
@@ -25,11 +26,6 @@ namespace {
 using namespace protocol;
 
 std::atomic<long long> g_timeoutMs{30000};
-
-// The longest message the engine takes: the longest value the reader sends
-// (kMostValueBytes) with room for its framing, or a catalogue or batch of
-// records, which are far smaller.
-constexpr std::size_t kLongestAnswer = std::size_t{kMostValueBytes} + (std::size_t{1} << 20);
 
 }  // namespace
 
@@ -89,15 +85,18 @@ void ReaderConnection::fail(const std::string& why) {
 std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {
     if (broken_) fail(brokenWhy_);
     ++sent_[request.kind()];
-    if (FrameChannel(fd_).send(request.finish(), timeoutMs()) != FrameChannel::Result::Done)
-        fail("stopped taking requests");
+    switch (FrameChannel(fd_).send(request.finish(), limits())) {
+    case FrameChannel::Result::Done: break;
+    case FrameChannel::Result::Interrupted: fail("was given up: the work waiting for it was stopped");
+    default: fail("stopped taking requests");
+    }
     return answered ? nextTicket_++ : 0;
 }
 
 void ReaderConnection::sendQuietly(wire::Writer& request) noexcept {
     if (broken_ || fd_ < 0) return;
     ++sent_[request.kind()];
-    FrameChannel(fd_).send(request.finish(), timeoutMs());
+    FrameChannel(fd_).send(request.finish(), limits());
 }
 
 void ReaderConnection::forget(std::uint64_t ticket) noexcept {
@@ -117,10 +116,11 @@ void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& m
     } else {
         for (;;) {
             if (broken_) fail(brokenWhy_);
-            switch (FrameChannel(fd_).receive(message, timeoutMs(), kLongestAnswer)) {
+            switch (FrameChannel(fd_).receive(message, limits(), kLongestAnswer)) {
             case FrameChannel::Result::Done: break;
-            case FrameChannel::Result::Closed: fail("stopped");
-            case FrameChannel::Result::TimedOut: fail("stopped making progress");
+            case FrameChannel::Result::Closed: fail("stopped, or sent a message longer than any answer");
+            case FrameChannel::Result::TimedOut: fail("did not answer in time");
+            case FrameChannel::Result::Interrupted: fail("was given up: the work waiting for it was stopped");
             }
             const std::uint64_t got = nextAnswer_++;
             if (got == ticket) break;
@@ -138,8 +138,12 @@ void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& m
     }
 }
 
-int ReaderConnection::timeoutMs() const {
-    return static_cast<int>(std::min<long long>(g_timeoutMs.load(), 1 << 30));
+// Each message may take the timeout as a whole. While work of the window
+// waits (platform/work/Work.h), its cancel ends the wait at once.
+FrameChannel::Limits ReaderConnection::limits() {
+    const platform::Work* work = platform::Work::runningHere();
+    return {static_cast<int>(std::min<long long>(g_timeoutMs.load(), 1 << 30)),
+            work != nullptr ? work->stopDescriptor() : -1};
 }
 
 bool ReaderConnection::running() {

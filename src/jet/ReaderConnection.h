@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "readerlink/FrameChannel.h"
 #include "readerlink/Wire.h"
 
 namespace jet {
@@ -66,7 +67,7 @@ private:
         static Identity now();
         bool operator==(const Identity&) const = default;
     };
-    int timeoutMs() const;
+    static FrameChannel::Limits limits();
     void end(bool force) noexcept;
 
     std::string program_;

@@ -1,5 +1,7 @@
 #include "jet/ReaderProcess.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "jet/ReaderConnection.h"
@@ -20,6 +22,15 @@ using namespace protocol;
 constexpr std::uint32_t kFirstBatch = 256;
 constexpr std::uint32_t kLaterBatch = 4096;
 
+// The most rows the file at `path` can hold: each takes at least three of
+// its bytes (two of its page's slot table, one of row). The catalogue's
+// objects and a table's records are rows. 0 when the file is not there.
+std::uint64_t mostRowsOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size) / 3;
+}
+
 }  // namespace
 
 namespace {
@@ -27,8 +38,11 @@ namespace {
 // The records of a cursor in the reader process, a batch at a time.
 class IsolatedCursor : public Cursor {
 public:
-    IsolatedCursor(std::shared_ptr<ReaderConnection> process, std::uint32_t id, std::size_t columns)
-        : process_(std::move(process)), id_(id), columns_(columns) {
+    // No more than `mostRecords` come: the row slots the reader counted for
+    // the table, which no reading of it exceeds.
+    IsolatedCursor(std::shared_ptr<ReaderConnection> process, std::uint32_t id, std::size_t columns,
+                   std::uint32_t mostRecords)
+        : process_(std::move(process)), id_(id), columns_(columns), left_(0), mostLeft_(mostRecords) {
         ask(kFirstBatch);
     }
 
@@ -52,6 +66,8 @@ public:
                 in_ = wire::Reader(batch_);
                 if (in_.kind() != kRecords || batch_.size() < 6) throw wire::WireError("not records");
                 left_ = in_.u32();
+                if (left_ > mostLeft_) throw wire::WireError("more records than the table's row slots");
+                mostLeft_ -= left_;
                 const std::uint8_t flags = batch_.back();
                 if ((flags & ~(kRecordsEnd | kRecordsDamaged)) != 0) throw wire::WireError("unknown flags");
                 end_ = (flags & kRecordsEnd) != 0;
@@ -84,7 +100,8 @@ private:
     std::optional<std::uint64_t> pending_;
     std::vector<std::uint8_t> batch_;
     wire::Reader in_{{}};
-    std::uint32_t left_ = 0;
+    std::uint32_t left_;      // records of the batch not yet taken
+    std::uint32_t mostLeft_;  // records that may still come after the batch
     bool end_ = false;
     bool damaged_ = false;
 };
@@ -96,12 +113,14 @@ IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& pa
     process_ = takeReader(program);
     const std::uint64_t opening = process_->open(path, password);
     startSpareReaderLater(program);
+    // What the reader answers is bounded by the file, which it cannot change.
+    mostRows_ = mostRowsOf(path);
     const std::vector<std::uint8_t> opened = process_->answer(opening);
     try {
         wire::Reader in(opened);
         if (in.kind() != kOpened) throw wire::WireError("not the opening");
         textFormat_ = getTextFormat(in);
-        catalog_ = getCatalog(in);
+        catalog_ = getCatalog(in, mostRows_);
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
     }
@@ -117,7 +136,8 @@ TableInfo IsolatedReader::table(const CatalogEntry& entry) {
         wire::Reader in(answer);
         if (in.kind() != kTableInfo) throw wire::WireError("not a table");
         TableInfo info = getTableInfo(in);
-        columnCounts_[entry.definitionPage] = info.columns.size();
+        if (info.rowSlots > mostRows_) throw wire::WireError("more row slots than the file can hold");
+        tables_[entry.definitionPage] = {info.columns.size(), info.rowSlots};
         return info;
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
@@ -125,7 +145,8 @@ TableInfo IsolatedReader::table(const CatalogEntry& entry) {
 }
 
 std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
-    if (!columnCounts_.contains(entry.definitionPage)) table(entry);
+    if (!tables_.contains(entry.definitionPage)) table(entry);
+    const KnownTable& known = tables_[entry.definitionPage];
     wire::Writer request(kOpenCursor);
     request.u32(entry.definitionPage);
     const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
@@ -135,11 +156,11 @@ std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
         if (in.kind() != kCursor) throw wire::WireError("not a cursor");
         id = in.u32();
         columns = in.u32();
-        if (columns != columnCounts_[entry.definitionPage]) throw wire::WireError("another number of columns");
+        if (columns != known.columns) throw wire::WireError("another number of columns");
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
     }
-    return std::make_unique<IsolatedCursor>(process_, id, columns);
+    return std::make_unique<IsolatedCursor>(process_, id, columns, known.rowSlots);
 }
 
 std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t> field) {
@@ -152,17 +173,34 @@ std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t
             return std::vector<std::uint8_t>(field.begin() + kLongValueHeader,
                                              field.begin() + static_cast<std::ptrdiff_t>(kLongValueHeader + length));
     }
-    wire::Writer request(kLongValue);
-    request.bytes(field);
-    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
-    try {
-        wire::Reader in(answer);
-        if (in.kind() != kBytes) throw wire::WireError("not bytes");
-        const auto bytes = in.bytes();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    } catch (const wire::WireError&) {
-        process_->fail("sent a message that does not hold together");
-    }
+    // The value comes in parts, each asked for from where the last ended:
+    // every part names the same length, no longer than the reader takes, and
+    // holds kLongValuePart bytes but the last, so that a value takes a few
+    // answers however the reader would cut it.
+    std::vector<std::uint8_t> value;
+    std::vector<std::uint8_t> answer;
+    std::optional<std::uint32_t> length;
+    do {
+        wire::Writer request(kLongValue);
+        request.u32(static_cast<std::uint32_t>(value.size()));
+        request.bytes(field);
+        process_->answer(process_->send(request, true), answer);
+        try {
+            wire::Reader in(answer);
+            if (in.kind() != kBytes) throw wire::WireError("not bytes");
+            const std::uint32_t total = in.u32();
+            const auto part = in.bytes();
+            if (length ? total != *length : total > kMostValueBytes) throw wire::WireError("another length");
+            if (part.size() != std::min<std::size_t>(kLongValuePart, total - value.size()))
+                throw wire::WireError("a part that does not fit its value");
+            if (!length) value.reserve(total);
+            length = total;
+            value.insert(value.end(), part.begin(), part.end());
+        } catch (const wire::WireError&) {
+            process_->fail("sent a message that does not hold together");
+        }
+    } while (value.size() < *length);
+    return value;
 }
 
 namespace {

@@ -6,8 +6,13 @@
 // ReaderProtocol.h); records come in batches, the next batch asked for while
 // the engine works through the last.
 //
-// When the reader process dies, breaks the protocol, or gives no sign of
-// progress for the timeout (30 seconds), it is ended and the call fails, as
+// What the reader answers is held to what the file can hold: no catalogue
+// or table of more rows than the file's size allows (three bytes a row), no
+// more records than a table's row slots, and no message longer than the
+// longest answer (ReaderProtocol.h).
+//
+// When the reader process dies, breaks the protocol, or does not give an
+// answer whole within the timeout (30 seconds), it is ended and the call fails, as
 // does every later call on that reader, with ReadError (ReaderLost), never
 // Damaged: a record set passes over a record that is Damaged and reads on,
 // but a lost reader ends the read. Other readers, and readers opened later,
@@ -30,7 +35,7 @@ using namespace readerlink;
 // the folder of the running program.
 void setReaderProgram(const std::string& path);
 std::string readerProgram();
-// How long the reader process may go without a sign of progress.
+// How long the reader process may take over each answer.
 void setReaderTimeout(std::chrono::milliseconds timeout);
 // Whether one reader process is kept started ahead, so that opening a file
 // does not wait for a process to start: the first is started here, and the
@@ -72,9 +77,16 @@ private:
     std::shared_ptr<ReaderConnection> process_;
     std::vector<CatalogEntry> catalog_;
     TextFormat textFormat_;
-    // Column counts of the tables asked for, by definition page: a cursor's
-    // records must have as many fields as its table has columns.
-    std::map<std::uint32_t, std::size_t> columnCounts_;
+    // The most rows the file can hold.
+    std::uint64_t mostRows_ = 0;
+    // What a cursor over a table asked for must keep to: its records have as
+    // many fields as the table has columns, and no more come than its row
+    // slots. By definition page.
+    struct KnownTable {
+        std::size_t columns = 0;
+        std::uint32_t rowSlots = 0;
+    };
+    std::map<std::uint32_t, KnownTable> tables_;
 };
 
 }  // namespace jet

@@ -1,7 +1,10 @@
 #include "jet/Recordset.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "jet/AutomationObject.h"
 #include "jet/CaseFold.h"
@@ -45,7 +48,12 @@ public:
     // Whether a part of the table could not be read so far: a record count
     // the pages cannot hold, pages or records passed over.
     bool damaged() const { return info_->damaged || cursorDamaged_ || recordsPassedOver_; }
+    // The values passed over for being larger than the reader takes: the
+    // record's place in the table (1 for its first, counting the records
+    // passed over) and the column's.
+    const std::vector<std::pair<std::int32_t, std::int32_t>>& largeValues() const { return largeValues_; }
     std::uint32_t recordCount() const { return info_->recordCount; }
+    std::uint32_t storedCount() const { return info_->storedCount; }
     const std::vector<Column>& columns() const { return info_->columns; }
     const Variant& value(std::size_t column) const { return values_[column]; }
 
@@ -77,8 +85,9 @@ public:
 
 private:
     // The next record whose values can all be read: one with a value that
-    // does not hold together (a long value running in a loop, say) is
-    // passed over, and the table is then damaged.
+    // does not hold together (a long value running in a loop, say) or one
+    // larger than the reader takes is passed over, and the table is then
+    // damaged.
     void advance() {
         try {
             for (;;) {
@@ -88,11 +97,17 @@ private:
                     eof_ = true;
                     return;
                 }
+                ++position_;
+                std::size_t i = 0;
                 try {
-                    for (std::size_t i = 0; i < values_.size(); ++i)
+                    for (; i < values_.size(); ++i)
                         decoder_.decode(info_->columns[i], record_, record_.fields[i], values_[i]);
                 } catch (const ReadError& error) {
-                    if (error.failure() != ReadFailure::Damaged) throw;
+                    if (error.failure() == ReadFailure::ValueTooLarge) {
+                        largeValues_.emplace_back(position_, static_cast<std::int32_t>(i));
+                    } else if (error.failure() != ReadFailure::Damaged) {
+                        throw;
+                    }
                     recordsPassedOver_ = true;
                     continue;
                 }
@@ -117,6 +132,8 @@ private:
     bool eof_ = true;
     bool cursorDamaged_ = false;
     bool recordsPassedOver_ = false;
+    std::int32_t position_ = 0;  // of the record last read, in the table
+    std::vector<std::pair<std::int32_t, std::int32_t>> largeValues_;
 };
 
 // A field of a record set: its Value is that of the current record.
@@ -176,6 +193,14 @@ protected:
             args.expectCount(0, 0);
             state_->ensureOpen();
             return Variant::fromBool(state_->damaged());
+        case kStoredCount:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            return Variant::fromI8(state_->storedCount());
+        case kLargeValues:
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            return largeValues();
         case kMoveNext:
             args.expectCount(0, 0);
             state_->moveNext();
@@ -211,11 +236,32 @@ protected:
     }
 
 private:
-    // Damaged is this engine's own: true once the record set has passed over
-    // a part of the table that it could not read.
-    enum : platform::DISPID { kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5, kDamaged = 6 };
-    static constexpr Member kMembers[] = {{"RecordCount", kRecordCount}, {"EOF", kEof},     {"Fields", kFields},
-                                          {"MoveNext", kMoveNext},       {"Close", kClose}, {"Damaged", kDamaged}};
+    // Damaged, StoredCount and LargeValues are this engine's own: true once
+    // the record set has passed over a part of the table that it could not
+    // read; the record count as the table's definition stores it, which
+    // RecordCount is bounded from (the table's row slots); the values passed
+    // over so far for being larger than the reader takes, as an array of
+    // 32-bit integers, two for each: the record's place in the table (1 for
+    // its first) and the field's position.
+    enum : platform::DISPID {
+        kRecordCount = 1, kEof = 2, kFields = 3, kMoveNext = 4, kClose = 5, kDamaged = 6, kStoredCount = 7,
+        kLargeValues = 8
+    };
+    static constexpr Member kMembers[] = {{"RecordCount", kRecordCount}, {"EOF", kEof},
+                                          {"Fields", kFields},           {"MoveNext", kMoveNext},
+                                          {"Close", kClose},             {"Damaged", kDamaged},
+                                          {"StoredCount", kStoredCount}, {"LargeValues", kLargeValues}};
+
+    Variant largeValues() const {
+        Variant out;
+        out.vt = platform::VT_ARRAY | platform::VT_I4;
+        out.array = std::make_shared<platform::SafeArray>();
+        for (const auto& [record, field] : state_->largeValues()) {
+            out.array->items.push_back(Variant::fromI4(record));
+            out.array->items.push_back(Variant::fromI4(field));
+        }
+        return out;
+    }
 
     Variant field(const Variant& index) { return fields_[fieldPosition(index)]; }
 

@@ -16,6 +16,14 @@ unsigned DataPage::slotCount() const {
     return readU16(bytes_, rowCountOffset_);
 }
 
+unsigned DataPage::liveSlots() const {
+    if (!slotTableFits()) return 0;
+    unsigned live = 0;
+    for (unsigned i = 0; i < slotCount(); ++i)
+        if ((readU16(bytes_, rowCountOffset_ + 2u + 2u * i) & kSlotDeleted) == 0) ++live;
+    return live;
+}
+
 RowSlot DataPage::slot(unsigned index) const {
     RowSlot slot;
     const std::size_t tableEnd = rowCountOffset_ + 2u + 2u * slotCount();

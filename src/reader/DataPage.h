@@ -35,11 +35,8 @@ public:
     unsigned slotCount() const;
     // Whether the slot table lies within the page.
     bool slotTableFits() const { return rowCountOffset_ + 2u + 2u * slotCount() <= bytes_.size(); }
-    // The most row slots a page of `pageSize` bytes can hold: each takes
-    // two bytes of the slot table and at least one byte of row.
-    static unsigned mostRecords(std::uint32_t pageSize, std::uint16_t rowCountOffset) {
-        return pageSize > rowCountOffset + 2u ? (pageSize - rowCountOffset - 2u) / 3u : 0u;
-    }
+    // The slots not marked deleted (0 when the slot table does not fit).
+    unsigned liveSlots() const;
     // The slot (not valid when there is no such slot or its bytes do not lie
     // within the page).
     RowSlot slot(unsigned index) const;

@@ -50,10 +50,16 @@ bool MdbCursor::next(Record& record) {
             for (int moves = 0; slot.valid && slot.moved; ++moves) {
                 if (moves == kMaxMoves || slot.end - slot.start < 4)
                     session_->damaged("a moved record that cannot be found");
-                const RowPointer to = rowPointer(readU32({bytes, session_->pageSize()}, slot.start));
+                const std::uint32_t pointer = readU32({bytes, session_->pageSize()}, slot.start);
+                // Each moved record has one slot that points to it.
+                if (!movedTo_.insert(pointer).second) session_->damaged("a moved record pointed to twice");
+                const RowPointer to = rowPointer(pointer);
                 bytes = loadTablePage(to.page);
                 if (bytes == nullptr) session_->damaged("a moved record on a page of another table");
                 slot = DataPage({bytes, session_->pageSize()}, session_->rowCountOffset()).slot(to.slot);
+                // The moved bytes carry the deleted mark: a record of its
+                // own there would come twice.
+                if (slot.valid && !slot.deleted) session_->damaged("a moved record that is a record of its own");
             }
             if (!slot.valid) session_->damaged("a record outside its page");
             readRecord(bytes, slot.start, slot.end, record);

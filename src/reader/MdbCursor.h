@@ -3,11 +3,12 @@
 // whose bytes were moved to another page is read where its slot stands;
 // deleted slots, and the moved bytes at their new place, are passed over.
 // A page listed for the table that is no data page of it, and a record that
-// cannot be found or does not hold together, are passed over too, and the
-// cursor is then damaged().
+// cannot be found, does not hold together, or is reached through a second
+// pointer, are passed over too, and the cursor is then damaged().
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "reader/Libmdb.h"
@@ -38,6 +39,7 @@ private:
     std::optional<std::uint32_t> page_;
     unsigned slot_ = 0;
     std::vector<MdbField> fields_;
+    std::unordered_set<std::uint32_t> movedTo_;  // the row pointers of moved records followed
     bool damaged_ = false;
 };
 

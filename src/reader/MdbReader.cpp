@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <set>
+#include <span>
 
 #include "reader/DataPage.h"
 #include "reader/FileHeader.h"
@@ -46,7 +49,9 @@ public:
     TableInfo table(const CatalogEntry& entry) override { return known(entry.definitionPage).info; }
 
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override {
-        return std::make_unique<MdbCursor>(session_, known(entry.definitionPage).table);
+        const KnownTable& table = known(entry.definitionPage);
+        if (table.foreign) return std::make_unique<NoRecords>();
+        return std::make_unique<MdbCursor>(session_, table.table);
     }
 
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
@@ -55,13 +60,26 @@ private:
     // A table's definition as read once, and what the reader answers for it.
     struct KnownTable {
         std::shared_ptr<const MdbTable> table;
-        TableInfo info;  // its record count bounded by its pages
+        TableInfo info;  // its record count bounded by its row slots
+        // The definition is not the table's (another table's definition is
+        // where the catalogue says the user table's is).
+        bool foreign = false;
+    };
+
+    // The cursor over a table whose records cannot be told: none.
+    class NoRecords : public Cursor {
+    public:
+        bool next(Record&) override { return false; }
+        bool damaged() const override { return true; }
     };
 
     const KnownTable& known(std::uint32_t definitionPage);
     void readCatalog();
+    bool listedAsUserTable(std::uint32_t definitionPage) const;
+    bool copiesAnotherDefinition(std::uint32_t definitionPage);
+    const std::set<std::uint32_t>& ownersOfRecords();
     void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
-    void boundRecordCount(const MdbTable& table, TableInfo& info);
+    static void settleRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
@@ -77,6 +95,9 @@ private:
     // or the list itself) of each table that has one, by definition page;
     // read when the table is.
     std::map<std::uint32_t, std::vector<std::uint8_t>> propertyFields_;
+    // The owners named by the file's data pages that hold undeleted rows,
+    // looked for once, when first needed.
+    std::optional<std::set<std::uint32_t>> ownersOfRecords_;
 };
 
 const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
@@ -84,7 +105,25 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     KnownTable table;
     table.table = std::make_shared<const MdbTable>(*session_, definitionPage);
     table.info = table.table->info();
-    boundRecordCount(*table.table, table.info);
+    // A definition swapped with, or copied from, one of the engine's own
+    // tables gives neither its columns nor its records for the user table:
+    // nothing of the table can be told. So does another table's definition
+    // in its place, which where it has no row slots shows otherwise (a
+    // table's pages name their own definition as owner, so those of another
+    // are left out): another definition page repeats it byte for byte, or
+    // data pages with records name this page as their owner while its usage
+    // map lists none.
+    const bool user = listedAsUserTable(definitionPage);
+    table.foreign = user && (table.table->systemDefinition() ||
+                             (table.table->rowSlots() == 0 &&
+                              (copiesAnotherDefinition(definitionPage) || ownersOfRecords().contains(definitionPage))));
+    if (table.foreign) {
+        table.info.columns.clear();
+        table.info.recordCount = 0;
+        table.info.damaged = true;
+    } else {
+        settleRecordCount(*table.table, table.info);
+    }
     markRequiredColumns(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
@@ -143,27 +182,60 @@ void MdbReader::markRequiredColumns(std::uint32_t definitionPage, TableInfo& inf
         column.required = std::find(required.begin(), required.end(), column.name) != required.end();
 }
 
-// The definition's record count sizes the window's grid, so it is checked
-// against the table's pages first: each can hold a bounded number of rows.
-// A count above that is damage; the table's records are then counted in
-// its row slots (the records a cursor visits), which bounds the count by
-// the file.
-void MdbReader::boundRecordCount(const MdbTable& table, TableInfo& info) {
-    const std::uint64_t pages = table.pages().size();
-    const std::uint64_t most = pages * DataPage::mostRecords(session_->pageSize(), session_->rowCountOffset());
-    constexpr std::uint64_t kMostCount = 0x7FFFFFFF;
-    if (info.recordCount <= std::min(most, kMostCount)) return;
-    info.damaged = true;
-    std::uint64_t records = 0;
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint32_t page : table.pages()) {
-        session_->copyPage(page, bytes);
-        const DataPage data(bytes, session_->rowCountOffset());
-        if (!data.isData() || data.owner() != table.definitionPage() || !data.slotTableFits()) continue;
-        for (unsigned i = 0; i < data.slotCount(); ++i)
-            if (!data.slot(i).deleted) ++records;
+bool MdbReader::listedAsUserTable(std::uint32_t definitionPage) const {
+    return std::any_of(catalog_.begin(), catalog_.end(), [definitionPage](const CatalogEntry& entry) {
+        return entry.definitionPage == definitionPage && entry.type == format::kObjectTable &&
+               (entry.flags & format::kCatalogSystemFlags) == 0;
+    });
+}
+
+// Whether another table of the catalogue has a definition page of the same
+// bytes. (Each table's definition points to a usage map of its own: two
+// whole tables never have the same.)
+bool MdbReader::copiesAnotherDefinition(std::uint32_t definitionPage) {
+    std::vector<std::uint8_t> mine, other;
+    session_->copyPage(definitionPage, mine);
+    std::set<std::uint32_t> seen{definitionPage};
+    for (const CatalogEntry& entry : catalog_) {
+        if (entry.type != format::kObjectTable || !seen.insert(entry.definitionPage).second) continue;
+        if (entry.definitionPage == 0 || entry.definitionPage >= session_->pageCount()) continue;
+        session_->copyPage(entry.definitionPage, other);
+        if (other == mine) return true;
     }
-    info.recordCount = static_cast<std::uint32_t>(std::min(records, kMostCount));
+    return false;
+}
+
+// Every page of the file but the header is looked at.
+const std::set<std::uint32_t>& MdbReader::ownersOfRecords() {
+    if (ownersOfRecords_) return *ownersOfRecords_;
+    std::vector<std::uint32_t> pages(session_->pageCount() - 1);
+    std::iota(pages.begin(), pages.end(), 1u);
+    std::set<std::uint32_t> owners;
+    session_->visitPages(pages, [&](std::uint32_t, std::span<const std::uint8_t> bytes) {
+        const DataPage page(bytes, session_->rowCountOffset());
+        if (page.isData() && page.owner() < session_->pageCount() && page.liveSlots() > 0) owners.insert(page.owner());
+    });
+    return *(ownersOfRecords_ = std::move(owners));
+}
+
+// The definition's record count sizes what reads the table, so it is
+// checked against the table's row slots first, which no reading exceeds. A
+// user table's count is its records in a whole file: a count above the row
+// slots is damage and becomes theirs, one below them is damage too (the
+// records beyond it are still read). The engine does not keep the count of
+// its own tables (61 for 64 records in a real file): theirs is that of
+// their row slots. Pages left out of the table are damage as well.
+void MdbReader::settleRecordCount(const MdbTable& table, TableInfo& info) {
+    constexpr std::uint64_t kMostCount = 0x7FFFFFFF;
+    const std::uint64_t slots = table.rowSlots();
+    info.rowSlots = static_cast<std::uint32_t>(std::min<std::uint64_t>(slots, 0xFFFFFFFF));
+    if (table.pagesPassedOver()) info.damaged = true;
+    if (table.systemDefinition()) {
+        info.recordCount = info.storedCount = static_cast<std::uint32_t>(std::min(slots, kMostCount));
+        return;
+    }
+    if (info.recordCount != slots) info.damaged = true;
+    info.recordCount = static_cast<std::uint32_t>(std::min({std::uint64_t{info.recordCount}, slots, kMostCount}));
 }
 
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -40,12 +41,12 @@ void MdbSession::checkPage(std::uint32_t page) const {
     if (page == 0 || page >= header_.pageCount) damaged("a page outside the file");
 }
 
-// One read call per page, at its place in the file. An encrypted file's
-// pages are read by libmdb (through its stream over the same descriptor),
-// which decrypts them.
-bool MdbSession::readPage(std::uint32_t page, std::uint8_t* out) const {
-    const std::size_t size = header_.pageSize;
-    const off_t at = static_cast<off_t>(page) * static_cast<off_t>(size);
+// One read call per run of pages, at its place in the file. An encrypted
+// file's pages are read by libmdb (through its stream over the same
+// descriptor), which decrypts them.
+bool MdbSession::readPages(std::uint32_t page, std::uint32_t count, std::uint8_t* out) const {
+    const std::size_t size = std::size_t{header_.pageSize} * count;
+    const off_t at = static_cast<off_t>(page) * static_cast<off_t>(header_.pageSize);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = pread(file_.descriptor(), out + done, size - done, at + static_cast<off_t>(done));
@@ -64,7 +65,7 @@ const std::uint8_t* MdbSession::loadPage(std::uint32_t page) {
     }
     // As libmdb's page read: the current page is not read again.
     if (mdb_->cur_pg == page) return mdb_->pg_buf;
-    if (!readPage(page, mdb_->pg_buf)) damaged("a page that cannot be read");
+    if (!readPages(page, 1, mdb_->pg_buf)) damaged("a page that cannot be read");
     // libmdb's own record of its current page, as its page read leaves it.
     mdb_->cur_pg = page;
     mdb_->cur_pos = 0;
@@ -79,7 +80,36 @@ void MdbSession::copyPage(std::uint32_t page, std::vector<std::uint8_t>& out) {
         return;
     }
     out.resize(header_.pageSize);
-    if (!readPage(page, out.data())) damaged("a page that cannot be read");
+    if (!readPages(page, 1, out.data())) damaged("a page that cannot be read");
+}
+
+void MdbSession::visitPages(const std::vector<std::uint32_t>& pages,
+                            const std::function<void(std::uint32_t, std::span<const std::uint8_t>)>& visit) {
+    constexpr std::size_t kMostRun = 64;
+    const std::size_t size = header_.pageSize;
+    std::vector<std::uint8_t> run;
+    for (std::size_t at = 0; at < pages.size();) {
+        std::size_t count = 1;
+        while (at + count < pages.size() && count < kMostRun && pages[at + count] == pages[at] + count) ++count;
+        copyPages(pages[at], static_cast<std::uint32_t>(count), run);
+        for (std::size_t i = 0; i < count; ++i)
+            visit(pages[at + i], std::span<const std::uint8_t>(run.data() + i * size, size));
+        at += count;
+    }
+}
+
+void MdbSession::copyPages(std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& out) {
+    if (count == 0 || first == 0 || count > header_.pageCount || first > header_.pageCount - count)
+        damaged("a page outside the file");
+    out.resize(std::size_t{header_.pageSize} * count);
+    if (ownReads_) {
+        if (!readPages(first, count, out.data())) damaged("a page that cannot be read");
+        return;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (mdb_read_alt_pg(mdb_, first + i) != static_cast<ssize_t>(header_.pageSize)) damaged("a page that cannot be read");
+        std::copy_n(mdb_->alt_pg_buf, header_.pageSize, out.begin() + static_cast<std::ptrdiff_t>(i * header_.pageSize));
+    }
 }
 
 }  // namespace reader

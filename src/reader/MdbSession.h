@@ -3,7 +3,9 @@
 // libmdb within the file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,14 +41,21 @@ public:
     const std::uint8_t* loadPage(std::uint32_t page);
     // Copies `page` into `out`, leaving libmdb's current page as it is.
     void copyPage(std::uint32_t page, std::vector<std::uint8_t>& out);
+    // Calls `visit` with each page of `pages` (ascending) and its bytes,
+    // pages that follow each other read at once (with one read call where
+    // the reader reads the file itself), leaving libmdb's current page as
+    // it is.
+    void visitPages(const std::vector<std::uint32_t>& pages,
+                    const std::function<void(std::uint32_t page, std::span<const std::uint8_t> bytes)>& visit);
 
     [[noreturn]] void damaged(const char* what) const;
 
 private:
     void checkPage(std::uint32_t page) const;
-    // Reads the page's bytes into `out` (a page's size); false when the
+    // Reads `count` pages' bytes from `page` on into `out`; false when the
     // file does not give them all.
-    bool readPage(std::uint32_t page, std::uint8_t* out) const;
+    bool readPages(std::uint32_t page, std::uint32_t count, std::uint8_t* out) const;
+    void copyPages(std::uint32_t first, std::uint32_t count, std::vector<std::uint8_t>& out);
 
     DatabaseFile file_;
     FileHeader header_;

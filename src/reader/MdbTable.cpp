@@ -1,5 +1,10 @@
 #include "reader/MdbTable.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <unordered_map>
+
 #include "reader/DataPage.h"
 #include "reader/UsageMap.h"
 #include "readerlink/JetFormat.h"
@@ -38,6 +43,25 @@ std::u16string fromUtf8(const char* text) {
     return out;
 }
 
+// A hash of a page's bytes, taken eight bytes at a time in four lanes; pages
+// of the same hash are compared whole.
+std::uint64_t pageHash(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {1, 2, 3, 4};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * kMultiplier;
+        }
+    }
+    std::uint64_t hash = bytes.size();
+    for (; at < bytes.size(); ++at) hash = (hash ^ bytes[at]) * kMultiplier;
+    for (const std::uint64_t lane : lanes) hash = (hash ^ (lane >> 29) ^ lane) * kMultiplier;
+    return hash;
+}
+
 }  // namespace
 
 MdbTable::MdbTable(MdbSession& session, std::uint32_t definitionPage) : definitionPage_(definitionPage) {
@@ -68,11 +92,12 @@ MdbTable::~MdbTable() { mdb_free_tabledef(def_); }
 
 // libmdb takes the page and row of the table's two usage maps from the
 // definition without looking at them; they are checked here first.
-void MdbTable::checkDefinitionPage(MdbSession& session) const {
+void MdbTable::checkDefinitionPage(MdbSession& session) {
     std::vector<std::uint8_t> page;
     session.copyPage(definitionPage_, page);
     if (page[0] != format::kPageTableDefinition) session.damaged("no table definition where the catalogue says");
     const MdbFormatConstants& fmt = *session.handle()->fmt;
+    systemDefinition_ = page[fmt.tab_num_cols_offset - format::kTableTypeBeforeColumnCount] == format::kTableTypeSystem;
     for (std::size_t offset : {std::size_t{fmt.tab_usage_map_offset}, std::size_t{fmt.tab_free_map_offset}}) {
         const RowPointer map = rowPointer(readU32(page, offset));
         std::vector<std::uint8_t> mapPage;
@@ -91,6 +116,7 @@ void MdbTable::readColumns(MdbSession& session) {
     const MdbFormatConstants& fmt = *session.handle()->fmt;
     const bool precisionFirst = fmt.col_prec_offset < fmt.col_scale_offset;
     info_.recordCount = def_->num_rows;
+    info_.storedCount = def_->num_rows;
     info_.columns.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         const MdbColumn& c = column(i);
@@ -113,15 +139,40 @@ const MdbColumn& MdbTable::column(std::size_t index) const {
 
 // A file cut short still has its catalogue, but its tables own pages beyond
 // its end: every page the map lists is checked before the table is read.
+// Each is looked at once, here: one that is no data page of this table
+// (another table's, a zeroed one), whose slot table does not fit, or that
+// repeats an earlier page of the table byte for byte (a page copied over
+// another, whose records would otherwise come twice) is left out; the row
+// slots of the others bound every count of the table's records.
 void MdbTable::readPages(MdbSession& session) {
     std::vector<std::uint8_t> map;
     if (def_->usage_map != nullptr) map.assign(def_->usage_map, def_->usage_map + def_->map_sz);
     UsageMap usage(std::move(map), session.pageSize(),
                    [&session](std::uint32_t page, std::vector<std::uint8_t>& out) { session.copyPage(page, out); });
+    std::vector<std::uint32_t> listed;
     while (auto page = usage.next()) {
         if (*page >= session.pageCount()) session.damaged("a table owning pages beyond the end of the file");
-        pages_.push_back(*page);
+        listed.push_back(*page);
     }
+    std::vector<std::uint8_t> earlier;
+    std::unordered_map<std::uint64_t, std::uint32_t> byHash;  // the first page with that hash of its bytes
+    session.visitPages(listed, [&](std::uint32_t page, std::span<const std::uint8_t> bytes) {
+        const DataPage data(bytes, session.rowCountOffset());
+        bool take = data.isData() && data.owner() == definitionPage_ && data.slotTableFits();
+        if (take) {
+            const auto [first, inserted] = byHash.emplace(pageHash(bytes), page);
+            if (!inserted) {
+                session.copyPage(first->second, earlier);
+                take = !std::equal(bytes.begin(), bytes.end(), earlier.begin(), earlier.end());
+            }
+        }
+        if (!take) {
+            pagesPassedOver_ = true;
+            return;
+        }
+        rowSlots_ += data.liveSlots();
+        pages_.push_back(page);
+    });
 }
 
 }  // namespace reader

@@ -1,9 +1,11 @@
 #include "reader/ReaderServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,11 @@ private:
                 next(id, most);
                 break;
             }
-            case kLongValue:
-                out_.clear(kBytes);
-                out_.bytes(reader_.longValue(in.bytes()));
+            case kLongValue: {
+                const std::uint32_t offset = in.u32();
+                longValuePart(offset, in.bytes());
                 break;
+            }
             default:
                 // Not a request of ours, unless this is the test reader and
                 // it is one of its probes.
@@ -143,6 +146,27 @@ private:
         out_.u8(static_cast<std::uint8_t>((end ? kRecordsEnd : 0) | (it->second->damaged() ? kRecordsDamaged : 0)));
     }
 
+    // A part of a long value, from `offset`: the value is built for the
+    // request of its first part and kept for those of the others (the same
+    // field's bytes), then let go once its last part is sent.
+    void longValuePart(std::uint32_t offset, std::span<const std::uint8_t> field) {
+        if (offset == 0 || !std::equal(field.begin(), field.end(), valueField_.begin(), valueField_.end())) {
+            value_.clear();
+            valueField_.clear();
+            value_ = reader_.longValue(field);
+            valueField_.assign(field.begin(), field.end());
+        }
+        if (offset > value_.size()) throw wire::WireError("a part beyond its value");
+        const std::size_t size = std::min<std::size_t>(kLongValuePart, value_.size() - offset);
+        out_.clear(kBytes);
+        out_.u32(static_cast<std::uint32_t>(value_.size()));
+        out_.bytes(std::span(value_).subspan(offset, size));
+        if (offset + size == value_.size()) {
+            std::vector<std::uint8_t>().swap(value_);
+            valueField_.clear();
+        }
+    }
+
     FrameChannel channel_;
     Reader& reader_;
     ProbeHandler probes_;
@@ -151,6 +175,8 @@ private:
     std::map<std::uint32_t, ReadError> failures_;
     std::uint32_t nextCursor_ = 1;
     Record record_;
+    std::vector<std::uint8_t> value_;       // the long value whose parts are asked for
+    std::vector<std::uint8_t> valueField_;  // the field it was built from
 };
 
 // Sends the error of a file that cannot be read.

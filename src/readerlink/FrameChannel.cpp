@@ -9,23 +9,38 @@
 
 namespace readerlink {
 
-FrameChannel::Result FrameChannel::wait(short events, int timeoutMs) {
-    if (timeoutMs < 0) return Result::Done;
-    pollfd p{fd_, events, 0};
+FrameChannel::Deadline FrameChannel::deadlineOf(const Limits& limits) {
+    if (limits.timeoutMs < 0) return std::nullopt;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.timeoutMs);
+}
+
+FrameChannel::Result FrameChannel::wait(short events, const Deadline& deadline, int wake) {
+    if (!deadline && wake < 0) return Result::Done;  // the call itself blocks
+    pollfd p[2] = {{fd_, events, 0}, {wake, POLLIN, 0}};
     for (;;) {
-        const int n = poll(&p, 1, timeoutMs);
-        if (n > 0) return Result::Done;  // ready, or hung up: the call itself tells
-        if (n == 0) return Result::TimedOut;
-        if (errno != EINTR) return Result::Closed;
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Result::TimedOut;
+            timeoutMs = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+        }
+        const int n = poll(p, wake >= 0 ? 2 : 1, timeoutMs);
+        if (n > 0) {
+            if (wake >= 0 && p[1].revents != 0) return Result::Interrupted;
+            return Result::Done;  // ready, or hung up: the call itself tells
+        }
+        if (n < 0 && errno != EINTR) return Result::Closed;
     }
 }
 
-FrameChannel::Result FrameChannel::send(std::span<const std::uint8_t> message, int timeoutMs) {
+FrameChannel::Result FrameChannel::send(std::span<const std::uint8_t> message, Limits limits) {
+    const Deadline deadline = deadlineOf(limits);
+    const bool waits = deadline || limits.wake >= 0;
     std::size_t done = 0;
     while (done < message.size()) {
-        if (Result r = wait(POLLOUT, timeoutMs); r != Result::Done) return r;
+        if (Result r = wait(POLLOUT, deadline, limits.wake); r != Result::Done) return r;
         const ssize_t n = ::send(fd_, message.data() + done, message.size() - done,
-                                 MSG_NOSIGNAL | (timeoutMs < 0 ? 0 : MSG_DONTWAIT));
+                                 MSG_NOSIGNAL | (waits ? MSG_DONTWAIT : 0));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -37,11 +52,12 @@ FrameChannel::Result FrameChannel::send(std::span<const std::uint8_t> message, i
     return Result::Done;
 }
 
-FrameChannel::Result FrameChannel::readExactly(std::uint8_t* to, std::size_t size, int timeoutMs) {
+FrameChannel::Result FrameChannel::readExactly(std::uint8_t* to, std::size_t size, const Deadline& deadline, int wake) {
+    const bool waits = deadline || wake >= 0;
     std::size_t done = 0;
     while (done < size) {
-        if (Result r = wait(POLLIN, timeoutMs); r != Result::Done) return r;
-        const ssize_t n = ::recv(fd_, to + done, size - done, timeoutMs < 0 ? 0 : MSG_DONTWAIT);
+        if (Result r = wait(POLLIN, deadline, wake); r != Result::Done) return r;
+        const ssize_t n = ::recv(fd_, to + done, size - done, waits ? MSG_DONTWAIT : 0);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -53,9 +69,10 @@ FrameChannel::Result FrameChannel::readExactly(std::uint8_t* to, std::size_t siz
     return Result::Done;
 }
 
-FrameChannel::Result FrameChannel::receive(std::vector<std::uint8_t>& body, int timeoutMs, std::size_t maxLength) {
+FrameChannel::Result FrameChannel::receive(std::vector<std::uint8_t>& body, Limits limits, std::size_t maxLength) {
+    const Deadline deadline = deadlineOf(limits);
     std::uint8_t head[4];
-    if (Result r = readExactly(head, 4, timeoutMs); r != Result::Done) return r;
+    if (Result r = readExactly(head, 4, deadline, limits.wake); r != Result::Done) return r;
     const std::size_t length = static_cast<std::size_t>(head[0]) | static_cast<std::size_t>(head[1]) << 8 |
                                static_cast<std::size_t>(head[2]) << 16 | static_cast<std::size_t>(head[3]) << 24;
     if (length == 0 || length > maxLength) return Result::Closed;
@@ -65,7 +82,8 @@ FrameChannel::Result FrameChannel::receive(std::vector<std::uint8_t>& body, int 
     while (body.size() < length) {
         const std::size_t at = body.size();
         body.resize(std::min(length, at + kStep));
-        if (Result r = readExactly(body.data() + at, body.size() - at, timeoutMs); r != Result::Done) return r;
+        if (Result r = readExactly(body.data() + at, body.size() - at, deadline, limits.wake); r != Result::Done)
+            return r;
     }
     return Result::Done;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Whole messages over a stream socket (see Wire.h for their layout), with an
-// optional limit on how long the other side may make us wait.
+// optional limit on how long the other side may take over a whole message,
+// and an optional descriptor that ends a wait as soon as it becomes readable.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,19 +16,31 @@ public:
     // Does not own `fd`.
     explicit FrameChannel(int fd) : fd_(fd) {}
 
-    enum class Result { Done, Closed, TimedOut };
+    enum class Result { Done, Closed, TimedOut, Interrupted };
 
-    // Sends a whole message (its length included). `timeoutMs` < 0 waits for
-    // ever; otherwise it is the longest wait for the other side to take more.
-    Result send(std::span<const std::uint8_t> message, int timeoutMs);
+    // How long the other side may take, and what else ends a wait.
+    struct Limits {
+        Limits(int timeout = -1, int wakeDescriptor = -1) : timeoutMs(timeout), wake(wakeDescriptor) {}
+        // The longest a whole message may take, in milliseconds; < 0 waits
+        // for ever. A message that comes a byte at a time ends at it too.
+        int timeoutMs;
+        // A descriptor (or -1) whose becoming readable ends a wait at once
+        // (Interrupted); it is not read.
+        int wake;
+    };
+
+    // Sends a whole message (its length included).
+    Result send(std::span<const std::uint8_t> message, Limits limits);
     // Receives one message's bytes (without its length) into `body`. A
-    // message longer than `maxLength` counts as Closed (the other side is
-    // not to be trusted). The timeout is the longest wait for more bytes.
-    Result receive(std::vector<std::uint8_t>& body, int timeoutMs, std::size_t maxLength);
+    // message longer than `maxLength` counts as Closed at once (the other
+    // side is not to be trusted), before any of it is read.
+    Result receive(std::vector<std::uint8_t>& body, Limits limits, std::size_t maxLength);
 
 private:
-    Result readExactly(std::uint8_t* to, std::size_t size, int timeoutMs);
-    Result wait(short events, int timeoutMs);
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    Result readExactly(std::uint8_t* to, std::size_t size, const Deadline& deadline, int wake);
+    Result wait(short events, const Deadline& deadline, int wake);
+    static Deadline deadlineOf(const Limits& limits);
 
     int fd_;
 };

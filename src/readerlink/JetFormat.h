@@ -62,6 +62,14 @@ constexpr std::size_t kPasswordLengthJet3 = 20;
 constexpr std::size_t kPasswordLengthJet4 = 40;
 constexpr std::size_t kCreationDateOffset = 0x72;  // a double: days since 1899-12-30
 
+// A table definition page: the table's type, a byte five bytes before the
+// number of columns (Jet 4: offset 40, Jet 3: 20; where the column count
+// lies is libmdb's format table's): a user table, or one of the database
+// engine's own.
+constexpr std::size_t kTableTypeBeforeColumnCount = 5;
+constexpr std::uint8_t kTableTypeUser = 0x4E;    // 'N'
+constexpr std::uint8_t kTableTypeSystem = 0x53;  // 'S'
+
 // A data page: the definition page of the table it belongs to, then the
 // row count and the slot table (where depends on the format).
 constexpr std::size_t kDataOwnerOffset = 4;
@@ -120,6 +128,9 @@ constexpr std::size_t kPropertyEntryHead = 8;
 // object's Id holds its definition page in its lower three bytes.
 constexpr std::uint32_t kCatalogDefinitionPage = 2;
 constexpr std::uint32_t kCatalogIdPageMask = 0x00FFFFFFu;
+// The flags of the catalogue's objects that mark the engine's own (bits 31
+// and 1): a table without them is a user table.
+constexpr std::uint32_t kCatalogSystemFlags = 0x80000002u;
 // Object types of the catalogue.
 constexpr std::int32_t kObjectTable = 1;
 constexpr std::int32_t kObjectLinkedOdbcTable = 4;

@@ -63,14 +63,23 @@ struct Column {
     bool required = false;
 };
 
-// A table's columns in column order (deleted columns left out), and its
-// record count. The count is never more than the table's pages can hold:
-// a definition that claims more is damaged, and the count is then that of
-// the records in the table's row slots.
+// A table's columns in column order (deleted columns left out), its record
+// count and its row slots. The count is never more than the row slots: a
+// definition that claims more is damaged, and the count is then that of
+// the row slots.
 struct TableInfo {
     std::vector<Column> columns;
     std::uint32_t recordCount = 0;
-    bool damaged = false;  // the definition's record count did not hold
+    // The count as the definition stores it, before it was bounded (for the
+    // engine's own tables, whose count it does not keep, recordCount).
+    std::uint32_t storedCount = 0;
+    // The undeleted row slots of the table's data pages: no cursor over the
+    // table yields more records.
+    std::uint32_t rowSlots = 0;
+    // The definition's record count is not that of the row slots, a page
+    // listed for the table is none of its data pages (or a copy of one), or
+    // the definition is not the table's.
+    bool damaged = false;
 };
 
 // Where one column's value lies in a record's bytes.

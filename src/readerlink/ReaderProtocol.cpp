@@ -24,10 +24,11 @@ void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog) {
     }
 }
 
-std::vector<CatalogEntry> getCatalog(wire::Reader& in) {
+std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most) {
     std::vector<CatalogEntry> catalog;
     const std::uint32_t count = in.u32();
     if (count > in.left() / 16) throw wire::WireError("more catalogue entries than the message holds");
+    if (count > most) throw wire::WireError("more catalogue entries than the file can hold");
     catalog.resize(count);
     for (CatalogEntry& entry : catalog) {
         entry.name = in.text16();
@@ -40,6 +41,8 @@ std::vector<CatalogEntry> getCatalog(wire::Reader& in) {
 
 void putTableInfo(wire::Writer& out, const TableInfo& info) {
     out.u32(info.recordCount);
+    out.u32(info.storedCount);
+    out.u32(info.rowSlots);
     out.u8(info.damaged ? 1 : 0);
     out.u32(static_cast<std::uint32_t>(info.columns.size()));
     for (const Column& column : info.columns) {
@@ -55,6 +58,9 @@ void putTableInfo(wire::Writer& out, const TableInfo& info) {
 TableInfo getTableInfo(wire::Reader& in) {
     TableInfo info;
     info.recordCount = in.u32();
+    info.storedCount = in.u32();
+    info.rowSlots = in.u32();
+    if (info.recordCount > info.rowSlots) throw wire::WireError("a record count above the row slots");
     info.damaged = in.u8() != 0;
     const std::uint32_t count = in.u32();
     if (count > in.left() / 12) throw wire::WireError("more columns than the message holds");

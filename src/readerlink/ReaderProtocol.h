@@ -22,7 +22,7 @@ enum Kind : std::uint8_t {
     kOpenCursor = 2,   // u32 definition page -> kCursor
     kNext = 3,         // u32 cursor, u32 most records -> kRecords
     kCloseCursor = 4,  // u32 cursor; no answer
-    kLongValue = 5,    // bytes of the field -> kBytes
+    kLongValue = 5,    // u32 offset, bytes of the field -> kBytes: u32 length, bytes (a part)
     kOpenFile = 6,     // path, password (UTF-16, empty for none) -> kOpened
     // Requests that show the reader's restriction and the engine's handling
     // of a reader that fails; the program itself never sends them.
@@ -32,13 +32,21 @@ enum Kind : std::uint8_t {
     kProbeCall = 19,        // u8 ForbiddenCall, path -> kStatus (0 or the error number)
     // Answers.
     kOpened = 64,     // text format, u32 count, catalogue entries
-    kTableInfo = 65,  // u32 record count, u8 1 when damaged, u32 count, columns
+    kTableInfo = 65,  // u32 record count, u32 stored count, u32 row slots, u8 1 when damaged, u32 count, columns
     kCursor = 66,     // u32 cursor, u32 column count
     kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
     kStatus = 69,     // i32
     kError = 70,      // u8 ReadFailure, detail
 };
+
+// The longest answer the reader sends: a batch of records holds about
+// 1 MB, a table's columns and the catalogue far less, and a long value
+// comes in parts of kLongValuePart bytes from the offset asked for (the
+// reader keeps the value it built for the requests of its other parts). A
+// longer message is a broken protocol, refused before it is read.
+constexpr std::size_t kLongestAnswer = std::size_t{16} << 20;
+constexpr std::uint32_t kLongValuePart = std::uint32_t{8} << 20;
 
 // The bits of a kRecords answer's last byte: the last record has been
 // sent; the cursor has passed over a part of the table it could not read.
@@ -93,8 +101,10 @@ enum class ForbiddenCall : std::uint8_t {
 void putTextFormat(wire::Writer& out, const TextFormat& format);
 TextFormat getTextFormat(wire::Reader& in);
 void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog);
-std::vector<CatalogEntry> getCatalog(wire::Reader& in);
+// A catalogue of at most `most` entries.
+std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most = UINT64_MAX);
 void putTableInfo(wire::Writer& out, const TableInfo& info);
+// A table whose record count is no more than its row slots.
 TableInfo getTableInfo(wire::Reader& in);
 void putRecord(wire::Writer& out, const Record& record);
 // Reads a record into `record` (reusing its buffers), checking that it has

@@ -53,6 +53,9 @@ void expectSameAsReadHere(const std::string& path) {
         if (entry.type != 1) continue;
         const readerlink::TableInfo a = local->table(entry), b = isolated.table(entry);
         EXPECT_EQ(a.recordCount, b.recordCount);
+        EXPECT_EQ(a.storedCount, b.storedCount);
+        EXPECT_EQ(a.rowSlots, b.rowSlots);
+        EXPECT_EQ(a.damaged, b.damaged);
         ASSERT_EQ(a.columns.size(), b.columns.size());
         for (std::size_t c = 0; c < a.columns.size(); ++c) EXPECT_EQ(a.columns[c].name, b.columns[c].name);
         EXPECT_EQ(allRecords(isolated, entry), allRecords(*local, entry));
@@ -82,6 +85,33 @@ TEST(JetIsolationTest, ReadsWhatTheReaderInThisProcessReads) {
         db.finish();
     }
     expectSameAsReadHere(dir.file("sample.mdb"));
+}
+
+// A long value comes from the reader process in parts of 8 MB: one of 17 MB
+// takes three, and comes whole.
+TEST(JetIsolationTest, ALongValueOfSeveralPartsComesWhole) {
+    testsupport::TempDir dir;
+    mkmdb::Bytes bytes(17u << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 20));
+    {
+        mkmdb::Options options;
+        options.standardObjects = false;
+        mkmdb::DatabaseWriter db(dir.file("long.mdb"), options);
+        auto& table = db.addTable({u"long", {mkmdb::Column::of(u"ole", mkmdb::Kind::Ole)}});
+        table.addRow({bytes});
+        db.finish();
+    }
+    IsolatedReader isolated(dir.file("long.mdb"));
+    const readerlink::CatalogEntry& entry = *std::find_if(isolated.catalog().begin(), isolated.catalog().end(),
+                                                          [](const auto& e) { return e.name == u"long"; });
+    auto cursor = isolated.records(entry);
+    readerlink::Record record;
+    ASSERT_TRUE(cursor->next(record));
+    const auto field = std::span(record.bytes).subspan(record.fields[0].offset, record.fields[0].size);
+    const std::vector<std::uint8_t> value = isolated.longValue(field);
+    EXPECT_EQ(isolated.requestsSent(readerlink::protocol::kLongValue), 3u);
+    ASSERT_EQ(value.size(), bytes.size());
+    EXPECT_TRUE(value == bytes);
 }
 
 // The same on the real database files, made by other programs.

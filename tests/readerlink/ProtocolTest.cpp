@@ -29,6 +29,9 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     protocol::putCatalog(w, {entry});
     TableInfo info;
     info.recordCount = 7;
+    info.storedCount = 9;
+    info.rowSlots = 8;
+    info.damaged = true;
     info.columns = {Column{u"列", column_type::Text, 510, 0, 0, true}, Column{u"d", column_type::Decimal, 17, 18, 4}};
     protocol::putTableInfo(w, info);
     const auto body = bodyOf(w);
@@ -47,6 +50,9 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     EXPECT_EQ(catalog[0].definitionPage, 42u);
     const TableInfo table = protocol::getTableInfo(in);
     EXPECT_EQ(table.recordCount, 7u);
+    EXPECT_EQ(table.storedCount, 9u);
+    EXPECT_EQ(table.rowSlots, 8u);
+    EXPECT_TRUE(table.damaged);
     ASSERT_EQ(table.columns.size(), 2u);
     EXPECT_EQ(table.columns[1].precision, 18);
     EXPECT_TRUE(table.columns[0].required);
@@ -83,8 +89,19 @@ TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
         {"a catalogue claiming more entries than it holds",
          [](wire::Writer& w) { w.u32(0x10000000u); },
          [](wire::Reader& in) { protocol::getCatalog(in); }},
+        {"a catalogue of more entries than the file can hold",
+         [](wire::Writer& w) { protocol::putCatalog(w, std::vector<CatalogEntry>(3)); },
+         [](wire::Reader& in) { protocol::getCatalog(in, 2); }},
         {"a table claiming more columns than it holds",
-         [](wire::Writer& w) { w.u32(1); w.u32(0x10000000u); },
+         [](wire::Writer& w) { w.u32(1); w.u32(1); w.u32(1); w.u8(0); w.u32(0x10000000u); },
+         [](wire::Reader& in) { protocol::getTableInfo(in); }},
+        {"a table of more records than row slots",
+         [](wire::Writer& w) {
+             TableInfo info;
+             info.recordCount = 3;
+             info.rowSlots = 2;
+             protocol::putTableInfo(w, info);
+         },
          [](wire::Reader& in) { protocol::getTableInfo(in); }},
         {"a text longer than the message",
          [](wire::Writer& w) { w.u32(1); w.u32(0x7FFFFFFFu); },

@@ -9,11 +9,6 @@
 
 namespace testsupport {
 
-namespace {
-// Jet 4 data pages: the slot count at 12, then one 16-bit offset per slot.
-constexpr std::size_t kSlotCountOffset = 12;
-}  // namespace
-
 std::uint32_t u32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -21,20 +16,6 @@ std::uint32_t u32At(const std::string& bytes, std::size_t at) {
 }
 
 void putU32(std::string& bytes, std::size_t at, std::uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
-
-std::vector<std::uint32_t> dataPagesOf(const std::string& bytes, std::uint32_t definitionPage) {
-    std::vector<std::uint32_t> pages;
-    for (std::size_t p = 1; p < bytes.size() / kPageSize; ++p)
-        if (bytes[p * kPageSize] == 0x01 && u32At(bytes, p * kPageSize + 4) == definitionPage)
-            pages.push_back(static_cast<std::uint32_t>(p));
-    return pages;
-}
-
-std::size_t rowStart(const std::string& bytes, std::uint32_t page, unsigned slot) {
-    const std::size_t at = std::size_t{page} * kPageSize + kSlotCountOffset + 2 + 2 * slot;
-    const unsigned offset = (static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)) & 0x1FFF;
-    return std::size_t{page} * kPageSize + offset;
-}
 
 DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
     using namespace mkmdb;
@@ -53,11 +34,11 @@ DamageBase writeDamageBase(const std::string& path, int rows, int memoRow) {
         auto& other = db.addTable({u"other", {Column::of(u"n", Kind::LongInteger), Column::text(u"t", 40)}});
         for (int i = 0; i < 400; ++i) other.addRow({std::int64_t{i}, std::u16string(u"other row")});
         out.otherPage = other.definitionPage();
+        out.emptyPage = db.addTable({u"empty", {Column::text(u"a", 10), Column::of(u"b", Kind::Double)}}).definitionPage();
         db.finish();
     }
     out.bytes = readFile(path);
-    EXPECT_EQ(u32At(out.bytes, std::size_t{out.itemsPage} * kPageSize + kRecordCountOffset),
-              static_cast<std::uint32_t>(rows));
+    EXPECT_EQ(recordCount(out.bytes, out.itemsPage), static_cast<std::uint32_t>(rows));
     return out;
 }
 

@@ -2,7 +2,8 @@
 // the fuzz targets once crashed on, or else a few of their seeds), replayed
 // through the same code as the fuzz target, built like the rest of the
 // tests. Database inputs are read both in this process (the guards before
-// libmdb must hold) and through the reader process.
+// libmdb must hold) and through the reader process, and by the reader's own
+// decoding alone.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,15 @@ TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess)
             SCOPED_TRACE(input.string());
             fuzzing::readDatabaseBytes(bytesOf(input));
         }
+    }
+}
+
+TEST_F(FuzzRegressionTest, DatabaseInputsReadByTheReadersOwnDecoding) {
+    const auto inputs = inputsOf("database");
+    ASSERT_FALSE(inputs.empty()) << "no database inputs in the regression corpus";
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        fuzzing::readReaderBytes(bytesOf(input));
     }
 }
 

@@ -74,6 +74,10 @@ Variant makeRecordset(FakeEngine& e, const FakeTable& t) {
     rs->member("RecordCount", [&t](auto&, auto) {
         return Variant::fromI4(t.recordCount ? *t.recordCount : static_cast<std::int32_t>(t.records.size()));
     });
+    // The engine's own count as the table stores it: the fake has one count.
+    rs->member("StoredCount", [&t](auto&, auto) {
+        return Variant::fromI8(t.recordCount ? *t.recordCount : static_cast<std::int64_t>(t.records.size()));
+    });
     rs->member("EOF", [&t, position](auto&, auto) { return Variant::fromBool(*position >= t.records.size()); });
     rs->member("Fields", [&e, &t, position](const std::vector<Variant>& args, auto) {
         const Variant& name = derefArg(args.at(0));
@@ -89,6 +93,13 @@ Variant makeRecordset(FakeEngine& e, const FakeTable& t) {
     });
     rs->member("Close", [](auto&, auto) { return Variant(); });
     rs->member("Damaged", [&t](auto&, auto) { return Variant::fromBool(t.damaged); });
+    // No value of the fake is too large to read.
+    rs->member("LargeValues", [](auto&, auto) {
+        Variant none;
+        none.vt = VT_ARRAY | VT_I4;
+        none.array = std::make_shared<SafeArray>();
+        return none;
+    });
     return Variant::fromDispatch(rs);
 }
 

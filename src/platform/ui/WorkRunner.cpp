@@ -138,9 +138,19 @@ void WorkRunner::serve() {
         lock.unlock();
         std::exception_ptr error;
         try {
+            const Work::RunsHere here(*work);
             task(*work);
         } catch (...) {
             error = std::current_exception();
+        }
+        // A wait that the cancel ended fails in its own way: the work ends
+        // as cancelled all the same.
+        if (error && work->stopped()) {
+            try {
+                work->raiseIfStopped();
+            } catch (...) {
+                error = std::current_exception();
+            }
         }
         task = nullptr;
         lock.lock();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors/Exception.h"
@@ -23,6 +24,7 @@ public:
     // Without a cancel message the user cannot cancel the work; it still
     // stops when the window closes.
     explicit Work(std::string cancelMessage = std::string());
+    ~Work();
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
 
@@ -44,6 +46,29 @@ public:
     // Any work stops at its next step (the window is closing).
     void stop();
     bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+    // Raises ECancelled with the work's cancel message once the work has
+    // been cancelled or stopped.
+    void raiseIfStopped() const;
+    // A descriptor that becomes readable once the work is cancelled or
+    // stopped (-1 when the system gave none), so that a wait for something
+    // outside the program (a reader process's answer) ends at once then,
+    // not at the work's next step. It is never read.
+    int stopDescriptor() const { return stopDescriptor_; }
+
+    // The work that runs on this thread, or null: set while it runs by
+    // whoever runs it (the window's worker thread), so that a wait deep in
+    // the work's calls can end with it.
+    static Work* runningHere() { return runningHere_; }
+    class RunsHere {
+    public:
+        explicit RunsHere(Work& work) : before_(std::exchange(runningHere_, &work)) {}
+        ~RunsHere() { runningHere_ = before_; }
+        RunsHere(const RunsHere&) = delete;
+        RunsHere& operator=(const RunsHere&) = delete;
+
+    private:
+        Work* before_;
+    };
 
     // Runs `call` on the window's thread, after every call posted before it.
     void post(std::function<void()> call);
@@ -65,11 +90,13 @@ private:
     void checkStep();
 
     static inline std::atomic<const StepHook*> stepHook_{nullptr};
+    static inline thread_local Work* runningHere_ = nullptr;
 
     const std::string cancelMessage_;
     std::atomic<long long> total_{-1};
     std::atomic<long long> done_{0};
     std::atomic<bool> stopped_{false};
+    const int stopDescriptor_;
     std::mutex callsMutex_;
     std::vector<std::function<void()>> calls_;
     std::function<void()> wake_;
