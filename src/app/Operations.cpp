@@ -30,13 +30,14 @@ void TForm1::TableListSet() {
     LboxTableName->clearItems();
     // The names go into the list at once when the listing ends (one
     // insertion for the view, not one for each name); those read before a
-    // failure are shown as well. The password of the open database is read
+    // failure are shown as well. A long listing (a reader that does not
+    // answer) may be cancelled, and then ends as a failure would. The password of the open database is read
     // where the form holds it, while no command can change it.
     auto names = std::make_shared<std::vector<std::string>>();
     auto refusal = std::make_shared<std::exception_ptr>();
     const std::string* connect = &password_.connect();
     work().start(
-        std::string(),
+        platform::T("テーブル一覧の読み込みを中止しました"),
         [path, connect, names, refusal](platform::Work& work) {
             try {
                 db::readTableList(path, *connect, *names, work);

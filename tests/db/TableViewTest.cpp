@@ -79,14 +79,17 @@ TEST_F(TableViewTest, ASmallerTableAfterABiggerOneLeavesNoneOfItsTexts) {
 
 // The grid holds the records the record set visits, whatever count it
 // announced: none is left out below a count too small, and no row stands for
-// a record that did not come (nor keeps a text of the table before).
+// a record that did not come (nor keeps a text of the table before). A
+// count that disagrees with the records, either way, marks the table
+// damaged.
 TEST_F(TableViewTest, TheGridHoldsTheRecordsVisitedWhateverTheCountAnnounced) {
     const struct {
         std::int32_t count;
         Rows grid;
     } cases[] = {
-        {1, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
-        {0, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
+        {2, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[EOF]", "", ""}}},
+        {1, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 1 件中 2 件]", "", ""}}},
+        {0, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 0 件中 2 件]", "", ""}}},
         {3, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 3 件中 2 件]", "", ""}}},
         {1000000, {{"ID", "Name", "Note"}, {"1", "apple", ""}, {"2", "", "box"}, {"[破損: 1000000 件中 2 件]", "", ""}}},
     };

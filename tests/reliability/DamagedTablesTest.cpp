@@ -266,7 +266,9 @@ void expectWindowShowsWhatItCanRead(const Damage& d) {
     EXPECT_TRUE(app.dialogs.errors.empty());
     const ExportRun run = runExport({db.path, "items"}, dir);
     const long read = static_cast<long>(lines(run.out)) - 1;
-    if (d.read >= 0) EXPECT_EQ(read, d.read);
+    if (d.read >= 0) {
+        EXPECT_EQ(read, d.read);
+    }
     const auto grid = app.grid();
     ASSERT_EQ(grid.size(), static_cast<std::size_t>(read + 2));
     const std::string counts = std::to_string(db.storedCount) + " 件中 " + std::to_string(read) + " 件";

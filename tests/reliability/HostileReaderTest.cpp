@@ -151,8 +151,9 @@ TEST_F(HostileReaderTest, TheCommandEndsAFloodAndReportsAFalseCount) {
 }
 
 // The window waits for the reader on its worker thread: Escape ends a load
-// that waits for a stalled reader, and closing the window ends a table list
-// that does, though the reader may take an hour over each answer.
+// or a table list that waits for a stalled reader, and closing the window
+// ends a table list that does, though the reader may take an hour over each
+// answer.
 TEST_F(HostileReaderTest, TheWindowsCancelAndCloseEndAWaitForAStalledReader) {
     jet::setReaderTimeout(std::chrono::hours(1));
     platform::WorkRunner::setShowAfter(std::chrono::milliseconds(0));
@@ -171,6 +172,18 @@ TEST_F(HostileReaderTest, TheWindowsCancelAndCloseEndAWaitForAStalledReader) {
         testsupport::waitForWork(app.form);
         ASSERT_EQ(app.dialogs.errors.size(), 1u);
         EXPECT_EQ(app.dialogs.errors[0].text, "テーブルの読み込みを中止しました.");
+    }
+    {
+        testsupport::FormDriver app;
+        app.form.show();
+        app.dialogs.fileAnswers.push_back(scenario("stall-open"));
+        app.form.O1->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() != nullptr; }, 10000));
+        QTest::keyClick(app.form.LboxTableName, Qt::Key_Escape);
+        testsupport::waitForWork(app.form);
+        ASSERT_EQ(app.dialogs.errors.size(), 1u);
+        EXPECT_EQ(app.dialogs.errors[0].text, "テーブル一覧の読み込みを中止しました.");
+        EXPECT_TRUE(app.tables().empty());
     }
     {
         testsupport::FormDriver app;
