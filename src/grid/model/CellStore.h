@@ -20,6 +20,9 @@ public:
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
+    // The bytes of the texts longer than a handle holds, as set (texts set
+    // again count again).
+    std::size_t textBytes() const { return textBytes_; }
 
     // Changes the size; the texts of cells inside both sizes stay.
     void resize(int cols, int rows);
@@ -35,9 +38,16 @@ public:
 
     // Keeps the first `rows` rows (at most rows()) and gives back to the
     // system what the store has taken and not written: the handles of the
-    // rows dropped, the memory beyond the last handle and the end of its
-    // last block. Texts set afterwards go into a new block.
+    // rows dropped, the memory beyond the last handle, the end of its last
+    // block and the room taken ahead. Texts set afterwards go into a new
+    // block.
     void trim(int rows);
+
+    // Takes the memory of the first `rows` rows and room for `textBytes`
+    // bytes of longer texts now, resident (PageMemory::makeResident), on the
+    // calling thread: a store made ready ahead on one thread is then written
+    // on another without waiting for the system's pages.
+    void makeResident(int rows, std::size_t textBytes);
 
 private:
     static constexpr std::uint64_t kInline = std::uint64_t(1) << 63;
@@ -58,8 +68,10 @@ private:
     int rows_;
     PageMemory handles_;  // one std::uint64_t per cell, 0 for an empty text
     std::vector<PageMemory> blocks_;  // block i at offsets from i * kBlockSize
+    std::vector<PageMemory> ahead_;   // blocks of kBlockSize taken ahead, the next one last
     std::size_t blockUsed_ = 0;       // bytes used in the last block
     std::size_t blockRoom_ = 0;       // bytes the last block can hold
+    std::size_t textBytes_ = 0;
     std::unordered_map<std::size_t, std::string> apart_;  // long texts by cell
 };
 
