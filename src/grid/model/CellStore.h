@@ -35,6 +35,18 @@ public:
         return stored(handle, i);
     }
     void set(int col, int row, std::string_view text);
+    // The texts of columns 0 to count - 1 (at most cols()) of a row, into
+    // texts[0] to texts[count - 1].
+    void rowTexts(int row, int count, std::string_view* texts) const {
+        const std::size_t first = index(0, row);
+        const std::uint64_t* handles = cells() + first;
+        for (int c = 0; c < count; ++c) {
+            const std::uint64_t handle = handles[c];
+            texts[c] = handle & kInline
+                           ? std::string_view(reinterpret_cast<const char*>(handles + c), (handle >> 56) & 7)
+                           : stored(handle, first + std::size_t(c));
+        }
+    }
 
     // Keeps the first `rows` rows (at most rows()) and gives back to the
     // system what the store has taken and not written: the handles of the
