@@ -28,8 +28,8 @@ void RowBlocks::prepareAfter(long long firstRecord, int rows, std::size_t textBy
     // The texts' bytes per record so far, and a sixteenth more.
     const double perRecord = double(textBytesBefore) / double(recordsBefore);
     const auto textBytes = static_cast<std::size_t>(perRecord * double(expected) * (17.0 / 16.0));
-    ready_ = std::async(std::launch::async, [cols = cols_, rows = nextRows_, expected, textBytes] {
-        auto block = std::make_shared<grid::CellStore>(cols, rows);
+    ready_ = std::async(std::launch::async, [cols = cols_, blockRows = nextRows_, expected, textBytes] {
+        auto block = std::make_shared<grid::CellStore>(cols, blockRows);
         block->makeResident(int(expected), textBytes);
         return block;
     });

@@ -27,9 +27,8 @@ constexpr int kRecordsPerClockReading = 256;
 class ModelSink : public TableSink {
 public:
     ModelSink(grid::GridModel& model, platform::Work& work, TableLoad& load)
-        : model_(model), work_(work), load_(load) {}
+        : model_(model), work_(work), load_(load), blocks_(std::make_unique<RowBlocks>(0)) {}
     void setColumnCount(int fields) override {
-        fields_ = fields;
         blocks_ = std::make_unique<RowBlocks>(std::max(fields, 0));
         post([fields](grid::GridModel& m) { m.setColCount(fields); });
     }
@@ -39,7 +38,7 @@ public:
     void setRecordCount(long long records) override {
         work_.setTotal(records);
         load_.announced = records;
-        if (blocks_) blocks_->setAnnounced(records);
+        blocks_->setAnnounced(records);
         post([](grid::GridModel& m) { m.beginRows(); });
         lastHanded_ = std::chrono::steady_clock::now();
     }
@@ -94,7 +93,6 @@ private:
         post([marker = endMarker(load_)](grid::GridModel& m) { m.endRows(marker); });
     }
     void startBlock(int first) {
-        if (!blocks_) blocks_ = std::make_unique<RowBlocks>(0);
         block_ = blocks_->next(first, textBytes_);
         blockFirst_ = first;
         filled_ = 0;
@@ -117,12 +115,11 @@ private:
     grid::GridModel& model_;
     platform::Work& work_;
     TableLoad& load_;
-    int fields_ = 0;
+    std::unique_ptr<RowBlocks> blocks_;  // for the fields the table has
     std::shared_ptr<grid::CellStore> block_;
     int blockFirst_ = 0;
     int filled_ = 0;      // whole records in the block
     int cellsOfRow_ = 0;  // cells given of the record being read
-    std::unique_ptr<RowBlocks> blocks_;
     std::size_t textBytes_ = 0;  // of the longer texts in the blocks handed
     std::chrono::steady_clock::time_point lastHanded_;
 };

@@ -47,8 +47,8 @@ std::string writeGridFile(const grid::GridCells& cells, const std::string& path,
     // A regular file is written as the text is made: until close() the
     // destination stays as it was, and a failed or cancelled export removes
     // the new file. A device or pipe is written directly, so it gets the
-    // text only once the whole text is made.
-    // The chunks made are written on a thread of their own.
+    // text only once the whole text is made. The chunks are written on a
+    // thread of their own while the next is made.
     const bool asMade = !file.partialPath().empty();
     const int rows = cells.rows();
     LineBuffer out(kChunk + kChunk / 4);

@@ -29,10 +29,7 @@ public:
 
     std::string_view get(int col, int row) const {
         const std::size_t i = index(col, row);
-        const std::uint64_t handle = cells()[i];
-        // Short texts sit in the low bits of the handle in memory order.
-        if (handle & kInline) return std::string_view(reinterpret_cast<const char*>(&cells()[i]), (handle >> 56) & 7);
-        return stored(handle, i);
+        return text(cells() + i, i);
     }
     void set(int col, int row, std::string_view text);
     // The texts of columns 0 to count - 1 (at most cols()) of a row, into
@@ -40,12 +37,7 @@ public:
     void rowTexts(int row, int count, std::string_view* texts) const {
         const std::size_t first = index(0, row);
         const std::uint64_t* handles = cells() + first;
-        for (int c = 0; c < count; ++c) {
-            const std::uint64_t handle = handles[c];
-            texts[c] = handle & kInline
-                           ? std::string_view(reinterpret_cast<const char*>(handles + c), (handle >> 56) & 7)
-                           : stored(handle, first + std::size_t(c));
-        }
+        for (int c = 0; c < count; ++c) texts[c] = text(handles + c, first + std::size_t(c));
     }
 
     // Keeps the first `rows` rows (at most rows()) and gives back to the
@@ -73,6 +65,12 @@ private:
     std::uint64_t* cells() const { return reinterpret_cast<std::uint64_t*>(handles_.data()); }
     std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     std::uint64_t store(std::string_view text, std::size_t cellIndex);
+    // The text of the handle at `handle`, that of cell `cellIndex`.
+    std::string_view text(const std::uint64_t* handle, std::size_t cellIndex) const {
+        // Short texts sit in the low bits of the handle in memory order.
+        if (*handle & kInline) return std::string_view(reinterpret_cast<const char*>(handle), (*handle >> 56) & 7);
+        return stored(*handle, cellIndex);
+    }
     // The text of a handle that is not inline.
     std::string_view stored(std::uint64_t handle, std::size_t cellIndex) const;
 
@@ -80,7 +78,7 @@ private:
     int rows_;
     PageMemory handles_;  // one std::uint64_t per cell, 0 for an empty text
     std::vector<PageMemory> blocks_;  // block i at offsets from i * kBlockSize
-    std::vector<PageMemory> ahead_;   // blocks of kBlockSize taken ahead, the next one last
+    std::vector<PageMemory> ahead_;   // blocks taken ahead (makeResident), the next one last
     std::size_t blockUsed_ = 0;       // bytes used in the last block
     std::size_t blockRoom_ = 0;       // bytes the last block can hold
     std::size_t textBytes_ = 0;
