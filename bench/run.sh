@@ -85,7 +85,7 @@ mb = lambda kb: kb / 1024
 print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
 print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
 def line(label, a, b, goal):
-    print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.2f}  {goal}")
+    print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.3f}  {goal}")
 line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.30")
 line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.25")
 line("first rows shown (a screenful, painted)", "window-first-rows", "mdb-export-2", "<= 0.10 s and <= 0.02")
