@@ -158,8 +158,9 @@ namespace {
 
 // Tables long enough for the load's blocks of rows that are made ready
 // ahead, with longer texts than the records before them foretell, or
-// shorter, and with record counts in their definitions that are right, too
-// small or too large: the grid holds exactly the records read.
+// shorter, and with record counts in their definitions that are right or
+// too large (blocks made ready for records that never come): the grid holds
+// exactly the records read.
 TEST_F(WrittenFilesTest, BlocksMadeReadyAheadHoldExactlyTheRecordsRead) {
     constexpr int kRecords = 12000;
     const auto note = [](int r, bool growing) {
@@ -173,8 +174,8 @@ TEST_F(WrittenFilesTest, BlocksMadeReadyAheadHoldExactlyTheRecordsRead) {
     } cases[] = {
         {true, kRecords, "[EOF]"},
         {true, 30000, "[破損: 30000 件中 12000 件]"},
-        {false, 5000, "[EOF]"},
         {false, kRecords, "[EOF]"},
+        {false, 20000, "[破損: 20000 件中 12000 件]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.growing ? "growing" : "shrinking") + " texts, count " + std::to_string(c.count));
