@@ -1,7 +1,8 @@
 // Drives the main window offscreen as a user would: open a database, select
 // a table, export it. Prints the time of each command, from its start to the
 // end of its work on the worker thread and of the steps after it, and the
-// peak memory.
+// peak memory; for the selection also the time until the grid holds its
+// first screenful of rows and has painted them.
 //
 //   tabulon-window-bench [--no-progress] DATABASE [TABLE OUTPUT.tsv]
 //
@@ -11,7 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,10 +121,26 @@ int main(int argc, char** argv) {
     // Between two commands the program's event loop runs.
     QApplication::processEvents();
     form.LboxTableName->setItemIndex(index);
+    // The rows the grid's viewport shows at once (the last one in part),
+    // or every row of a shorter table.
+    QWidget* viewport = form.sgTableView->viewport();
+    const int rowHeight = form.sgTableView->verticalHeader()->defaultSectionSize();
+    const int screenRows = (viewport->height() + rowHeight - 1) / rowHeight;
+    double firstRows = -1;
+    std::chrono::steady_clock::time_point start;
+    auto firstScreen = [&] {
+        if (firstRows >= 0 || form.sgTableView->model()->rowCount() < screenRows) return;
+        // As soon as the view has the rows it paints them, as the window
+        // does once it is back in its event loop.
+        viewport->repaint();
+        firstRows = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const QMetaObject::Connection watch =
+        QObject::connect(form.sgTableView->model(), &QAbstractItemModel::rowsInserted, firstScreen);
     // As the selection command does: the load, then the fit once it is done.
     double view = 0, fit = 0;
     const double select = seconds([&] {
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         form.TableView();
         form.work().then([&] {
             view = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -129,6 +148,9 @@ int main(int argc, char** argv) {
         });
         waitForWork(form);
     });
+    QObject::disconnect(watch);
+    // A table shorter than a screen: its rows are all there at the end.
+    if (firstRows < 0) firstRows = view;
     const long afterLoadKb = peakKb();
     dialogs.file = argv[3];
     const double exportTime = seconds([&] {
@@ -136,8 +158,9 @@ int main(int argc, char** argv) {
         waitForWork(form);
     });
     QApplication::processEvents();
-    std::printf("open %.3f s\nselect %.3f s (TableView %.3f s, setColSize %.3f s)\nexport %.3f s\n", open, select,
-                view, fit, exportTime);
+    std::printf("open %.3f s\nselect %.3f s (TableView %.3f s, setColSize %.3f s)\nfirst rows %.4f s (%d rows)\n"
+                "export %.3f s\n",
+                open, select, view, fit, firstRows, screenRows, exportTime);
     std::printf("peak after load %ld KB\npeak %ld KB\nrows %d\n", afterLoadKb, peakKb(), form.sgTableView->rowCount());
     platform::setDialogSeam(nullptr);
     return 0;

@@ -6,7 +6,8 @@
 # and peak memory of each side and the median of the ratios A/B. The whole
 # commands are compared too, start-up included: tabulon-export listing the
 # 2,000 tables against mdb-tables -1, and exporting a small table against
-# mdb-export.
+# mdb-export. The window benchmark also gives the time from the selection of
+# the big table until the grid holds and has painted its first screenful.
 #
 #   bash bench/run.sh [RUNS]        (RUNS: pairs per comparison, default 5)
 set -euo pipefail
@@ -44,6 +45,7 @@ timed() {
   if grep -q '^select' "$out"; then
     awk -v kb="$kb" '/^select/ {print "window-select", $2, kb}
          /^export/ {print "window-export", $2, kb}
+         /^first rows/ {print "window-first-rows", $3, kb}
          /^peak after load/ {print "window-loaded", 0, $4}' "$out" >>"$results"
   elif grep -q '^open' "$out"; then
     awk '/^open/ {print "window-open", $2, 0}' "$out" >>"$results"
@@ -83,11 +85,12 @@ mb = lambda kb: kb / 1024
 print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
 print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
 def line(label, a, b, goal):
-    print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.2f}  {goal}")
+    print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.3f}  {goal}")
 line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.30")
-line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.40")
-line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.10")
-line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 0.50")
+line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.25")
+line("first rows shown (a screenful, painted)", "window-first-rows", "mdb-export-2", "<= 0.10 s and <= 0.02")
+line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.02")
+line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 0.30")
 line("tabulon-export DB (2,000 tables), whole command", "list-command", "mdb-tables-command", "<= 1.0")
 line("tabulon-export DB t0001 (3 records), whole", "small-command", "mdb-export-command", "<= 1.5")
 print(f"tabulon-export --version, whole command: {med('version-command', 1) * 1000:.1f} ms")

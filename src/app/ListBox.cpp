@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ListBoxItems.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
 #include "platform/errors/Exception.h"
 
 namespace {
@@ -46,9 +46,9 @@ bool isTypedCharacter(const QKeyEvent* event) {
 
 }  // namespace
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+TListBox::TListBox(QWidget* parent) : QListView(parent), items_(new ListBoxItems(this)) {
+    setModel(items_);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setSortingEnabled(false);
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -59,8 +59,10 @@ QVariant TListBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     // each change of the current item, their items not being editable; the
     // list takes input-method text at any time.
     if (query == Qt::ImEnabled) return true;
-    return QListWidget::inputMethodQuery(query);
+    return QListView::inputMethodQuery(query);
 }
+
+int TListBox::itemCount() const { return items_->count(); }
 
 const std::string& TListBox::itemText(int index) const {
     if (index < 0 || index >= itemCount()) {
@@ -68,27 +70,17 @@ const std::string& TListBox::itemText(int index) const {
         std::snprintf(text, sizeof text, platform::T("リストのインデックスが範囲を超えています (%d)").c_str(), index);
         throw platform::EStringListError(text);
     }
-    return items_[std::size_t(index)];
+    return items_->text(index);
 }
 
 void TListBox::clearItems() {
-    clear();
-    items_.clear();
+    selectionModel()->clear();
+    items_->clear();
 }
 
-void TListBox::addItemText(const std::string& text) {
-    items_.push_back(text);
-    QListWidget::addItem(platform::toQString(text));
-}
+void TListBox::addItemText(const std::string& text) { items_->append({text}); }
 
-void TListBox::addItemTexts(std::vector<std::string>&& texts) {
-    if (texts.empty()) return;
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& text : texts) shown.push_back(platform::toQString(text));
-    QListWidget::addItems(shown);
-    items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
-}
+void TListBox::addItemTexts(std::vector<std::string>&& texts) { items_->append(std::move(texts)); }
 
 int TListBox::itemIndex() const {
     const QItemSelection selection = selectionModel()->selection();
@@ -101,8 +93,10 @@ void TListBox::setItemIndex(int index) {
         setCurrentIndex(QModelIndex());
         return;
     }
-    setCurrentRow(index);
+    selectionModel()->setCurrentIndex(model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
 }
+
+int TListBox::currentRow() const { return currentIndex().row(); }
 
 void TListBox::choose(int index, bool byMouse) {
     if (index < 0 || index >= itemCount()) return;
@@ -169,7 +163,7 @@ void TListBox::typeAhead(const QString& typed, quint64 stamp) {
         return;
     }
     for (int i = 0; i < itemCount(); ++i) {
-        if (QListWidget::item(i)->text().startsWith(search_, Qt::CaseInsensitive)) {
+        if (items_->shownText(i).startsWith(search_, Qt::CaseInsensitive)) {
             setItemIndex(i);
             scrollTo(model()->index(i, 0));
             emit clicked();
@@ -201,7 +195,7 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }
 
 void TListBox::inputMethodEvent(QInputMethodEvent* event) {

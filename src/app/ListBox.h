@@ -16,13 +16,18 @@
 // page below the first. The view's own gestures that would move the
 // selection without the notification (dragging, Ctrl+Space, Ctrl with the
 // arrow keys, the right button) are not offered.
+//
+// The view shows the items through a model of its own (app/ListBoxItems.h),
+// without an object for each item.
 
-#include <QListWidget>
+#include <QListView>
 #include <functional>
 #include <string>
 #include <vector>
 
-class TListBox : public QListWidget {
+class ListBoxItems;
+
+class TListBox : public QListView {
     Q_OBJECT
 public:
     static constexpr int kItemHeight = 13;
@@ -30,7 +35,7 @@ public:
 
     explicit TListBox(QWidget* parent = nullptr);
 
-    int itemCount() const { return static_cast<int>(items_.size()); }
+    int itemCount() const;
     // The text of item i; an index outside the items raises the list's index
     // error "リストのインデックスが範囲を超えています (%d)".
     const std::string& itemText(int index) const;
@@ -39,6 +44,8 @@ public:
     void addItemTexts(std::vector<std::string>&& texts);
     int itemIndex() const;
     void setItemIndex(int index);
+    // The view's current item (the focus frame), or -1.
+    int currentRow() const;
 
     // The time of each typed character is the key event's own time (when the
     // key was pressed, not when the list got to it: a table loading meanwhile
@@ -72,7 +79,7 @@ private:
     void typeAhead(const QString& typed, quint64 stamp = 0);
     bool searchExpired(quint64 stamp);
 
-    std::vector<std::string> items_;
+    ListBoxItems* items_;
     std::function<qint64()> clock_;
     QString search_;
     qint64 lastKey_ = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "db/RowBlocks.h"
 #include "db/TableReading.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
@@ -14,13 +15,9 @@ namespace db {
 
 namespace {
 
-// The rows of the first block go to the grid at once, so that the first
-// screen shows soon; each block after it holds twice the rows of the one
-// before, up to the largest. A block read for longer than the handing
-// interval goes as far as it is filled. Blocks are sized by the records
-// that come, never by the count the table announces.
-constexpr int kFirstBlockRows = 64;
-constexpr int kLargestBlockRows = 65536;
+// The rows of each block (db/RowBlocks.h) go to the grid when it is full;
+// the first block is small, so that the first screen shows soon. A block
+// read for longer than the handing interval goes as far as it is filled.
 constexpr std::chrono::milliseconds kHandEvery{200};
 constexpr int kRecordsPerClockReading = 256;
 
@@ -30,9 +27,9 @@ constexpr int kRecordsPerClockReading = 256;
 class ModelSink : public TableSink {
 public:
     ModelSink(grid::GridModel& model, platform::Work& work, TableLoad& load)
-        : model_(model), work_(work), load_(load) {}
+        : model_(model), work_(work), load_(load), blocks_(std::make_unique<RowBlocks>(0)) {}
     void setColumnCount(int fields) override {
-        fields_ = fields;
+        blocks_ = std::make_unique<RowBlocks>(std::max(fields, 0));
         post([fields](grid::GridModel& m) { m.setColCount(fields); });
     }
     void setHeader(int c, const std::string& text) override {
@@ -41,6 +38,7 @@ public:
     void setRecordCount(long long records) override {
         work_.setTotal(records);
         load_.announced = records;
+        blocks_->setAnnounced(records);
         post([](grid::GridModel& m) { m.beginRows(); });
         lastHanded_ = std::chrono::steady_clock::now();
     }
@@ -95,9 +93,7 @@ private:
         post([marker = endMarker(load_)](grid::GridModel& m) { m.endRows(marker); });
     }
     void startBlock(int first) {
-        const int rows = nextRows_;
-        nextRows_ = std::min(nextRows_ * 2, kLargestBlockRows);
-        block_ = std::make_shared<grid::CellStore>(std::max(fields_, 0), rows);
+        block_ = blocks_->next(first, textBytes_);
         blockFirst_ = first;
         filled_ = 0;
     }
@@ -110,6 +106,7 @@ private:
         const int first = blockFirst_;
         const int count = filled_;
         if (count == 0) return;
+        textBytes_ += block->textBytes();
         block->trim(count);
         post([block, first, count](grid::GridModel& m) { m.putRows(first, std::move(*block), count); });
         lastHanded_ = std::chrono::steady_clock::now();
@@ -118,12 +115,12 @@ private:
     grid::GridModel& model_;
     platform::Work& work_;
     TableLoad& load_;
-    int fields_ = 0;
+    std::unique_ptr<RowBlocks> blocks_;  // for the fields the table has
     std::shared_ptr<grid::CellStore> block_;
     int blockFirst_ = 0;
     int filled_ = 0;      // whole records in the block
     int cellsOfRow_ = 0;  // cells given of the record being read
-    int nextRows_ = kFirstBlockRows;
+    std::size_t textBytes_ = 0;  // of the longer texts in the blocks handed
     std::chrono::steady_clock::time_point lastHanded_;
 };
 

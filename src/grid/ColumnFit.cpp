@@ -2,6 +2,7 @@
 
 #include "grid/ColumnFit.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace grid {
@@ -12,15 +13,8 @@ constexpr int kMargin = 10;
 }  // namespace
 
 void fitColumns(TStringGrid& grid) {
-    const int cols = grid.colCount();
-    std::vector<int> widths(std::size_t(cols), kMinWidth);
-    grid.cells().forEachRow(0, grid.rowCount(), [&](int, const GridCells::Row& row) {
-        for (int c = 0; c < cols; ++c) {
-            const int t = grid.textWidth(row[c]) + kMargin;
-            if (t > widths[std::size_t(c)]) widths[std::size_t(c)] = t;
-        }
-    });
-    for (int c = 0; c < cols; ++c) grid.setColWidth(c, widths[std::size_t(c)]);
+    const std::vector<int> widest = grid.widestTexts();
+    for (int c = 0; c < grid.colCount(); ++c) grid.setColWidth(c, std::max(kMinWidth, widest[std::size_t(c)] + kMargin));
 }
 
 }  // namespace grid

@@ -101,6 +101,37 @@ TStringGrid::TStringGrid(QWidget* parent)
     // A new size of the model resets the view's sections.
     connect(model_, &QAbstractItemModel::modelReset, this, &TStringGrid::applyWidths);
     applyWidths();
+    followChanges();
+}
+
+void TStringGrid::followChanges() {
+    // The view's rows are the grid's rows from 1 on.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        widest_.add(cells(), first + 1, last + 2, [this](std::string_view text) { return textWidth(text); });
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex&) {
+        if (topLeft.row() + 1 < widest_.end()) widest_.clear();
+    });
+    const auto startOver = [this] { widest_.clear(); };
+    connect(model_, &QAbstractItemModel::modelReset, this, startOver);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, startOver);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, startOver);
+    connect(model_, &QAbstractItemModel::rowsMoved, this, startOver);
+    connect(model_, &QAbstractItemModel::columnsInserted, this, startOver);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, startOver);
+    connect(model_, &QAbstractItemModel::columnsMoved, this, startOver);
+}
+
+std::vector<int> TStringGrid::widestTexts() const {
+    const int cols = colCount();
+    const int rows = rowCount();
+    const auto measure = [this](std::string_view text) { return textWidth(text); };
+    // The rows in the record are those the view sees, up to the grid's end.
+    const int measured = std::min(widest_.end(), rows);
+    std::vector<int> widths = measured > 1 ? widest_.widths(cols) : std::vector<int>(std::size_t(cols), 0);
+    WidestTexts::measureRows(cells(), 0, 1, widths, measure);
+    WidestTexts::measureRows(cells(), std::max(measured, 1), rows, widths, measure);
+    return widths;
 }
 
 void TStringGrid::applyWidths() {
@@ -112,6 +143,11 @@ void TStringGrid::applyWidths() {
 void TStringGrid::setColWidth(int col, int width) {
     widths_[std::size_t(col)] = width;
     horizontalHeader()->resizeSection(col, width + kGridLineWidth);
+}
+
+void TStringGrid::setTextMeasurer(TextMeasurer measurer) {
+    measurer_ = std::move(measurer);
+    widest_.clear();
 }
 
 int TStringGrid::textWidth(std::string_view text) const {
@@ -188,7 +224,10 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TStringGrid::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) textWidths_.reset();
+    if (event->type() == QEvent::FontChange) {
+        textWidths_.reset();
+        widest_.clear();
+    }
     QTableView::changeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "grid/TextWidths.h"
+#include "grid/WidestTexts.h"
 #include "grid/model/GridModel.h"
 
 namespace grid {
@@ -46,7 +47,11 @@ public:
     // can put a measurer of their own in place.
     using TextMeasurer = std::function<int(std::string_view)>;
     int textWidth(std::string_view text) const;
-    void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
+    void setTextMeasurer(TextMeasurer measurer);
+    // The width of the widest text of each column, header row included, as
+    // textWidth measures them. The rows that come into the view at its end
+    // (a load's rows) are measured as they come (grid/WidestTexts.h).
+    std::vector<int> widestTexts() const;
 
     // Whether `event` for `target` (the grid or a part of it) only scrolls
     // the grid or moves within it: the wheel, the scroll bars, the keys that
@@ -69,11 +74,14 @@ private:
     // The widths for the model's columns: those kept stay, added ones get
     // the default width.
     void applyWidths();
+    // Keeps the record of the widest texts true to the model's changes.
+    void followChanges();
 
     GridModel* model_;
     std::vector<int> widths_;
     TextMeasurer measurer_;
     mutable std::unique_ptr<TextWidths> textWidths_;
+    WidestTexts widest_;
 };
 
 }  // namespace grid

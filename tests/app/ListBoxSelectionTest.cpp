@@ -182,4 +182,37 @@ TEST_F(ListBoxSelectionTest, InputMethodCommitsJoinTheSearchPreEditDoesNothing) 
     EXPECT_EQ(clicks.count(), 3);
 }
 
+// What the view shows: each item's text in the order the items were added,
+// one at a time or many at once; a selection stays where it was while items
+// are added, and clearing takes the items and the selection away.
+TEST(ListBoxItemsTest, TheViewShowsEachTextInTheOrderAdded) {
+    TListBox list;
+    list.addItemText("社員名簿");
+    list.addItemTexts({"Orders", "", "Order Details"});
+    list.addItemTexts({});
+    list.addItemText("t0001");
+    const std::vector<std::string> texts = {"社員名簿", "Orders", "", "Order Details", "t0001"};
+    const auto shown = [&list] {
+        std::vector<std::string> out;
+        const QAbstractItemModel* m = list.model();
+        for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->data(m->index(r, 0), Qt::DisplayRole).toString().toStdString());
+        return out;
+    };
+    EXPECT_EQ(shown(), texts);
+    ASSERT_EQ(list.itemCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list.itemText(i), texts[std::size_t(i)]);
+    list.setItemIndex(3);
+    list.addItemTexts({"more", "and more"});
+    EXPECT_EQ(list.itemIndex(), 3);
+    EXPECT_EQ(list.currentRow(), 3);
+    EXPECT_EQ(list.itemText(6), "and more");
+    list.clearItems();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(list.itemCount(), 0);
+    EXPECT_EQ(list.itemIndex(), -1);
+    list.addItemText("again");
+    EXPECT_EQ(shown(), std::vector<std::string>{"again"});
+    EXPECT_EQ(list.itemIndex(), -1);
+}
+
 }  // namespace

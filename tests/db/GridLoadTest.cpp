@@ -1,11 +1,18 @@
 // A table load into the grid's model across many blocks of rows: the model
 // has the first rows while the table is still read, a failure in the middle
 // keeps the rows read before it (no end marker, no fitting, no row for the
-// records after it), and the export writes the loaded grid.
+// records after it), the columns fitted after a load (whose rows were
+// measured as they came) are those a fit over every cell gives, also after
+// the grid changed, and the export writes the loaded grid.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include "app/Unit1.h"
+#include "grid/TextWidths.h"
 #include "platform/ui/WorkRunner.h"
 #include "support/FakeEngine.h"
 #include "support/FormDriver.h"
@@ -104,6 +111,103 @@ TEST_F(GridLoadTest, AFailureInTheMiddleKeepsTheRowsReadBeforeIt) {
     EXPECT_EQ(form.sgTableView->model()->rowCount(), 701);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(form.sgTableView->colWidth(c), 64);
     EXPECT_EQ(engine.liveObjects, 0);
+}
+
+// The widths a fit over every cell of the grid gives: each column its
+// widest text as `measure` gives it, plus 10, and never below 64.
+std::vector<int> fitOverEveryCell(const grid::TStringGrid& grid, const std::function<int(std::string_view)>& measure) {
+    std::vector<int> widths;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        int w = 64;
+        for (int r = 0; r < grid.rowCount(); ++r) w = std::max(w, measure(grid.cell(c, r)) + 10);
+        widths.push_back(w);
+    }
+    return widths;
+}
+
+std::vector<int> columnWidths(const grid::TStringGrid& grid) {
+    std::vector<int> widths;
+    for (int c = 0; c < grid.colCount(); ++c) widths.push_back(grid.colWidth(c));
+    return widths;
+}
+
+int bytes(std::string_view t) { return static_cast<int>(t.size()); }
+
+TEST_F(GridLoadTest, FittingAfterALoadMeasuresEveryCellAsTheGridThenHoldsIt) {
+    // The widest note is in the middle of the table, in a block of its own.
+    engine.tables[0].records[599][2] = Variant::fromString(std::u16string(90, u'n'));
+    expected[600][2] = std::string(90, 'n');
+    grid::TStringGrid& g = *form.sgTableView;
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // made after the load, before a fit on demand
+        std::function<int(std::string_view)> measure = bytes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}},
+        {"the widest text made short", [&] { g.setCell(2, 600, "n"); }},
+        {"a text in an early row made wider", [&] { g.setCell(1, 3, std::string(120, 'w')); }},
+        {"the header made wider", [&] { g.setCell(0, 0, std::string(77, 'h')); }},
+        {"the rows with the widest text cut away", [&] { g.setRowCount(400); }},
+        {"a column added", [&] { g.setColCount(4); g.setCell(3, 10, std::string(99, 'x')); }},
+        {"another measure", [&] { g.setTextMeasurer([](std::string_view t) { return 2 * bytes(t); }); },
+         [](std::string_view t) { return 2 * bytes(t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setTextMeasurer(bytes);
+        select();
+        testsupport::waitForWork(form);
+        ASSERT_EQ(grid(), expected);
+        // The fit after the load: "a note of some length" is 21 pixels, the
+        // one in record 600 is 90.
+        EXPECT_EQ(columnWidths(g), (std::vector<int>{64, 64, 100}));
+        EXPECT_EQ(columnWidths(g), fitOverEveryCell(g, bytes));
+        c.change();
+        form.mnuAutoSizeCol->trigger();
+        EXPECT_EQ(columnWidths(g), fitOverEveryCell(g, c.measure));
+    }
+}
+
+TEST_F(GridLoadTest, FittingInTheWindowsFontAfterALoadAndAfterAChangeOfFont) {
+    engine.tables[0].records[299][1] = Variant::fromString(u"WWWW wide name WWWW");
+    grid::TStringGrid& g = *form.sgTableView;
+    g.setTextMeasurer(nullptr);
+    select();
+    testsupport::waitForWork(form);
+    // The font's own measurement of each text.
+    const auto inFont = [&g] {
+        auto widths = std::make_shared<grid::TextWidths>(g.font());
+        return [widths](std::string_view t) { return widths->measured(t); };
+    };
+    EXPECT_EQ(columnWidths(g), fitOverEveryCell(g, inFont()));
+    EXPECT_GT(g.colWidth(1), 64);
+    const std::vector<int> before = columnWidths(g);
+    QFont larger = g.font();
+    larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 2 : 22);
+    g.setFont(larger);
+    form.mnuAutoSizeCol->trigger();
+    EXPECT_EQ(columnWidths(g), fitOverEveryCell(g, inFont()));
+    EXPECT_GT(g.colWidth(1), before[1]);
+}
+
+TEST_F(GridLoadTest, FittingOnDemandAfterACancelMeasuresTheRowsKept) {
+    engine.tables[0].records[99][2] = Variant::fromString(std::u16string(70, u'n'));
+    engine.tables[0].records[899][2] = Variant::fromString(std::u16string(150, u'n'));
+    {
+        testsupport::WorkPause pause(500);
+        select();
+        ASSERT_TRUE(pause.waitUntilHeld());
+        form.work().cancel();
+        pause.release();
+        testsupport::waitForWork(form);
+    }
+    // No fit after a cancel; the rows read before it stay.
+    EXPECT_EQ(columnWidths(*form.sgTableView), (std::vector<int>{64, 64, 64}));
+    ASSERT_LT(form.sgTableView->rowCount(), 900);
+    form.mnuAutoSizeCol->trigger();
+    EXPECT_EQ(columnWidths(*form.sgTableView), (std::vector<int>{64, 64, 80}));
+    EXPECT_EQ(columnWidths(*form.sgTableView), fitOverEveryCell(*form.sgTableView, bytes));
 }
 
 TEST_F(GridLoadTest, TheExportWritesTheLoadedGrid) {

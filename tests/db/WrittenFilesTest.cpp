@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 #include "mkmdb/Database.h"
+#include "mkmdb/Writer.h"
 #include "support/FormDriver.h"
 #include "support/TestSupport.h"
 
@@ -148,6 +150,57 @@ TEST_F(WrittenFilesTest, ThePasswordIsForgottenWhenAnotherDatabaseOpens) {
     EXPECT_EQ(app.dialogs.passwordPrompts.size(), 2u);
     EXPECT_TRUE(app.tables().empty());
     EXPECT_TRUE(app.dialogs.errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Tables long enough for the load's blocks of rows that are made ready
+// ahead, with longer texts than the records before them foretell, or
+// shorter, and with record counts in their definitions that are right or
+// too large (blocks made ready for records that never come): the grid holds
+// exactly the records read.
+TEST_F(WrittenFilesTest, BlocksMadeReadyAheadHoldExactlyTheRecordsRead) {
+    constexpr int kRecords = 12000;
+    const auto note = [](int r, bool growing) {
+        const bool early = r < 4500;
+        return std::string(std::size_t(early == growing ? 8 : 200), char('a' + r % 26)) + std::to_string(r);
+    };
+    const struct {
+        bool growing;  // longer texts from record 4500 on, else shorter ones
+        std::uint32_t count;
+        std::string marker;
+    } cases[] = {
+        {true, kRecords, "[EOF]"},
+        {true, 30000, "[破損: 30000 件中 12000 件]"},
+        {false, kRecords, "[EOF]"},
+        {false, 20000, "[破損: 20000 件中 12000 件]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.growing ? "growing" : "shrinking") + " texts, count " + std::to_string(c.count));
+        const std::string path = dir.file("t.mdb");
+        std::uint32_t definition = 0;
+        Rows expected{{"id", "note"}};
+        {
+            DatabaseWriter db(path);
+            auto& t = db.addTable({u"t", {Column::of(u"id", Kind::LongInteger), Column::text(u"note", 255)}});
+            for (int r = 0; r < kRecords; ++r) {
+                const std::string text = note(r, c.growing);
+                t.addRow({std::int64_t{r}, std::u16string(text.begin(), text.end())});
+                expected.push_back({std::to_string(r), text});
+            }
+            definition = t.definitionPage();
+            db.finish();
+        }
+        std::string bytes = testsupport::readFile(path);
+        std::memcpy(bytes.data() + std::size_t{definition} * 4096 + 16, &c.count, 4);
+        testsupport::writeFile(path, bytes);
+        app.open(path);
+        app.select("t");
+        expected.push_back({c.marker, ""});
+        ASSERT_EQ(app.grid(), expected);
+    }
 }
 
 }  // namespace

@@ -262,4 +262,36 @@ TEST(FileWriter, ALargeFileInPiecesReplacesTheOldOneWhole) {
     EXPECT_TRUE(readFile(path) == expected);
 }
 
+// The file replaced is let go soon after the new one takes its name: the
+// program keeps no descriptor of it (its blocks are freed), also when its
+// name was a link, and another name of the old file keeps the old bytes.
+TEST(FileWriter, TheReplacedFileIsLetGo) {
+    const auto deletedFilesHeld = [] {
+        int held = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (!error && target.ends_with(" (deleted)")) ++held;
+        }
+        return held;
+    };
+    testsupport::TempDir dir;
+    const std::string path = dir.file("out.tsv");
+    const std::string other = dir.file("other name");
+    const std::string link = dir.file("link.tsv");
+    platform::writeWholeFile(path, std::string(1 << 20, 'o'));
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    const int before = deletedFilesHeld();
+    for (const std::string& name : {path, link, path}) {
+        SCOPED_TRACE(name);
+        platform::writeWholeFile(name, "new " + name);
+        EXPECT_EQ(readFile(path), "new " + name);
+        for (int wait = 0; wait < 200 && deletedFilesHeld() > before; ++wait) usleep(10000);
+        EXPECT_EQ(deletedFilesHeld(), before);
+    }
+    EXPECT_EQ(readFile(other), std::string(1 << 20, 'o'));
+    EXPECT_EQ(readFile(link), "new " + path);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "grid/model/CellStore.h"
 #include "grid/model/PageMemory.h"
 #include "grid/StringGrid.h"
@@ -63,6 +65,41 @@ TEST(CellStore, KeepsEveryCellOfABigTable) {
         EXPECT_EQ(cells.get(2, r), "");
     }
     EXPECT_EQ(cells.get(1, cells.rows() - 1), "text of row 199999");
+}
+
+// A store whose memory another thread made resident holds what a store
+// made at once holds: empty cells first, then every text set, within the
+// room made ready and beyond it, before and after a trim.
+TEST(CellStore, AStoreMadeReadyOnAnotherThreadKeepsEveryText) {
+    constexpr int kRows = 3000;
+    const auto text = [](int c, int r) { return std::string(std::size_t(5 + (r * 7 + c) % 60), char('A' + c)) + std::to_string(r); };
+    const struct {
+        int rows;
+        std::size_t textBytes;
+    } cases[] = {{0, 0}, {kRows / 2, 1}, {kRows, 100000}, {kRows, std::size_t(5) << 20}, {kRows * 2, std::size_t(2) << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.textBytes) + " bytes");
+        grid::CellStore cells(4, kRows);
+        std::thread([&] { cells.makeResident(c.rows, c.textBytes); }).join();
+        for (int r = 0; r < kRows; r += 101) ASSERT_EQ(cells.get(3, r), "");
+        std::size_t bytes = 0;
+        for (int r = 0; r < kRows; ++r) {
+            for (int col = 0; col < 3; ++col) {
+                cells.set(col, r, text(col, r));
+                if (text(col, r).size() > 7) bytes += text(col, r).size();
+            }
+        }
+        EXPECT_EQ(cells.textBytes(), bytes);
+        for (int r = 0; r < kRows; ++r) {
+            for (int col = 0; col < 3; ++col) ASSERT_EQ(cells.get(col, r), text(col, r));
+            ASSERT_EQ(cells.get(3, r), "");
+        }
+        cells.trim(kRows / 3);
+        cells.set(3, 0, std::string(300, 'z'));
+        EXPECT_EQ(cells.get(3, 0), std::string(300, 'z'));
+        for (int r = 0; r < kRows / 3; ++r)
+            for (int col = 0; col < 3; ++col) ASSERT_EQ(cells.get(col, r), text(col, r));
+    }
 }
 
 TEST(StringGrid, AddedColumnsGetTheDefaultWidthAndTheMinimumIsOneByOne) {

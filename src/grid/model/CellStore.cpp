@@ -20,15 +20,20 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
         if (!text.empty()) std::memcpy(&bytes, text.data(), text.size());
         return h | bytes;
     }
+    textBytes_ += text.size();
     if (text.size() >= kLongText) {
         apart_.emplace(cellIndex, std::string(text));
         return kApart << 40;
     }
     if (blockUsed_ + text.size() > blockRoom_) {
-        const std::size_t size = blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blocks_.back().size() * 2);
-        blocks_.emplace_back(size);
+        if (!ahead_.empty()) {
+            blocks_.push_back(std::move(ahead_.back()));
+            ahead_.pop_back();
+        } else {
+            blocks_.emplace_back(blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blocks_.back().size() * 2));
+        }
         blockUsed_ = 0;
-        blockRoom_ = size;
+        blockRoom_ = blocks_.back().size();
     }
     const std::uint64_t offset = std::uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
     std::memcpy(blocks_.back().data() + blockUsed_, text.data(), text.size());
@@ -65,11 +70,23 @@ void CellStore::trim(int rows) {
     const std::size_t kept = index(0, rows);
     if (!apart_.empty()) std::erase_if(apart_, [kept](const auto& entry) { return entry.first >= kept; });
     rows_ = rows;
+    ahead_.clear();
     // Also the end of the last page: memory comes in whole huge pages.
     handles_.shrink(kept * sizeof(std::uint64_t));
     if (!blocks_.empty() && blockUsed_ < blockRoom_) {
         blocks_.back().shrink(blockUsed_);
         blockRoom_ = blockUsed_;
+    }
+}
+
+void CellStore::makeResident(int rows, std::size_t textBytes) {
+    handles_.makeResident(index(0, std::clamp(rows, 0, rows_)) * sizeof(std::uint64_t));
+    // Blocks of the largest size, and the rest in a smaller one, used in
+    // the order they were made.
+    for (std::size_t room = 0; room < textBytes; room += kBlockSize) {
+        PageMemory block(std::min(kBlockSize, textBytes - room));
+        block.makeResident(block.size());
+        ahead_.insert(ahead_.begin(), std::move(block));
     }
 }
 

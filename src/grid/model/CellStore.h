@@ -20,24 +20,38 @@ public:
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
+    // The bytes of the texts longer than a handle holds, as set (texts set
+    // again count again).
+    std::size_t textBytes() const { return textBytes_; }
 
     // Changes the size; the texts of cells inside both sizes stay.
     void resize(int cols, int rows);
 
     std::string_view get(int col, int row) const {
         const std::size_t i = index(col, row);
-        const std::uint64_t handle = cells()[i];
-        // Short texts sit in the low bits of the handle in memory order.
-        if (handle & kInline) return std::string_view(reinterpret_cast<const char*>(&cells()[i]), (handle >> 56) & 7);
-        return stored(handle, i);
+        return text(cells() + i, i);
     }
     void set(int col, int row, std::string_view text);
+    // The texts of columns 0 to count - 1 (at most cols()) of a row, into
+    // texts[0] to texts[count - 1].
+    void rowTexts(int row, int count, std::string_view* texts) const {
+        const std::size_t first = index(0, row);
+        const std::uint64_t* handles = cells() + first;
+        for (int c = 0; c < count; ++c) texts[c] = text(handles + c, first + std::size_t(c));
+    }
 
     // Keeps the first `rows` rows (at most rows()) and gives back to the
     // system what the store has taken and not written: the handles of the
-    // rows dropped, the memory beyond the last handle and the end of its
-    // last block. Texts set afterwards go into a new block.
+    // rows dropped, the memory beyond the last handle, the end of its last
+    // block and the room taken ahead. Texts set afterwards go into a new
+    // block.
     void trim(int rows);
+
+    // Takes the memory of the first `rows` rows and room for `textBytes`
+    // bytes of longer texts now, resident (PageMemory::makeResident), on the
+    // calling thread: a store made ready ahead on one thread is then written
+    // on another without waiting for the system's pages.
+    void makeResident(int rows, std::size_t textBytes);
 
 private:
     static constexpr std::uint64_t kInline = std::uint64_t(1) << 63;
@@ -51,6 +65,12 @@ private:
     std::uint64_t* cells() const { return reinterpret_cast<std::uint64_t*>(handles_.data()); }
     std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     std::uint64_t store(std::string_view text, std::size_t cellIndex);
+    // The text of the handle at `handle`, that of cell `cellIndex`.
+    std::string_view text(const std::uint64_t* handle, std::size_t cellIndex) const {
+        // Short texts sit in the low bits of the handle in memory order.
+        if (*handle & kInline) return std::string_view(reinterpret_cast<const char*>(handle), (*handle >> 56) & 7);
+        return stored(*handle, cellIndex);
+    }
     // The text of a handle that is not inline.
     std::string_view stored(std::uint64_t handle, std::size_t cellIndex) const;
 
@@ -58,8 +78,10 @@ private:
     int rows_;
     PageMemory handles_;  // one std::uint64_t per cell, 0 for an empty text
     std::vector<PageMemory> blocks_;  // block i at offsets from i * kBlockSize
+    std::vector<PageMemory> ahead_;   // blocks taken ahead (makeResident), the next one last
     std::size_t blockUsed_ = 0;       // bytes used in the last block
     std::size_t blockRoom_ = 0;       // bytes the last block can hold
+    std::size_t textBytes_ = 0;
     std::unordered_map<std::size_t, std::string> apart_;  // long texts by cell
 };
 

@@ -5,6 +5,7 @@
 // copied; rows written one cell at a time get blocks of their own. A cell
 // outside every block, or beyond the columns that its block holds, is empty.
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     public:
         std::string_view operator[](int col) const {
             return col < cols_ ? store_->get(col, row_) : std::string_view();
+        }
+        // The texts of columns 0 to count - 1, into texts[0] to
+        // texts[count - 1].
+        void texts(int count, std::string_view* texts) const {
+            const int held = std::min(count, cols_);
+            if (held > 0) store_->rowTexts(row_, held, texts);
+            std::fill(texts + std::max(held, 0), texts + count, std::string_view());
         }
 
     private:

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -45,6 +46,15 @@ void PageMemory::shrink(std::size_t bytes) {
     ::munmap(data_ + keep, size_ - keep);
     size_ = keep;
     if (keep == 0) data_ = nullptr;
+}
+
+void PageMemory::makeResident(std::size_t bytes) {
+    bytes = std::min(bytes, size_);
+    if (bytes == 0) return;
+    // A system without the request (before Linux 5.14) takes a write to each
+    // page instead.
+    if (::madvise(data_, (bytes + kPage - 1) / kPage * kPage, MADV_POPULATE_WRITE) == 0) return;
+    for (std::size_t at = 0; at < bytes; at += kPage) reinterpret_cast<volatile char*>(data_)[at] = 0;
 }
 
 PageMemory::~PageMemory() {

@@ -27,6 +27,11 @@ public:
     // the system.
     void shrink(std::size_t bytes);
 
+    // Has the system give the pages of the first `bytes` bytes now, on the
+    // calling thread, as writing into them would: a thread that writes there
+    // later does not wait for the pages. The memory stays zero.
+    void makeResident(std::size_t bytes);
+
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;  // as mapped

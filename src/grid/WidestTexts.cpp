@@ -1,0 +1,16 @@
+#include "grid/WidestTexts.h"
+
+namespace grid {
+
+std::vector<int> WidestTexts::widths(int cols) const {
+    std::vector<int> widths(widths_.begin(), widths_.begin() + std::min<std::ptrdiff_t>(cols, std::ptrdiff_t(widths_.size())));
+    widths.resize(std::size_t(cols), 0);
+    return widths;
+}
+
+void WidestTexts::clear() {
+    end_ = 1;
+    widths_.clear();
+}
+
+}  // namespace grid
