@@ -13,16 +13,18 @@ constexpr std::uint16_t ChunkNames = 0x80;
 constexpr std::uint16_t ChunkColumn = 0x01;
 constexpr std::uint8_t TypeYesNo = 0x01;
 
+// Byte by byte: GCC 12 takes an insert of a few bytes into an empty vector
+// for an overflow (-Wstringop-overflow).
 void append16(Bytes& out, std::uint16_t v) {
     std::uint8_t b[2];
     put16(b, v);
-    out.insert(out.end(), b, b + 2);
+    for (std::uint8_t byte : b) out.push_back(byte);
 }
 
 void append32(Bytes& out, std::uint32_t v) {
     std::uint8_t b[4];
     put32(b, v);
-    out.insert(out.end(), b, b + 4);
+    for (std::uint8_t byte : b) out.push_back(byte);
 }
 
 void appendName(Bytes& out, std::u16string_view name) {
