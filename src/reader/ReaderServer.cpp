@@ -191,9 +191,10 @@ void sendError(FrameChannel& channel, ReadFailure failure, const std::string& de
 int serveReader(int fd, ProbeHandler probes) {
     // Set up while a process started ahead waits: everything its libraries
     // need from outside the file (UTF-16's converters, whatever libmdb
-    // needs), since the sandbox allows none of it.
+    // needs), since the sandbox allows none of it, and the sandbox's filter.
     loadTextConverters();
     libmdb::prepare();
+    prepareReaderSandbox();
     FrameChannel channel(fd);
     std::string path;
     std::u16string password;
