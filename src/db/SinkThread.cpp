@@ -1,6 +1,7 @@
 #include "db/SinkThread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "db/ValueText.h"
@@ -9,25 +10,73 @@ namespace db {
 
 namespace {
 
-// Slots a batch holds (its records times their fields), and the batches:
-// one being filled, the others waiting for the sink or being given to it.
-constexpr std::size_t kBatchSlots = 4096;
+// The batches: one being filled, the others waiting for the sink or being
+// given to it.
 constexpr std::size_t kBatches = 3;
+
+using platform::Variant;
+
+// The kinds whose value is its payload's first eight bytes.
+bool isNumber(platform::VARTYPE kind) {
+    switch (kind) {
+    case platform::VT_EMPTY:
+    case platform::VT_NULL:
+    case platform::VT_I2:
+    case platform::VT_I4:
+    case platform::VT_R4:
+    case platform::VT_R8:
+    case platform::VT_CY:
+    case platform::VT_DATE:
+    case platform::VT_ERROR:
+    case platform::VT_BOOL:
+    case platform::VT_I1:
+    case platform::VT_UI1:
+    case platform::VT_UI2:
+    case platform::VT_UI4:
+    case platform::VT_I8: return true;
+    default: return false;
+    }
+}
+
+// The value a value refers to, through every reference.
+Variant referredTo(const Variant& value) {
+    const Variant* at = &value;
+    while (at->vt == (platform::VT_BYREF | platform::VT_VARIANT) && at->ref != nullptr) at = at->ref;
+    if ((at->vt & platform::VT_BYREF) == 0 || at->ref == nullptr) return *at;
+    Variant out = *at->ref;  // whose payload holds the base kind
+    out.vt = at->vt & ~platform::VT_BYREF;
+    return out;
+}
 
 }  // namespace
 
-SinkThread::SinkThread(TableSink& sink, int fields, SinkNeeds needs)
+SinkThread::SinkThread(TableSink& sink, int fields, SinkNeeds needs, std::size_t valuesPerBatch)
     : sink_(sink),
       fields_(static_cast<std::size_t>(std::max(fields, 0))),
       needs_(needs),
-      records_(std::max<std::size_t>(1, kBatchSlots / std::max<std::size_t>(fields_, 1))),
+      records_(std::max<std::size_t>(1, valuesPerBatch / std::max<std::size_t>(fields_, 1))),
       batches_(kBatches) {
     for (Batch& batch : batches_) {
-        batch.values.resize(records_ * fields_);
+        batch.cells.reserve(records_ * fields_);
         batch.rows.reserve(records_);
     }
     filling_ = &batches_[0];
     thread_ = std::thread([this] { run(); });
+}
+
+void SinkThread::put(const Variant& value) {
+    Batch& batch = *filling_;
+    Cell cell{value.vt, 0, 0};
+    if (value.vt == platform::VT_BSTR) {
+        cell.size = static_cast<std::uint32_t>(value.bstr.size());
+        batch.texts.append(value.bstr);
+    } else if (isNumber(value.vt)) {
+        std::memcpy(&cell.payload, &value.i8, sizeof cell.payload);
+    } else {
+        cell.size = static_cast<std::uint32_t>(batch.whole.size());
+        batch.whole.push_back((value.vt & platform::VT_BYREF) != 0 ? referredTo(value) : value);
+    }
+    batch.cells.push_back(cell);
 }
 
 SinkThread::~SinkThread() {
@@ -43,7 +92,6 @@ SinkThread::~SinkThread() {
 
 void SinkThread::recordDone(int row) {
     filling_->rows.push_back(row);
-    next_ += fields_;
     if (filling_->rows.size() == records_) handOver();
 }
 
@@ -54,8 +102,10 @@ void SinkThread::handOver() {
     taken_.wait(lock, [this] { return handedCount_ - takenCount_ < kBatches || failure_; });
     if (failure_) raiseFailure();
     filling_ = &batches_[handedCount_ % kBatches];
+    filling_->cells.clear();
+    filling_->texts.clear();
+    filling_->whole.clear();
     filling_->rows.clear();
-    next_ = 0;
 }
 
 void SinkThread::finish() {
@@ -73,7 +123,9 @@ void SinkThread::raiseFailure() {
 }
 
 void SinkThread::run() {
-    std::string text;  // the cell text, kept from cell to cell
+    // The value and its text, kept from cell to cell.
+    Variant value;
+    std::string text;
     for (;;) {
         Batch* batch;
         {
@@ -83,7 +135,7 @@ void SinkThread::run() {
             batch = &batches_[takenCount_ % kBatches];
         }
         try {
-            give(*batch, text);
+            give(*batch, value, text);
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);
@@ -100,15 +152,28 @@ void SinkThread::run() {
     }
 }
 
-void SinkThread::give(const Batch& batch, std::string& text) {
-    const platform::Variant* value = batch.values.data();
+void SinkThread::give(const Batch& batch, Variant& value, std::string& text) {
+    const Cell* cell = batch.cells.data();
+    const char16_t* texts = batch.texts.data();
     for (const int row : batch.rows) {
-        for (std::size_t c = 0; c < fields_; ++c, ++value) {
+        for (std::size_t c = 0; c < fields_; ++c, ++cell) {
+            const Variant* given = &value;
+            if (cell->vt == platform::VT_BSTR) {
+                value.vt = platform::VT_BSTR;
+                value.bstr.assign(texts, cell->size);
+                texts += cell->size;
+            } else if (isNumber(cell->vt)) {
+                value.vt = cell->vt;
+                std::memcpy(&value.i8, &cell->payload, sizeof cell->payload);
+                value.bstr.clear();
+            } else {
+                given = &batch.whole[cell->size];
+            }
             const int column = static_cast<int>(c);
             if (needs_.values) {
-                sink_.setValue(column, row, *value);
+                sink_.setValue(column, row, *given);
             } else {
-                fieldValueToCellText(*value, text, needs_.textForm);
+                fieldValueToCellText(*given, text, needs_.textForm);
                 sink_.setCell(column, row, std::move(text));
             }
         }

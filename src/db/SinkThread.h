@@ -1,11 +1,17 @@
 #pragma once
 // A table's records handed to its sink on a thread of their own: the
 // reading thread makes the late-bound calls and puts each field's value
-// straight into a slot of a batch of records; the sink's thread makes the
-// cell texts (or gives the values, when the sink asks for them) and calls
-// the sink, record after record in the table's order, while the reading
-// thread reads the next batch. The sink sees exactly the calls it would see
-// on the reading thread, only from the other one.
+// into a batch of records; the sink's thread makes the cell texts (or
+// gives the values, when the sink asks for them) and calls the sink,
+// record after record in the table's order, while the reading thread reads
+// the next batch. The sink sees exactly the calls it would see on the
+// reading thread, only from the other one.
+//
+// A batch holds its values compactly, as what passes between the threads'
+// cores is what costs: sixteen bytes a value (its kind and its number or
+// its text's length), the texts one after another, and apart only the rare
+// values that hold more (decimals, arrays of bytes, objects), whole. A
+// value that refers to another is put as the value it refers to.
 //
 // Used by loadTable (TableReading.h) when its caller asks for it. Before
 // the first record and after finish() the sink is called on the reading
@@ -13,6 +19,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -25,8 +32,16 @@ namespace db {
 
 class SinkThread {
 public:
+    // Values a batch holds (its records times their fields, at least one
+    // record): each batch handed over wakes the other thread, which costs
+    // far more in a virtual machine than on bare hardware (16,384 values:
+    // 0.77 s on the table of a million records, 4,096: 0.90 s, 1,024:
+    // 1.04 s, medians of 6 to 8 runs), for memory (a batch of 16,384
+    // values and their texts is about 0.6 MB; three of them are kept).
+    static constexpr std::size_t kValuesPerBatch = 16384;
+
     // `sink` takes `fields` fields a record, as `needs` says.
-    SinkThread(TableSink& sink, int fields, SinkNeeds needs);
+    SinkThread(TableSink& sink, int fields, SinkNeeds needs, std::size_t valuesPerBatch = kValuesPerBatch);
     // Gives the sink the records handed over so far (as the reading thread
     // would have before a failure), then ends the thread; a failure of the
     // sink then is not raised.
@@ -34,26 +49,37 @@ public:
     SinkThread(const SinkThread&) = delete;
     SinkThread& operator=(const SinkThread&) = delete;
 
-    // The slot for field c of the record being read.
-    platform::Variant& slot(int c) { return filling_->values[next_ + static_cast<std::size_t>(c)]; }
-    // Every field of the record at `row` is in its slot.
+    // The next field's value of the record being read (the fields in their
+    // order); the value is copied.
+    void put(const platform::Variant& value);
+    // Every field of the record at `row` has been put.
     void recordDone(int row);
     // Hands over the last records and waits until the sink has taken them
     // all; raises what the sink raised.
     void finish();
 
 private:
+    // A value as a batch holds it: its kind, and its number (the payload's
+    // first eight bytes), or its text's length (the text in the batch's
+    // texts), or its place among the batch's whole values.
+    struct Cell {
+        platform::VARTYPE vt;
+        std::uint32_t size;
+        std::uint64_t payload;
+    };
     // Each batch, and what each thread writes, on cache lines of its own:
     // a line that one thread writes as the other reads it would be passed
     // between their cores at every record.
     struct alignas(64) Batch {
-        std::vector<platform::Variant> values;  // fields × records, a record's fields together
-        std::vector<int> rows;                  // the row of each record
+        std::vector<Cell> cells;  // fields × records, a record's fields together
+        std::u16string texts;     // the texts of its cells, one after another
+        std::vector<platform::Variant> whole;
+        std::vector<int> rows;  // the row of each record
     };
 
     void handOver();
     void run();
-    void give(const Batch& batch, std::string& text);
+    void give(const Batch& batch, platform::Variant& value, std::string& text);
     void raiseFailure();
 
     // Set before the thread starts, and only read after.
@@ -65,7 +91,6 @@ private:
 
     // The reading thread's.
     alignas(64) Batch* filling_;  // the batch it fills
-    std::size_t next_ = 0;        // the first slot of the record being read in it
 
     // Both threads', under the lock.
     alignas(64) std::mutex mutex_;

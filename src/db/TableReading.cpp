@@ -83,7 +83,6 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     Variant value;
     std::string text;
     long long read = 0;
-    // With a thread of their own the values go straight into its slots.
     std::optional<SinkThread> thread;
     if (calls == RecordCalls::OnOwnThread) thread.emplace(sink, fieldCount, needs);
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
@@ -93,16 +92,14 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
             byName[0].ref = &name;
             Variant& field = fields[static_cast<std::size_t>(c)];
             oleGetInto(recordset, "Fields", byName, field);
+            oleGetInto(field, "Value", none, value);
             if (thread) {
-                oleGetInto(field, "Value", none, thread->slot(c));
+                thread->put(value);
+            } else if (needs.values) {
+                sink.setValue(c, row, value);
             } else {
-                oleGetInto(field, "Value", none, value);
-                if (needs.values) {
-                    sink.setValue(c, row, value);
-                } else {
-                    fieldValueToCellText(value, text, needs.textForm);
-                    sink.setCell(c, row, std::move(text));
-                }
+                fieldValueToCellText(value, text, needs.textForm);
+                sink.setCell(c, row, std::move(text));
             }
         }
         if (thread) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/SinkThread.h"
 #include "db/TableReading.h"
 #include "db/ValueText.h"
 #include "platform/errors/Exception.h"
@@ -175,9 +176,9 @@ std::vector<std::string> withoutCellsOf(std::vector<std::string> calls, int row)
 }
 
 TEST(SinkThread, AFailureEndsTheLoadWithTheRecordsBeforeIt) {
-    // At the first record, at the first batch's end and just after it
-    // (batches of 1,365 records of three fields), and at the last record.
-    for (const int at : {1, 1365, 1366, 2000}) {
+    // At the first record, inside the table and at its last record (the
+    // edges of batches are SinkThread's own tests below).
+    for (const int at : {1, 1000, 2000}) {
         for (const Needs& n : kNeeds) {
             SCOPED_TRACE(std::string(n.name) + ", failing at record " + std::to_string(at));
             // The sink fails: it gets the same calls up to the failure
@@ -200,6 +201,142 @@ TEST(SinkThread, AFailureEndsTheLoadWithTheRecordsBeforeIt) {
             EXPECT_EQ(readOwn.calls.back(), at == 1 ? "count 2000" : "done " + std::to_string(at - 1));
             EXPECT_EQ(readOwn.liveObjects, 0);
         }
+    }
+}
+
+// Records of values of every kind a batch holds: numbers, texts (empty,
+// long), Null, and those it keeps whole (a decimal, bytes).
+std::vector<std::vector<Variant>> mixedRecords(int count) {
+    std::vector<std::vector<Variant>> records;
+    for (int i = 1; i <= count; ++i) {
+        platform::Decimal d;
+        d.scale = 2;
+        d.lo64 = static_cast<std::uint64_t>(i) * 101;
+        records.push_back({Variant::fromI4(i), Variant::fromString(std::u16string(std::size_t(i % 7) * 9, u'é')),
+                           i % 4 == 0 ? Variant::null() : Variant::fromR8(i / 3.0),
+                           i % 5 == 0 ? Variant::fromDecimal(d) : Variant::fromBytes({std::uint8_t(i), 'A', 0})});
+    }
+    return records;
+}
+
+// The records given straight to the sink, as loadTable does without a
+// thread of their own; `failAt` stops before that record, after its first
+// field.
+void giveDirectly(RecordingSink& sink, const std::vector<std::vector<Variant>>& records, db::SinkNeeds needs,
+                  int failAt = 0) {
+    std::string text;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        for (std::size_t c = 0; c < records[r].size(); ++c) {
+            if (row == failAt && c == 1) return;
+            if (needs.values) {
+                sink.setValue(static_cast<int>(c), row, records[r][c]);
+            } else {
+                db::fieldValueToCellText(records[r][c], text, needs.textForm);
+                sink.setCell(static_cast<int>(c), row, std::move(text));
+            }
+        }
+        sink.recordDone(row);
+    }
+}
+
+// The same through a SinkThread of `valuesPerBatch` values; with `failAt`
+// the reading stops there as a failure does (the thread left without
+// finish()). The sink's failure, if any.
+std::string giveThrough(RecordingSink& sink, const std::vector<std::vector<Variant>>& records, db::SinkNeeds needs,
+                        std::size_t valuesPerBatch, int failAt = 0) {
+    try {
+        db::SinkThread thread(sink, 4, needs, valuesPerBatch);
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            for (std::size_t c = 0; c < records[r].size(); ++c) {
+                if (row == failAt && c == 1) return "";
+                thread.put(records[r][c]);
+            }
+            thread.recordDone(row);
+        }
+        thread.finish();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(SinkThread, BatchesHoldEveryKindOfValueAndEndAtEveryEdge) {
+    // Batches of 12 values, three records of four fields: tables that end
+    // inside a batch, at its end, one record after it, and over many.
+    const auto records = mixedRecords(40);
+    for (const int count : {0, 1, 2, 3, 4, 40}) {
+        for (const Needs& n : kNeeds) {
+            SCOPED_TRACE(std::string(n.name) + ", records " + std::to_string(count));
+            const std::vector<std::vector<Variant>> some(records.begin(), records.begin() + count);
+            RecordingSink direct(n.needs), threaded(n.needs);
+            giveDirectly(direct, some, n.needs);
+            EXPECT_EQ(giveThrough(threaded, some, n.needs, 12), "");
+            EXPECT_EQ(threaded.calls, direct.calls);
+            EXPECT_EQ(threaded.calls.size(), std::size_t(count) * 5);
+            if (count > 0) {
+                EXPECT_FALSE(threaded.threads.contains(std::this_thread::get_id()));
+            }
+        }
+    }
+}
+
+TEST(SinkThread, AFailureAtABatchsEdgeEndsWithTheRecordsBeforeIt) {
+    // Batches of three records: the failure in the first record, in the
+    // last of a batch, in the first of the next, and further on.
+    const auto records = mixedRecords(20);
+    for (const int at : {1, 3, 4, 5, 20}) {
+        for (const Needs& n : kNeeds) {
+            SCOPED_TRACE(std::string(n.name) + ", failing at record " + std::to_string(at));
+            // The reading fails: every whole record before it is given.
+            RecordingSink direct(n.needs), threaded(n.needs);
+            giveDirectly(direct, records, n.needs, at);
+            EXPECT_EQ(giveThrough(threaded, records, n.needs, 12, at), "");
+            EXPECT_EQ(threaded.calls, withoutCellsOf(direct.calls, at));
+            // The sink fails: the same calls up to its failure, which the
+            // reading thread raises.
+            RecordingSink failingDirect(n.needs), failingThreaded(n.needs);
+            failingDirect.failAtRow = at;
+            failingThreaded.failAtRow = at;
+            std::string directError;
+            try {
+                giveDirectly(failingDirect, records, n.needs);
+            } catch (const std::exception& e) {
+                directError = e.what();
+            }
+            EXPECT_EQ(directError, "the sink fails at record " + std::to_string(at));
+            EXPECT_EQ(giveThrough(failingThreaded, records, n.needs, 12), directError);
+            EXPECT_EQ(failingThreaded.calls, failingDirect.calls);
+        }
+    }
+}
+
+TEST(SinkThread, AValueThatRefersToAnotherIsGivenAsThatValue) {
+    for (const Needs& n : kNeeds) {
+        SCOPED_TRACE(n.name);
+        Variant text = Variant::fromString(u"referred to");
+        Variant null = Variant::null();
+        Variant number = Variant::fromI4(7);
+        Variant toNull = Variant::byRef(platform::VT_VARIANT, &null);
+        const std::vector<Variant> referring = {Variant::byRef(platform::VT_BSTR, &text),
+                                                Variant::byRef(platform::VT_VARIANT, &toNull),
+                                                Variant::byRef(platform::VT_I4, &number),
+                                                Variant::byRef(platform::VT_VARIANT, &text)};
+        RecordingSink direct(n.needs), threaded(n.needs);
+        giveDirectly(direct, {{text, null, number, text}}, n.needs);
+        {
+            db::SinkThread thread(threaded, 4, n.needs, 12);
+            for (const Variant& value : referring) thread.put(value);
+            thread.recordDone(1);
+            // What they refer to changes before the sink's thread gives the
+            // record (a batch goes to it when full, or at the end).
+            text.bstr = u"changed";
+            number.i4 = 8;
+            null = Variant::fromI4(1);
+            thread.finish();
+        }
+        EXPECT_EQ(threaded.calls, direct.calls);
     }
 }
 
