@@ -40,6 +40,15 @@ public:
     // values and their texts is about 0.6 MB; three of them are kept).
     static constexpr std::size_t kValuesPerBatch = 16384;
 
+    // Whether a table of `records` records (as announced) of `fields`
+    // fields is worth a thread: more than a batch. Starting a thread and
+    // its memory costs more than a small table's texts (about 0.7 ms
+    // against the 4 ms of a whole command that exports three records).
+    static bool pays(long long records, int fields) {
+        return records > 0 && fields > 0 &&
+               static_cast<unsigned long long>(records) * static_cast<unsigned>(fields) > kValuesPerBatch;
+    }
+
     // `sink` takes `fields` fields a record, as `needs` says.
     SinkThread(TableSink& sink, int fields, SinkNeeds needs, std::size_t valuesPerBatch = kValuesPerBatch);
     // Gives the sink the records handed over so far (as the reading thread

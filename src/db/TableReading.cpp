@@ -84,7 +84,8 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     std::string text;
     long long read = 0;
     std::optional<SinkThread> thread;
-    if (calls == RecordCalls::OnOwnThread) thread.emplace(sink, fieldCount, needs);
+    if (calls == RecordCalls::OnOwnThread && SinkThread::pays(recordCount, fieldCount))
+        thread.emplace(sink, fieldCount, needs);
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             Variant& name = names[static_cast<std::size_t>(c)];

@@ -96,7 +96,8 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
                       const std::string& connect = {}, platform::TextForm form = platform::TextForm::CodePage);
 
 // Where the sink is called for the records: on the reading thread, or on a
-// thread of their own (SinkThread.h) while the reading thread reads on.
+// thread of their own (SinkThread.h) while the reading thread reads on, for
+// a table of more than one of its batches.
 enum class RecordCalls { OnReadingThread, OnOwnThread };
 
 // Reads the table `tableName` of the database at `path` into the sink, then

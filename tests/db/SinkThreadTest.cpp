@@ -70,15 +70,18 @@ private:
     db::SinkNeeds needs_;
 };
 
-// A table of three fields (a number, a text, a value that is Null in every
-// third record) and `records` records.
-FakeTable table(int records) {
+// A table of `fields` fields (a number, a text, a value that is Null in
+// every third record, then numbers) and `records` records.
+FakeTable table(int records, int fields = 3) {
     FakeTable t(u"t");
     t.fieldNames = {Variant::fromString(u"id"), Variant::fromString(u"name"), Variant::fromString(u"amount")};
-    for (int i = 1; i <= records; ++i)
+    for (int c = 3; c < fields; ++c) t.fieldNames.push_back(Variant::fromString(u"n" + std::u16string(1, u'a' + c)));
+    for (int i = 1; i <= records; ++i) {
         t.records.push_back({Variant::fromI4(i),
                              Variant::fromString(u"名前 " + std::u16string(std::size_t(i % 40), u'x')),
                              i % 3 == 0 ? Variant::null() : Variant::fromR8(i / 8.0)});
+        for (int c = 3; c < fields; ++c) t.records.back().push_back(Variant::fromI4(i * c));
+    }
     return t;
 }
 
@@ -93,11 +96,12 @@ struct Load {
 // the engine's Value call fail for field 1 of that record.
 Load load(FakeTable t, RecordCalls calls, db::SinkNeeds needs, std::optional<int> sinkFailsAt = std::nullopt,
           std::optional<int> engineFailsAt = std::nullopt) {
+    const int fields = static_cast<int>(t.fieldNames.size());
     FakeEngine engine;
     engine.tables = {std::move(t)};
     int values = 0;
     engine.hook = [&](const std::string& call) {
-        if (call == "Field.Value" && engineFailsAt && ++values == (*engineFailsAt - 1) * 3 + 2)
+        if (call == "Field.Value" && engineFailsAt && ++values == (*engineFailsAt - 1) * fields + 2)
             throw Fault{platform::DISP_E_EXCEPTION, u"読み取りエラー", 0};
     };
     Load out;
@@ -130,25 +134,33 @@ const Needs kNeeds[] = {
 };
 
 TEST(SinkThread, TheSinkSeesTheSameCallsFromTheOtherThread) {
-    // No record, one, and enough for many batches; a count that does not
-    // hold makes the table damaged after the last record.
-    for (const int records : {0, 1, 2000}) {
+    // No record, one, a table of one batch (6,000 values), which is read on
+    // one thread, and one of more (18,000); a count that does not hold
+    // makes the table damaged after the last record.
+    const struct {
+        int records;
+        int fields;
+        bool ownThread;
+    } tables[] = {{0, 3, false}, {1, 3, false}, {2000, 3, false}, {2000, 9, true}};
+    for (const auto& size : tables) {
         for (const bool countHolds : {true, false}) {
             for (const Needs& n : kNeeds) {
-                SCOPED_TRACE(std::string(n.name) + ", records " + std::to_string(records));
-                FakeTable t = table(records);
-                if (!countHolds) t.recordCount = records + 7;
+                SCOPED_TRACE(std::string(n.name) + ", records " + std::to_string(size.records) + " of " +
+                             std::to_string(size.fields) + " fields");
+                FakeTable t = table(size.records, size.fields);
+                if (!countHolds) t.recordCount = size.records + 7;
                 const Load here = load(t, RecordCalls::OnReadingThread, n.needs);
                 const Load own = load(t, RecordCalls::OnOwnThread, n.needs);
                 ASSERT_EQ(here.error, "");
                 ASSERT_EQ(own.error, "");
                 EXPECT_EQ(own.calls, here.calls);
                 EXPECT_EQ(here.calls.back(), "finish");
-                EXPECT_EQ(here.calls.size(), 6 + std::size_t(records) * 4 + (countHolds ? 0 : 1));
-                if (records > 0) {
+                EXPECT_EQ(here.calls.size(),
+                          std::size_t(3 + size.fields + size.records * (size.fields + 1)) + (countHolds ? 0 : 1));
+                if (size.records > 0) {
                     EXPECT_EQ(here.threads, std::set<std::thread::id>{std::this_thread::get_id()});
                     ASSERT_EQ(own.threads.size(), 1u);
-                    EXPECT_NE(*own.threads.begin(), std::this_thread::get_id());
+                    EXPECT_EQ(*own.threads.begin() != std::this_thread::get_id(), size.ownThread);
                 }
                 EXPECT_EQ(own.liveObjects, 0);
             }
@@ -176,15 +188,15 @@ std::vector<std::string> withoutCellsOf(std::vector<std::string> calls, int row)
 }
 
 TEST(SinkThread, AFailureEndsTheLoadWithTheRecordsBeforeIt) {
-    // At the first record, inside the table and at its last record (the
-    // edges of batches are SinkThread's own tests below).
-    for (const int at : {1, 1000, 2000}) {
-        for (const Needs& n : kNeeds) {
+    // At the first record and at the last, cell texts and values (the
+    // edges of batches, and every form, are SinkThread's own tests below).
+    for (const int at : {1, 2000}) {
+        for (const Needs& n : {kNeeds[0], kNeeds[2]}) {
             SCOPED_TRACE(std::string(n.name) + ", failing at record " + std::to_string(at));
             // The sink fails: it gets the same calls up to the failure
             // either way, and nothing after it.
-            const Load sinkHere = load(table(2000), RecordCalls::OnReadingThread, n.needs, at);
-            const Load sinkOwn = load(table(2000), RecordCalls::OnOwnThread, n.needs, at);
+            const Load sinkHere = load(table(2000, 9), RecordCalls::OnReadingThread, n.needs, at);
+            const Load sinkOwn = load(table(2000, 9), RecordCalls::OnOwnThread, n.needs, at);
             EXPECT_EQ(sinkHere.error, "the sink fails at record " + std::to_string(at));
             EXPECT_EQ(sinkOwn.error, sinkHere.error);
             EXPECT_EQ(sinkOwn.calls, sinkHere.calls);
@@ -193,8 +205,8 @@ TEST(SinkThread, AFailureEndsTheLoadWithTheRecordsBeforeIt) {
             // The engine fails: every whole record before it is given; on
             // the reading thread the failing record's first field was given
             // too, which no sink writes without the record's end.
-            const Load readHere = load(table(2000), RecordCalls::OnReadingThread, n.needs, std::nullopt, at);
-            const Load readOwn = load(table(2000), RecordCalls::OnOwnThread, n.needs, std::nullopt, at);
+            const Load readHere = load(table(2000, 9), RecordCalls::OnReadingThread, n.needs, std::nullopt, at);
+            const Load readOwn = load(table(2000, 9), RecordCalls::OnOwnThread, n.needs, std::nullopt, at);
             EXPECT_EQ(readHere.error, "読み取りエラー");
             EXPECT_EQ(readOwn.error, readHere.error);
             EXPECT_EQ(readOwn.calls, withoutCellsOf(readHere.calls, at));
