@@ -11,7 +11,7 @@
 # The packages are native (version 1.0.0, no Debian revision): the packaging
 # is part of the project's own source, so the changelog is changelog.gz.
 # The libraries the programs link come from dpkg-shlibdeps (and those the
-# command loads for a workbook are named); the window also
+# command loads for a database or a workbook are named); the window also
 # needs Qt's platform plugins, which no program links directly, its font file
 # (Tahoma's metrics, from fonts-wine, loaded at run time) and a Japanese font
 # for its Japanese texts.
@@ -81,9 +81,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME tabulon-export)
-# The workbook's libraries, which the command loads when it writes a
-# workbook (output/WorkbookLibraries.h) and dpkg-shlibdeps cannot see.
-set(CPACK_DEBIAN_COMMAND_PACKAGE_DEPENDS "libxlsxwriter4, libminizip1")
+# The typed outputs' libraries, which the command loads when it writes a
+# database or a workbook (output/TablesLibraries.h) and dpkg-shlibdeps
+# cannot see.
+set(CPACK_DEBIAN_COMMAND_PACKAGE_DEPENDS "libsqlite3-0, libxlsxwriter4, libminizip1")
 set(CPACK_DEBIAN_COMMAND_DESCRIPTION "Access 2000 database tables to text, SQLite or Excel, without a window
 tabulon-export lists the user tables of an Access 2000 database file (.mdb),
 and writes one table or every table as tab-separated text, CSV or JSON Lines,

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "output/WorkbookLibraries.h"
+#include "output/TablesLibraries.h"
 #include "platform/errors/Exception.h"
 #include "platform/text/CodePage.h"
 

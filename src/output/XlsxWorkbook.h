@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "output/WorkbookLibraries.h"
+#include "output/TablesLibraries.h"
 
 namespace output {
 
