@@ -72,8 +72,21 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, con
         if (const int c = folded[a].compare(folded[b]); c != 0) return c < 0;
         return tables[a]->name < tables[b]->name;
     };
-    // A catalogue is often in order already.
-    if (!std::is_sorted(order.begin(), order.end(), before)) std::stable_sort(order.begin(), order.end(), before);
+    // A catalogue is mostly in order already (the tables as they were made,
+    // a few system tables out of place): an insertion sort while it moves
+    // no more than the tables' number, else a merge sort.
+    std::size_t moves = 0;
+    bool sorted = true;
+    for (std::size_t i = 1; i < order.size() && sorted; ++i) {
+        for (std::size_t at = i; at > 0 && before(order[at], order[at - 1]); --at) {
+            std::swap(order[at], order[at - 1]);
+            if (++moves > order.size()) {
+                sorted = false;
+                break;
+            }
+        }
+    }
+    if (!sorted) std::stable_sort(order.begin(), order.end(), before);
     state->tables.reserve(order.size());
     for (const std::uint32_t i : order) state->tables.push_back(*tables[i]);
     return state;
