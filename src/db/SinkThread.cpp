@@ -70,11 +70,14 @@ void SinkThread::put(const Variant& value) {
     if (value.vt == platform::VT_BSTR) {
         cell.size = static_cast<std::uint32_t>(value.bstr.size());
         batch.texts.append(value.bstr);
+        batch.bytes += value.bstr.size() * sizeof(char16_t);
     } else if (isNumber(value.vt)) {
         std::memcpy(&cell.payload, &value.i8, sizeof cell.payload);
     } else {
         cell.size = static_cast<std::uint32_t>(batch.whole.size());
         batch.whole.push_back((value.vt & platform::VT_BYREF) != 0 ? referredTo(value) : value);
+        const Variant& kept = batch.whole.back();
+        batch.bytes += kept.bstr.size() * sizeof(char16_t) + (kept.array ? kept.array->bytes.size() : 0);
     }
     batch.cells.push_back(cell);
 }
@@ -92,19 +95,27 @@ SinkThread::~SinkThread() {
 
 void SinkThread::recordDone(int row) {
     filling_->rows.push_back(row);
-    if (filling_->rows.size() == records_) handOver();
+    if (filling_->rows.size() == records_ || filling_->bytes > kBytesPerBatch) handOver();
 }
 
 void SinkThread::handOver() {
-    std::unique_lock lock(mutex_);
-    ++handedCount_;
-    handed_.notify_one();
-    taken_.wait(lock, [this] { return handedCount_ - takenCount_ < kBatches || failure_; });
-    if (failure_) raiseFailure();
-    filling_ = &batches_[handedCount_ % kBatches];
+    {
+        std::unique_lock lock(mutex_);
+        ++handedCount_;
+        handed_.notify_one();
+        taken_.wait(lock, [this] { return handedCount_ - takenCount_ < kBatches || failure_; });
+        if (failure_) raiseFailure();
+        filling_ = &batches_[handedCount_ % kBatches];
+    }
+    // The sink's thread is done with it.
     filling_->cells.clear();
-    filling_->texts.clear();
+    if (filling_->texts.capacity() > kBytesPerBatch / sizeof(char16_t)) {
+        std::u16string().swap(filling_->texts);
+    } else {
+        filling_->texts.clear();
+    }
     filling_->whole.clear();
+    filling_->bytes = 0;
     filling_->rows.clear();
 }
 

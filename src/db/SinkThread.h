@@ -39,6 +39,11 @@ public:
     // 1.04 s, medians of 6 to 8 runs), for memory (a batch of 16,384
     // values and their texts is about 0.6 MB; three of them are kept).
     static constexpr std::size_t kValuesPerBatch = 16384;
+    // A batch goes to the sink's thread also once its texts and bytes pass
+    // this size, and keeps no more room than this between batches: the
+    // memory stays bounded however long the values are (the first record
+    // past it ends the batch).
+    static constexpr std::size_t kBytesPerBatch = std::size_t{4} << 20;
 
     // Whether a table of `records` records (as announced) of `fields`
     // fields is worth a thread: more than a batch. Starting a thread and
@@ -83,6 +88,7 @@ private:
         std::vector<Cell> cells;  // fields × records, a record's fields together
         std::u16string texts;     // the texts of its cells, one after another
         std::vector<platform::Variant> whole;
+        std::size_t bytes = 0;  // of its texts and of the bytes of its whole values
         std::vector<int> rows;  // the row of each record
     };
 

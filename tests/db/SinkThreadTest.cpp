@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -322,6 +326,61 @@ TEST(SinkThread, AFailureAtABatchsEdgeEndsWithTheRecordsBeforeIt) {
             EXPECT_EQ(failingThreaded.calls, failingDirect.calls);
         }
     }
+}
+
+// A sink that holds its thread at the first record until it is let go.
+class HeldSink : public RecordingSink {
+public:
+    using RecordingSink::RecordingSink;
+    void recordDone(int row) override {
+        RecordingSink::recordDone(row);
+        std::unique_lock lock(mutex_);
+        letGo_.wait(lock, [this] { return free_; });
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            free_ = true;
+        }
+        letGo_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable letGo_;
+    bool free_ = false;
+};
+
+// Long texts end a batch before its number of values: while the sink's
+// thread is held at the first record, the reading side puts no more than
+// the batches' bytes allow (three batches of 4 MB, each ended by the
+// record that passes them), and then waits.
+TEST(SinkThread, LongTextsEndABatchBeforeItsNumberOfValues) {
+    const std::u16string text(128 * 1024, u'x');  // 256 KB
+    const std::vector<Variant> record = {Variant::fromString(text), Variant::fromI4(1), Variant::null(),
+                                         Variant::fromString(u"x")};
+    constexpr int kRecords = 60;
+    const int mostHeld = 3 * static_cast<int>(db::SinkThread::kBytesPerBatch / (text.size() * 2) + 1) + 1;
+    ASSERT_LT(mostHeld, kRecords);
+    HeldSink sink;
+    std::atomic<int> put{0};
+    std::thread reading([&] {
+        db::SinkThread thread(sink, 4, {});
+        for (int row = 1; row <= kRecords; ++row) {
+            for (const Variant& value : record) thread.put(value);
+            thread.recordDone(row);
+            ++put;
+        }
+        thread.finish();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(put.load(), mostHeld);
+    sink.letGo();
+    reading.join();
+    EXPECT_EQ(put.load(), kRecords);
+    RecordingSink direct;
+    giveDirectly(direct, std::vector<std::vector<Variant>>(kRecords, record), {});
+    EXPECT_EQ(sink.calls, direct.calls);
 }
 
 TEST(SinkThread, AValueThatRefersToAnotherIsGivenAsThatValue) {
