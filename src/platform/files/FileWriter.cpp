@@ -123,10 +123,11 @@ std::string ownerText(uid_t uid, gid_t gid) {
     else
         text = std::to_string(uid);
     struct group group {}, *foundGroup = nullptr;
+    text += ':';
     if (::getgrgid_r(gid, &group, buffer, sizeof buffer, &foundGroup) == 0 && foundGroup != nullptr)
-        text += std::string(":") + group.gr_name;
+        text += group.gr_name;
     else
-        text += ":" + std::to_string(gid);
+        text += std::to_string(gid);
     return text;
 }
 
