@@ -86,7 +86,7 @@ print(f"runs: {runs} pairs; TSV of the big table: {tsv/1e6:.1f} MB")
 print(f"{'work':44} {'A median':>10} {'B median':>10} {'A/B':>6}  goal")
 def line(label, a, b, goal):
     print(f"{label:44} {med(a,1):9.4f}s {med(b,1):9.4f}s {ratio(a,b):6.3f}  {goal}")
-line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.30")
+line("tabulon-export vs mdb-export", "tabulon-export", "mdb-export", "<= 0.15")
 line("select big table (TableView+setColSize)", "window-select", "mdb-export-2", "<= 0.25")
 line("first rows shown (a screenful, painted)", "window-first-rows", "mdb-export-2", "<= 0.10 s and <= 0.02")
 line("export loaded grid (putTSV)", "window-export", "mdb-export-2", "<= 0.02")
@@ -94,7 +94,7 @@ line("open 2,000 tables (TableListSet)", "window-open", "mdb-tables", "<= 0.30")
 line("tabulon-export DB (2,000 tables), whole command", "list-command", "mdb-tables-command", "<= 1.0")
 line("tabulon-export DB t0001 (3 records), whole", "small-command", "mdb-export-command", "<= 1.5")
 print(f"tabulon-export --version, whole command: {med('version-command', 1) * 1000:.1f} ms")
-print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 32 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
+print(f"peak memory tabulon-export {mb(med('tabulon-export',2)):.1f} MB (goal < 24 MB); mdb-export {mb(med('mdb-export',2)):.1f} MB")
 loaded = med('window-loaded', 2)
 print(f"peak memory of the window with the big table loaded {mb(loaded):.1f} MB; "
       f"limit 1.0 x TSV + 100 MB = {tsv/1048576+100:.1f} MB; "

@@ -10,7 +10,8 @@
 # Each has its copyright file and the changelog in /usr/share/doc/PACKAGE.
 # The packages are native (version 1.0.0, no Debian revision): the packaging
 # is part of the project's own source, so the changelog is changelog.gz.
-# The libraries the programs link come from dpkg-shlibdeps; the window also
+# The libraries the programs link come from dpkg-shlibdeps (and those the
+# command loads for a database or a workbook are named); the window also
 # needs Qt's platform plugins, which no program links directly, its font file
 # (Tahoma's metrics, from fonts-wine, loaded at run time) and a Japanese font
 # for its Japanese texts.
@@ -29,7 +30,8 @@ set(TABULON_LIBRARIES_command
   "  /usr/share/doc/libxlsxwriter4/copyright), with minizip (libminizip1) and zlib (zlib1g): Zlib,"
   "  and OpenSSL's libcrypto (libssl3): Apache-2.0 (Apache-2.0)"
   " Qt 6 Core (libqt6core6): LGPL-3 or GPL-2 (LGPL-3, GPL-2)"
-  " the GNU C++ runtime (libstdc++6, libgcc-s1): GPL-3+ with the GCC Runtime Library Exception (GPL-3)"
+  " the GNU C++ runtime (libstdc++6, libgcc-s1; the reader process has the parts it uses linked in):"
+  "  GPL-3+ with the GCC Runtime Library Exception (GPL-3)"
   " the GNU C library (libc6): LGPL-2.1+ (LGPL-2.1)")
 set(TABULON_LIBRARIES_window
   " Qt 6 Widgets, Gui and Core (libqt6widgets6, libqt6gui6, libqt6core6): LGPL-3 or GPL-2 (LGPL-3, GPL-2)"
@@ -79,6 +81,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME tabulon-export)
+# The typed outputs' libraries, which the command loads when it writes a
+# database or a workbook (output/TablesLibraries.h) and dpkg-shlibdeps
+# cannot see.
+set(CPACK_DEBIAN_COMMAND_PACKAGE_DEPENDS "libsqlite3-0, libxlsxwriter4, libminizip1")
 set(CPACK_DEBIAN_COMMAND_DESCRIPTION "Access 2000 database tables to text, SQLite or Excel, without a window
 tabulon-export lists the user tables of an Access 2000 database file (.mdb),
 and writes one table or every table as tab-separated text, CSV or JSON Lines,

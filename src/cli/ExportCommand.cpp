@@ -293,7 +293,8 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
     try {
-        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : *stream, settings.connect);
+        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : *stream, settings.connect,
+                      db::RecordCalls::OnOwnThread);
         encoded.finish();
         open().close();
     } catch (...) {

@@ -1,10 +1,12 @@
 #include "db/TableReading.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "db/EngineDatabase.h"
 #include "db/EngineValue.h"
+#include "db/SinkThread.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
 #include "platform/automation/OleAuto.h"
@@ -45,7 +47,8 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
     oleProc(database, "Close");
 }
 
-void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect) {
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect,
+               RecordCalls calls) {
     const SinkNeeds needs = sink.needs();
     // The user's regional settings, read once for all the values of the table.
     const RegionalSettingsHold locale;
@@ -80,6 +83,9 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
     Variant value;
     std::string text;
     long long read = 0;
+    std::optional<SinkThread> thread;
+    if (calls == RecordCalls::OnOwnThread && SinkThread::pays(recordCount, fieldCount))
+        thread.emplace(sink, fieldCount, needs);
     for (int row = 1; !engineBoolean(oleGet(recordset, "EOF")); ++row, ++read) {
         for (int c = 0; c < fieldCount; ++c) {
             Variant& name = names[static_cast<std::size_t>(c)];
@@ -88,15 +94,25 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
             Variant& field = fields[static_cast<std::size_t>(c)];
             oleGetInto(recordset, "Fields", byName, field);
             oleGetInto(field, "Value", none, value);
-            if (needs.values) {
+            if (thread) {
+                thread->put(value);
+            } else if (needs.values) {
                 sink.setValue(c, row, value);
             } else {
                 fieldValueToCellText(value, text, needs.textForm);
                 sink.setCell(c, row, std::move(text));
             }
         }
-        sink.recordDone(row);
+        if (thread) {
+            thread->recordDone(row);
+        } else {
+            sink.recordDone(row);
+        }
         oleProc(recordset, "MoveNext");
+    }
+    if (thread) {
+        thread->finish();
+        thread.reset();
     }
     // In whole files the records read are those the table's definition
     // stores: fewer means records that could not be read, more a count that

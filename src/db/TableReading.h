@@ -95,12 +95,17 @@ void forEachUserTable(const std::string& path, Add&& add, const std::string& con
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
                       const std::string& connect = {}, platform::TextForm form = platform::TextForm::CodePage);
 
+// Where the sink is called for the records: on the reading thread, or on a
+// thread of their own (SinkThread.h) while the reading thread reads on, for
+// a table of more than one of its batches.
+enum class RecordCalls { OnReadingThread, OnOwnThread };
+
 // Reads the table `tableName` of the database at `path` into the sink, then
 // closes the record set and the database. The record count the sink is
 // given is never below 0. Every engine object is released also when a step
 // fails.
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink,
-               const std::string& connect = {});
+               const std::string& connect = {}, RecordCalls calls = RecordCalls::OnReadingThread);
 
 template <typename Add>
 void forEachUserTable(const std::string& path, Add&& add, const std::string& connect, platform::TextForm form) {

@@ -125,10 +125,43 @@ bool MemberTable::has(platform::DISPID id) const {
     return false;
 }
 
+namespace {
+
+// The bytes of a name of 1 to 16 bytes in two words, read as they are (two
+// names of the same size are the same bytes exactly when their words are).
+void nameWords(std::string_view name, std::uint64_t (&words)[2]) {
+    const std::size_t size = name.size();
+    const char* p = name.data();
+    if (size >= 8) {
+        words[0] = load64(p);
+        words[1] = load64(p + size - 8);
+    } else if (size >= 4) {
+        words[0] = load32(p);
+        words[1] = load32(p + size - 4);
+    } else {
+        words[0] = 0;
+        for (std::size_t i = 0; i < size; ++i) words[0] |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        words[1] = 0;
+    }
+}
+
+}  // namespace
+
 HRESULT AutomationObject::getIDsOfNames(std::string_view name, platform::DISPID& id) {
+    constexpr std::size_t kLongestKept = 16;
+    std::uint64_t words[2];
+    const bool keepable = !name.empty() && name.size() <= kLongestKept;
+    if (keepable) {
+        nameWords(name, words);
+        if (name.size() == last_.size && words[0] == last_.words[0] && words[1] == last_.words[1]) {
+            id = last_.id;
+            return platform::S_OK;
+        }
+    }
     const std::optional<platform::DISPID> found = members_.find(name);
     if (!found) return platform::DISP_E_UNKNOWNNAME;
     id = *found;
+    if (keepable) last_ = {{words[0], words[1]}, name.size(), id};
     return platform::S_OK;
 }
 

@@ -112,6 +112,16 @@ protected:
 
 private:
     const MemberTable& members_;
+    // The name asked for last, its bytes in two words, and its member: a
+    // caller asks one object for the same member again and again (a record
+    // set for Fields and a field for Value, at every record), and the same
+    // bytes are the same member.
+    struct LastName {
+        std::uint64_t words[2] = {0, 0};
+        std::size_t size = 0;  // 0: none yet
+        platform::DISPID id = 0;
+    };
+    LastName last_;
 };
 
 }  // namespace jet

@@ -56,16 +56,39 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, con
     } catch (const ReadError& error) {
         throw readFailure(error, path);
     }
-    // Sorted by name ignoring case, then by name; each name is folded once.
-    std::vector<std::pair<std::u16string, const CatalogEntry*>> byName;
-    for (const CatalogEntry& entry : state->reader->catalog())
-        if (entry.type == format::kObjectTable || isLinkedTable(entry)) byName.emplace_back(foldCase(entry.name), &entry);
-    std::stable_sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return a.second->name < b.second->name;
-    });
-    state->tables.reserve(byName.size());
-    for (const auto& [folded, entry] : byName) state->tables.push_back(*entry);
+    // Sorted by name ignoring case, then by name; each name is folded once,
+    // and the sort moves the tables' numbers, not their names.
+    const std::vector<CatalogEntry>& catalog = state->reader->catalog();
+    std::vector<const CatalogEntry*> tables;
+    std::vector<std::u16string> folded;
+    for (const CatalogEntry& entry : catalog) {
+        if (entry.type != format::kObjectTable && !isLinkedTable(entry)) continue;
+        tables.push_back(&entry);
+        folded.push_back(foldCase(entry.name));
+    }
+    std::vector<std::uint32_t> order(tables.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        if (const int c = folded[a].compare(folded[b]); c != 0) return c < 0;
+        return tables[a]->name < tables[b]->name;
+    };
+    // A catalogue is mostly in order already (the tables as they were made,
+    // a few system tables out of place): an insertion sort while it moves
+    // no more than the tables' number, else a merge sort.
+    std::size_t moves = 0;
+    bool sorted = true;
+    for (std::size_t i = 1; i < order.size() && sorted; ++i) {
+        for (std::size_t at = i; at > 0 && before(order[at], order[at - 1]); --at) {
+            std::swap(order[at], order[at - 1]);
+            if (++moves > order.size()) {
+                sorted = false;
+                break;
+            }
+        }
+    }
+    if (!sorted) std::stable_sort(order.begin(), order.end(), before);
+    state->tables.reserve(order.size());
+    for (const std::uint32_t i : order) state->tables.push_back(*tables[i]);
     return state;
 }
 

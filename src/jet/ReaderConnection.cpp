@@ -156,7 +156,8 @@ bool ReaderConnection::running() {
     return false;
 }
 
-std::uint64_t ReaderConnection::open(const std::string& path, const std::u16string& password) {
+std::uint64_t ReaderConnection::open(const std::string& path, const std::u16string& password,
+                                     std::uint16_t codePage) {
     path_ = path;
     // The process may have been started long before: a relative path is
     // made whole here, where it was given.
@@ -169,6 +170,7 @@ std::uint64_t ReaderConnection::open(const std::string& path, const std::u16stri
     wire::Writer request(kOpenFile);
     request.text(sent);
     request.text(password);
+    request.u32(codePage);
     return send(request, true);
 }
 

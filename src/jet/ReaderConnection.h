@@ -34,9 +34,10 @@ public:
 
     // Has the process open the file, with the database password when there
     // is one (sent over the socket, never in the process's arguments or
-    // environment); returns the ticket of the opening's answer. Later
-    // failures name the path.
-    std::uint64_t open(const std::string& path, const std::u16string& password = {});
+    // environment), and `codePage`'s converters loaded first when it is not
+    // 0 (an Access 97 file's, as an earlier reader found it); returns the
+    // ticket of the opening's answer. Later failures name the path.
+    std::uint64_t open(const std::string& path, const std::u16string& password = {}, std::uint16_t codePage = 0);
     // Sends a request; its ticket when it has an answer.
     std::uint64_t send(wire::Writer& request, bool answered);
     // Sends a request that needs no answer, if the process still runs;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "jet/ReaderConnection.h"
@@ -111,11 +113,31 @@ private:
 IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& password) {
     const std::string program = readerProgram();
     process_ = takeReader(program);
-    const std::uint64_t opening = process_->open(path, password);
+    std::uint64_t opening = process_->open(path, password);
     startSpareReaderLater(program);
     // What the reader answers is bounded by the file, which it cannot change.
     mostRows_ = mostRowsOf(path);
-    const std::vector<std::uint8_t> opened = process_->answer(opening);
+    std::vector<std::uint8_t> opened = process_->answer(opening);
+    // An Access 97 file whose code page the reader had not loaded: once, a
+    // new reader that loads it first (one of the code pages a reader loads,
+    // whatever the first one said).
+    if (!opened.empty() && opened.front() == kNeedsCodePage) {
+        std::uint16_t codePage = 0;
+        try {
+            wire::Reader in(opened);
+            in.kind();
+            const std::uint32_t named = in.u32();
+            if (!in.atEnd() || std::find(std::begin(format::kStoredCodePages), std::end(format::kStoredCodePages),
+                                         named) == std::end(format::kStoredCodePages))
+                throw wire::WireError("not a code page");
+            codePage = static_cast<std::uint16_t>(named);
+        } catch (const wire::WireError&) {
+            process_->fail("sent a message that does not hold together");
+        }
+        process_ = takeReader(program);
+        opening = process_->open(path, password, codePage);
+        opened = process_->answer(opening);
+    }
     try {
         wire::Reader in(opened);
         if (in.kind() != kOpened) throw wire::WireError("not the opening");

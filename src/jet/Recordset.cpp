@@ -266,7 +266,10 @@ private:
     Variant field(const Variant& index) { return fields_[fieldPosition(index)]; }
 
     std::size_t fieldPosition(const Variant& index) {
-        if (auto position = positionArgument(index, fields_.size())) return *position;
+        // A name, as every record's fields are asked for, goes straight to
+        // the names.
+        if (index.vt != platform::VT_BSTR)
+            if (auto position = positionArgument(index, fields_.size())) return *position;
         if (auto column = state_->find(index.bstr)) return *column;
         throw engineFailure(EngineError::ItemNotFound);
     }

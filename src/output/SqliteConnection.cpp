@@ -19,17 +19,19 @@ namespace {
 SqliteConnection::SqliteConnection(const std::string& path) {
     // No statistics of SQLite's memory, which would cost every allocation a
     // lock (possible only before SQLite starts: once, and it starts here).
-    static const int unmeasured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    static const int unmeasured = sqliteLibrary().sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)unmeasured;
-    const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                                       nullptr);
+    const int opened =
+        sqliteLibrary().sqlite3_open_v2(path.c_str(), &db_,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (opened != SQLITE_OK) {
-        const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
-        sqlite3_close_v2(db_);
+        const std::string message =
+            db_ != nullptr ? sqliteLibrary().sqlite3_errmsg(db_) : sqliteLibrary().sqlite3_errstr(opened);
+        sqliteLibrary().sqlite3_close_v2(db_);
         db_ = nullptr;
         raise(message.c_str());
     }
-    sqlite3_extended_result_codes(db_, 1);
+    sqliteLibrary().sqlite3_extended_result_codes(db_, 1);
     // Pages of 32 KB, not SQLite's 4 KB: a table written whole takes about a
     // fifth less time (the million-record table 0.82 s against 1.05 s), for
     // about 12 MB more memory.
@@ -38,46 +40,46 @@ SqliteConnection::SqliteConnection(const std::string& path) {
 }
 
 SqliteConnection::~SqliteConnection() {
-    if (db_ != nullptr) sqlite3_close_v2(db_);
+    if (db_ != nullptr) sqliteLibrary().sqlite3_close_v2(db_);
 }
 
 void SqliteConnection::execute(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return;
-    const std::string text = message != nullptr ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
+    if (sqliteLibrary().sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return;
+    const std::string text = message != nullptr ? message : sqliteLibrary().sqlite3_errmsg(db_);
+    sqliteLibrary().sqlite3_free(message);
     raise(text.c_str());
 }
 
 sqlite3_stmt* SqliteConnection::prepare(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqliteLibrary().sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                           &statement, nullptr) != SQLITE_OK)
         fail();
     return statement;
 }
 
-void SqliteConnection::fail() const { raise(sqlite3_errmsg(db_)); }
+void SqliteConnection::fail() const { raise(sqliteLibrary().sqlite3_errmsg(db_)); }
 
 void SqliteConnection::close() {
     sqlite3* db = db_;
     db_ = nullptr;
-    if (sqlite3_close(db) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
+    if (sqliteLibrary().sqlite3_close(db) != SQLITE_OK) {
+        const std::string message = sqliteLibrary().sqlite3_errmsg(db);
+        sqliteLibrary().sqlite3_close_v2(db);
         raise(message.c_str());
     }
 }
 
 bool SqliteStatement::step() {
-    const int result = sqlite3_step(statement_);
+    const int result = sqliteLibrary().sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
     connection_.fail();
 }
 
 void SqliteStatement::reset() {
-    if (sqlite3_reset(statement_) != SQLITE_OK) connection_.fail();
+    if (sqliteLibrary().sqlite3_reset(statement_) != SQLITE_OK) connection_.fail();
 }
 
 std::string quotedIdentifier(std::string_view name) {

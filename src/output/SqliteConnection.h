@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/TablesLibraries.h"
+
 namespace output {
 
 class SqliteConnection {
@@ -38,7 +40,7 @@ class SqliteStatement {
 public:
     SqliteStatement(SqliteConnection& connection, const std::string& sql)
         : connection_(connection), statement_(connection.prepare(sql)) {}
-    ~SqliteStatement() { sqlite3_finalize(statement_); }
+    ~SqliteStatement() { sqliteLibrary().sqlite3_finalize(statement_); }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 

@@ -193,7 +193,7 @@ void SqliteTableSink::finish() {
     connection_.execute("COMMIT");
     // What the file holds is what was given, and that is the table's count.
     SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
-    const long long stored = count.step() ? sqlite3_column_int64(count.get(), 0) : -1;
+    const long long stored = count.step() ? sqliteLibrary().sqlite3_column_int64(count.get(), 0) : -1;
     if (stored != written) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
     checkRecordCount(stored);
 }

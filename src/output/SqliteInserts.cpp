@@ -68,6 +68,7 @@ void SqliteInserts::run() {
 }
 
 void SqliteInserts::insert(InsertBatch& batch) {
+    const SqliteLibrary& sqlite = sqliteLibrary();
     sqlite3_stmt* statement = statement_.get();
     const std::size_t columns = batch.columns_;
     const char* bytes = batch.bytes_.data();
@@ -76,19 +77,23 @@ void SqliteInserts::insert(InsertBatch& batch) {
             const InsertBatch::Value& v = batch.values_[at + c];
             const int parameter = static_cast<int>(c) + 1;
             switch (v.kind) {
-                case InsertBatch::Kind::Null: statement_.check(sqlite3_bind_null(statement, parameter)); break;
-                case InsertBatch::Kind::Integer: statement_.check(sqlite3_bind_int64(statement, parameter, v.integer)); break;
-                case InsertBatch::Kind::Real: statement_.check(sqlite3_bind_double(statement, parameter, v.real)); break;
-                case InsertBatch::Kind::Text:
-                    statement_.check(sqlite3_bind_text64(statement, parameter, bytes + v.integer, v.size, SQLITE_STATIC,
-                                                         SQLITE_UTF8));
-                    break;
-                case InsertBatch::Kind::Blob:
-                    // An empty blob, not NULL (which a blob of no bytes binds as).
-                    statement_.check(v.size == 0 ? sqlite3_bind_zeroblob(statement, parameter, 0)
-                                                 : sqlite3_bind_blob64(statement, parameter, bytes + v.integer, v.size,
-                                                                       SQLITE_STATIC));
-                    break;
+            case InsertBatch::Kind::Null: statement_.check(sqlite.sqlite3_bind_null(statement, parameter)); break;
+            case InsertBatch::Kind::Integer:
+                statement_.check(sqlite.sqlite3_bind_int64(statement, parameter, v.integer));
+                break;
+            case InsertBatch::Kind::Real:
+                statement_.check(sqlite.sqlite3_bind_double(statement, parameter, v.real));
+                break;
+            case InsertBatch::Kind::Text:
+                statement_.check(sqlite.sqlite3_bind_text64(statement, parameter, bytes + v.integer, v.size,
+                                                            SQLITE_STATIC, SQLITE_UTF8));
+                break;
+            case InsertBatch::Kind::Blob:
+                // An empty blob, not NULL (which a blob of no bytes binds as).
+                statement_.check(v.size == 0 ? sqlite.sqlite3_bind_zeroblob(statement, parameter, 0)
+                                             : sqlite.sqlite3_bind_blob64(statement, parameter, bytes + v.integer,
+                                                                          v.size, SQLITE_STATIC));
+                break;
             }
         }
         statement_.step();

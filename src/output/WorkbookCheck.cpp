@@ -1,12 +1,12 @@
 #include "output/WorkbookCheck.h"
 
-#include <unzip.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "output/TablesLibraries.h"
 #include "platform/errors/Exception.h"
 #include "platform/text/CodePage.h"
 
@@ -21,10 +21,10 @@ namespace {
 
 class Zip {
 public:
-    explicit Zip(const std::string& path) : zip_(unzOpen64(path.c_str())) {
+    explicit Zip(const std::string& path) : zip_(workbookLibraries().unzOpen64(path.c_str())) {
         if (zip_ == nullptr) incomplete();
     }
-    ~Zip() { unzClose(zip_); }
+    ~Zip() { workbookLibraries().unzClose(zip_); }
     Zip(const Zip&) = delete;
     Zip& operator=(const Zip&) = delete;
     unzFile get() const { return zip_; }
@@ -36,7 +36,9 @@ private:
 // The rows of one sheet's XML: its "<row " elements (a text's "<" is
 // written "&lt;", so no text holds one); the sheet must end whole.
 long long rowsOfSheet(unzFile zip, const std::string& entry) {
-    if (unzLocateFile(zip, entry.c_str(), 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) incomplete();
+    if (workbookLibraries().unzLocateFile(zip, entry.c_str(), 1) != UNZ_OK ||
+        workbookLibraries().unzOpenCurrentFile(zip) != UNZ_OK)
+        incomplete();
     constexpr std::string_view kRow = "<row ";
     constexpr std::string_view kEnd = "</worksheet>";
     std::array<char, 1 << 16> buffer;
@@ -44,9 +46,9 @@ long long rowsOfSheet(unzFile zip, const std::string& entry) {
     std::size_t matched = 0;    // of kRow, at the end of what was read
     long long rows = 0;
     for (;;) {
-        const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const int n = workbookLibraries().unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
-            unzCloseCurrentFile(zip);
+            workbookLibraries().unzCloseCurrentFile(zip);
             incomplete();
         }
         if (n == 0) break;
@@ -82,7 +84,7 @@ long long rowsOfSheet(unzFile zip, const std::string& entry) {
         last.erase(0, last.size() - std::min(last.size(), kEnd.size()));
     }
     // The checksum is checked as the entry is closed.
-    if (unzCloseCurrentFile(zip) != UNZ_OK || !std::string_view(last).ends_with(kEnd)) incomplete();
+    if (workbookLibraries().unzCloseCurrentFile(zip) != UNZ_OK || !std::string_view(last).ends_with(kEnd)) incomplete();
     return rows;
 }
 

@@ -109,11 +109,12 @@ public:
     }
     void setRecordCount(long long records) override {
         TypedTableSink::setRecordCount(records);
-        worksheet_freeze_panes(sheet_, 1, 0);
+        workbookLibraries().worksheet_freeze_panes(sheet_, 1, 0);
         for (std::size_t c = 0; c < types_.size(); ++c)
             if (types_[c] == FieldType::Date)
-                checkWorkbook(worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                                   kDateColumnWidth, nullptr));
+                checkWorkbook(workbookLibraries().worksheet_set_column(sheet_, static_cast<lxw_col_t>(c),
+                                                                       static_cast<lxw_col_t>(c), kDateColumnWidth,
+                                                                       nullptr));
     }
     // Only values are asked for; a text is a text all the same.
     void setCell(int c, int row, std::string&& text) override {
@@ -134,8 +135,8 @@ private:
     [[noreturn]] void tooLong(int row, int c) const;
     void writeText(int row, int c, std::u16string_view text, lxw_format* format);
     void writeString(int row, int c, const std::string& utf8, lxw_format* format = nullptr) {
-        checkWorkbook(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(c),
-                                             utf8.c_str(), format));
+        checkWorkbook(workbookLibraries().worksheet_write_string(sheet_, static_cast<lxw_row_t>(row),
+                                                                 static_cast<lxw_col_t>(c), utf8.c_str(), format));
         // An empty text without a format is no cell.
         if (!utf8.empty() || format != nullptr) gotCell(row);
     }
@@ -170,8 +171,8 @@ void XlsxSheetSink::writeText(int row, int c, std::u16string_view text, lxw_form
 
 void XlsxSheetSink::writeNumber(int row, int c, double number, lxw_format* format) {
     if (std::isfinite(number)) {
-        checkWorkbook(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(c), number,
-                                             format));
+        checkWorkbook(workbookLibraries().worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                                                 static_cast<lxw_col_t>(c), number, format));
         gotCell(row);
         return;
     }
@@ -189,7 +190,7 @@ void XlsxSheetSink::setValue(int c, int row, const Variant& value) {
         case VT_EMPTY:
         case VT_NULL: return;
         case VT_BOOL:
-            checkWorkbook(worksheet_write_boolean(sheet_, r, column, v.boolVal != 0, nullptr));
+            checkWorkbook(workbookLibraries().worksheet_write_boolean(sheet_, r, column, v.boolVal != 0, nullptr));
             gotCell(row);
             return;
         case VT_I1: writeNumber(row, c, v.i1); return;
@@ -278,16 +279,16 @@ public:
 private:
     void writeListing() {
         lxw_worksheet* sheet = book_.addSheet(sheets_.back());
-        checkWorkbook(worksheet_write_string(sheet, 0, 0, "sheet", book_.bold()));
-        checkWorkbook(worksheet_write_string(sheet, 0, 1, "table", book_.bold()));
-        worksheet_freeze_panes(sheet, 1, 0);
+        checkWorkbook(workbookLibraries().worksheet_write_string(sheet, 0, 0, "sheet", book_.bold()));
+        checkWorkbook(workbookLibraries().worksheet_write_string(sheet, 0, 1, "table", book_.bold()));
+        workbookLibraries().worksheet_freeze_panes(sheet, 1, 0);
         std::string text;
         for (std::size_t i = 0; i < tables_.size(); ++i) {
             const auto row = static_cast<lxw_row_t>(i + 1);
-            checkWorkbook(worksheet_write_string(sheet, row, 0, sheets_[i].c_str(), nullptr));
+            checkWorkbook(workbookLibraries().worksheet_write_string(sheet, row, 0, sheets_[i].c_str(), nullptr));
             text.clear();
             appendCellText(text, utf8ToUtf16(tables_[i]));
-            checkWorkbook(worksheet_write_string(sheet, row, 1, text.c_str(), nullptr));
+            checkWorkbook(workbookLibraries().worksheet_write_string(sheet, row, 1, text.c_str(), nullptr));
         }
     }
 

@@ -10,7 +10,7 @@ namespace output {
 
 void raiseWorkbookError(lxw_error error) {
     throw platform::EWriteError(platform::formatMessage(platform::T("Excel のブックを書き込めません。%s"),
-                                                        {lxw_strerror(error)}));
+                                                        {workbookLibraries().lxw_strerror(error)}));
 }
 
 XlsxWorkbook::CNumbers::CNumbers() {
@@ -36,7 +36,7 @@ XlsxWorkbook::XlsxWorkbook(const std::string& path) {
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.empty() ? nullptr : tmpdir_.data();
     options.use_zip64 = LXW_FALSE;
-    book_.reset(workbook_new_opt(path.c_str(), &options));
+    book_.reset(workbookLibraries().workbook_new_opt(path.c_str(), &options));
     if (!book_) raiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
     bold_ = format(nullptr, true);
     date_ = format("yyyy-mm-dd");
@@ -46,15 +46,15 @@ XlsxWorkbook::XlsxWorkbook(const std::string& path) {
 }
 
 lxw_format* XlsxWorkbook::format(const char* numberFormat, bool bold) {
-    lxw_format* made = workbook_add_format(book_.get());
+    lxw_format* made = workbookLibraries().workbook_add_format(book_.get());
     if (made == nullptr) raiseWorkbookError(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    if (numberFormat != nullptr) format_set_num_format(made, numberFormat);
-    if (bold) format_set_bold(made);
+    if (numberFormat != nullptr) workbookLibraries().format_set_num_format(made, numberFormat);
+    if (bold) workbookLibraries().format_set_bold(made);
     return made;
 }
 
 lxw_worksheet* XlsxWorkbook::addSheet(const std::string& name) {
-    lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.c_str());
+    lxw_worksheet* sheet = workbookLibraries().workbook_add_worksheet(book_.get(), name.c_str());
     // The name is valid: only a temporary file that cannot be made fails.
     if (sheet == nullptr) raiseWorkbookError(LXW_ERROR_CREATING_TMPFILE);
     return sheet;
@@ -62,7 +62,7 @@ lxw_worksheet* XlsxWorkbook::addSheet(const std::string& name) {
 
 void XlsxWorkbook::close() {
     // Closing frees the workbook, also when it fails.
-    checkWorkbook(workbook_close(book_.release()));
+    checkWorkbook(workbookLibraries().workbook_close(book_.release()));
 }
 
 }  // namespace output

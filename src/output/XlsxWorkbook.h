@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "output/TablesLibraries.h"
+
 namespace output {
 
 class XlsxWorkbook {
@@ -52,7 +54,7 @@ private:
         locale_t before_ = nullptr;
     };
     struct Free {
-        void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+        void operator()(lxw_workbook* book) const { workbookLibraries().lxw_workbook_free(book); }
     };
 
     CNumbers numbers_;

@@ -26,7 +26,12 @@ MdbSession::MdbSession(DatabaseFile file, const FileHeader& header) : file_(std:
     std::string stored = "UTF-16LE";
     if (header.jet3) {
         textFormat_.unicode = false;
-        textFormat_.codePage = storedCodePage(mdb_->f->code_page);
+        try {
+            textFormat_.codePage = usableCodePage(mdb_->f->code_page);
+        } catch (const CodePageNeeded&) {
+            mdb_close(mdb_);
+            throw;
+        }
         stored = textFormat_.codePage;
     }
     libmdb::fixTextConversion(mdb_, stored);

@@ -1,6 +1,8 @@
 #include "reader/ReaderSandbox.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <linux/landlock.h>
 #include <seccomp.h>
 #include <poll.h>
@@ -13,7 +15,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace reader {
 
@@ -101,9 +105,69 @@ void forbidFileAccessWithLandlock() {
 #endif
 }
 
+// The filter's program as the kernel takes it, made once (see
+// prepareReaderSandbox).
+std::vector<sock_filter> g_program;
+
+// libseccomp's filter: the calls above, for this process.
+std::unique_ptr<void, FilterDeleter> makeFilter() {
+    std::unique_ptr<void, FilterDeleter> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
+    if (!filter) return nullptr;
+    // A call made through another architecture's numbering (x32, i386) ends
+    // the process: the allow list is written for this one.
+    if (seccomp_attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) != 0) return nullptr;
+    for (int call : kAllowed) {
+        if (call < 0) continue;
+        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return nullptr;
+    }
+    // (The comparisons are written out: the library's macros leave the
+    // second operand unset.)
+    for (int command : kAllowedFcntl) {
+        const scmp_arg_cmp is{1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command), 0};
+        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1, is) != 0) return nullptr;
+    }
+    // The first argument equal to this process.
+    const scmp_arg_cmp self{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()), 0};
+    // Memory that is never executable.
+    const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
+                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
+                      // Signals to itself only (abort raises SIGABRT).
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, self) |
+                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, self);
+    if (rules != 0) return nullptr;
+    return filter;
+}
+
 }  // namespace
 
+bool prepareReaderSandbox() {
+    if (!g_program.empty()) return true;
+    const std::unique_ptr<void, FilterDeleter> filter = makeFilter();
+    if (!filter) return false;
+    // libseccomp writes the program to a descriptor: a pipe, read back
+    // whole once written (a filter of this size fits a pipe's buffer).
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) return false;
+    const int exported = seccomp_export_bpf(filter.get(), pipe[1]);
+    close(pipe[1]);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[4096];
+    for (ssize_t n; exported == 0 && (n = read(pipe[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    close(pipe[0]);
+    if (exported != 0 || bytes.empty() || bytes.size() % sizeof(sock_filter) != 0) return false;
+    g_program.resize(bytes.size() / sizeof(sock_filter));
+    std::memcpy(g_program.data(), bytes.data(), bytes.size());
+    return true;
+}
+
 bool enterReaderSandbox() {
+    if (!prepareReaderSandbox()) return false;
     if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
     bool ok = true;
 #ifndef __SANITIZE_ADDRESS__
@@ -117,34 +181,9 @@ bool enterReaderSandbox() {
     setLimit(RLIMIT_NOFILE, static_cast<rlim_t>(highestDescriptor() + 4), ok);
     if (!ok) return false;
     forbidFileAccessWithLandlock();
-
-    std::unique_ptr<void, FilterDeleter> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
-    if (!filter) return false;
-    // A call made through another architecture's numbering (x32, i386) ends
-    // the process: the allow list is written for this one.
-    if (seccomp_attr_set(filter.get(), SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) != 0) return false;
-    for (int call : kAllowed) {
-        if (call < 0) continue;
-        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) != 0) return false;
-    }
-    // (The comparisons are written out: the library's macros leave the
-    // second operand unset.)
-    for (int command : kAllowedFcntl) {
-        const scmp_arg_cmp is{1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command), 0};
-        if (seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1, is) != 0) return false;
-    }
-    // The first argument equal to this process.
-    const scmp_arg_cmp self{0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()), 0};
-    // Memory that is never executable.
-    const int rules = seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
-                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
-                                       SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) |
-                      // Signals to itself only (abort raises SIGABRT).
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, self) |
-                      seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, self);
-    if (rules != 0) return false;
-    return seccomp_load(filter.get()) == 0;
+    // As libseccomp's own loading does, with no-new-privileges set above.
+    const sock_fprog program{static_cast<unsigned short>(g_program.size()), g_program.data()};
+    return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
 }  // namespace reader

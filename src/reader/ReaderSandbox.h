@@ -20,6 +20,12 @@ namespace reader {
 // AddressSanitizer, whose shadow memory needs far more).
 constexpr std::uint64_t kReaderAddressSpace = std::uint64_t{1} << 30;
 
+// Makes the seccomp filter's program ahead, while a process started ahead
+// waits (libseccomp's work, about a third of entering the sandbox), so
+// that entering it only hands the program to the kernel. False when
+// libseccomp cannot make it; entering then tries again.
+bool prepareReaderSandbox();
+
 // Enters the sandbox; false when the system refuses the seccomp filter or
 // the limits (Landlock is used where the kernel has it, and left out where
 // it does not). Nothing that needs a file (character set conversions,

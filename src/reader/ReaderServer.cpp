@@ -190,13 +190,15 @@ void sendError(FrameChannel& channel, ReadFailure failure, const std::string& de
 
 int serveReader(int fd, ProbeHandler probes) {
     // Set up while a process started ahead waits: everything its libraries
-    // need from outside the file (the character set converters, whatever
-    // libmdb needs), since the sandbox allows none of it.
+    // need from outside the file (UTF-16's converters, whatever libmdb
+    // needs), since the sandbox allows none of it, and the sandbox's filter.
     loadTextConverters();
     libmdb::prepare();
+    prepareReaderSandbox();
     FrameChannel channel(fd);
     std::string path;
     std::u16string password;
+    std::uint32_t codePage = 0;
     {
         std::vector<std::uint8_t> request;
         // A process started ahead waits here until it is needed.
@@ -206,10 +208,14 @@ int serveReader(int fd, ProbeHandler probes) {
             if (in.kind() != kOpenFile) return 1;
             path = in.text8();
             password = in.text16();
+            codePage = in.u32();
         } catch (const wire::WireError&) {
             return 1;
         }
     }
+    // The code page an earlier reader found the file to name, if any.
+    if (codePage != 0) loadCodePageConverters(storedCodePage(codePage <= 0xFFFF ? std::uint16_t(codePage) : 0));
+    fixTextConverters();
     // The file is opened by its path, and not one byte of it read, before
     // the sandbox closes; it is read and parsed only inside.
     DatabaseFile file;
@@ -228,6 +234,12 @@ int serveReader(int fd, ProbeHandler probes) {
         reader = openReader(std::move(file), password);
     } catch (const ReadError& error) {
         sendError(channel, error.failure(), error.what());
+        return 0;
+    } catch (const CodePageNeeded& needed) {
+        // Its converters can no longer be loaded here: a new reader will.
+        wire::Writer out(kNeedsCodePage);
+        out.u32(needed.codePage);
+        channel.send(out.finish(), -1);
         return 0;
     }
     wire::Writer out(kOpened);

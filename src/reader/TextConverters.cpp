@@ -3,37 +3,71 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <vector>
+
+#include "readerlink/JetFormat.h"
 
 namespace reader {
 
 namespace {
 
-// The ANSI code pages of Windows: Thai, Japanese, Simplified Chinese,
-// Korean, Traditional Chinese, then Central European to Vietnamese.
-constexpr std::array<std::uint16_t, 14> kWindowsCodePages = {874,  932,  936,  949,  950,  1250, 1251,
-                                                             1252, 1253, 1254, 1255, 1256, 1257, 1258};
+using readerlink::format::kStoredCodePages;
+
+// A converter kept open keeps its libraries loaded; another one over the
+// same character sets (the other direction, to UTF-8) then finds them
+// there. Never closed.
+struct Loaded {
+    std::mutex mutex;
+    std::vector<iconv_t> kept;
+    std::set<std::uint16_t> codePages;
+    bool fixed = false;
+};
+
+Loaded& loaded() {
+    static Loaded state;
+    return state;
+}
+
+std::string iconvName(std::uint16_t codePage) { return "CP" + std::to_string(codePage); }
 
 }  // namespace
 
 void loadTextConverters() {
-    // A converter kept open keeps its libraries loaded; another one over
-    // the same character sets (the other direction, to UTF-8) then finds
-    // them there. Never closed.
-    static const std::vector<iconv_t> kept = [] {
-        std::vector<iconv_t> converters{iconv_open("UTF-8", "UTF-16LE")};
-        for (const std::uint16_t codePage : kWindowsCodePages)
-            converters.push_back(iconv_open("UTF-16LE", ("CP" + std::to_string(codePage)).c_str()));
-        return converters;
-    }();
+    static const iconv_t kept = iconv_open("UTF-8", "UTF-16LE");
     (void)kept;
 }
 
-std::string storedCodePage(std::uint16_t codePage) {
-    const bool known =
-        std::find(kWindowsCodePages.begin(), kWindowsCodePages.end(), codePage) != kWindowsCodePages.end();
-    return "CP" + std::to_string(known ? codePage : 1252);
+std::uint16_t storedCodePage(std::uint16_t codePage) {
+    const bool known = std::find(std::begin(kStoredCodePages), std::end(kStoredCodePages), codePage) !=
+                       std::end(kStoredCodePages);
+    return known ? codePage : readerlink::format::kDefaultStoredCodePage;
+}
+
+void loadCodePageConverters(std::uint16_t codePage) {
+    Loaded& state = loaded();
+    std::lock_guard lock(state.mutex);
+    if (!state.codePages.insert(codePage).second) return;
+    state.kept.push_back(iconv_open("UTF-16LE", iconvName(codePage).c_str()));
+}
+
+void fixTextConverters() {
+    Loaded& state = loaded();
+    std::lock_guard lock(state.mutex);
+    state.fixed = true;
+}
+
+std::string usableCodePage(std::uint16_t codePage) {
+    const std::uint16_t taken = storedCodePage(codePage);
+    Loaded& state = loaded();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.fixed && !state.codePages.contains(taken)) throw CodePageNeeded{taken};
+    }
+    loadCodePageConverters(taken);
+    return iconvName(taken);
 }
 
 }  // namespace reader

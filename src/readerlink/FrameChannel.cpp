@@ -76,15 +76,21 @@ FrameChannel::Result FrameChannel::receive(std::vector<std::uint8_t>& body, Limi
     const std::size_t length = static_cast<std::size_t>(head[0]) | static_cast<std::size_t>(head[1]) << 8 |
                                static_cast<std::size_t>(head[2]) << 16 | static_cast<std::size_t>(head[3]) << 24;
     if (length == 0 || length > maxLength) return Result::Closed;
-    // Grown as the bytes arrive, so that a false length costs nothing.
+    // Grown as the bytes arrive, so that a false length costs nothing. The
+    // bytes a buffer kept from message to message holds are written over,
+    // not cleared first: only what it grows by is filled.
     constexpr std::size_t kStep = std::size_t{1} << 20;
-    body.clear();
-    while (body.size() < length) {
-        const std::size_t at = body.size();
-        body.resize(std::min(length, at + kStep));
-        if (Result r = readExactly(body.data() + at, body.size() - at, deadline, limits.wake); r != Result::Done)
+    std::size_t done = 0;
+    while (done < length) {
+        const std::size_t upTo = std::min(length, done + kStep);
+        if (body.size() < upTo) body.resize(upTo);
+        if (Result r = readExactly(body.data() + done, upTo - done, deadline, limits.wake); r != Result::Done) {
+            body.clear();
             return r;
+        }
+        done = upTo;
     }
+    body.resize(length);
     return Result::Done;
 }
 

@@ -31,6 +31,14 @@ constexpr std::uint8_t Decimal = 0x10;
 }  // namespace column_type
 
 namespace format {
+// The code pages an Access 97 file may name for its text, whose converters
+// the reader loads: the ANSI code pages of Windows (Thai, Japanese,
+// Simplified Chinese, Korean, Traditional Chinese, then Central European to
+// Vietnamese). A file that names another is read as 1252.
+constexpr std::uint16_t kStoredCodePages[] = {874,  932,  936,  949,  950,  1250, 1251,
+                                              1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr std::uint16_t kDefaultStoredCodePage = 1252;
+
 
 // Page types: the first byte of every page but the header page.
 constexpr std::uint8_t kPageData = 0x01;

@@ -5,7 +5,8 @@
 // answer's kind or kError.
 //
 // The first request is kOpenFile, and only the first: the reader opens the
-// file and answers kOpened (the text format and the catalogue) or kError.
+// file and answers kOpened (the text format and the catalogue), kError, or
+// kNeedsCodePage.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ enum Kind : std::uint8_t {
     kNext = 3,         // u32 cursor, u32 most records -> kRecords
     kCloseCursor = 4,  // u32 cursor; no answer
     kLongValue = 5,    // u32 offset, bytes of the field -> kBytes: u32 length, bytes (a part)
-    kOpenFile = 6,     // path, password (UTF-16, empty for none) -> kOpened
+    kOpenFile = 6,     // path, password (UTF-16, empty for none), u32 code page (0 for none) -> kOpened or kNeedsCodePage
     // Requests that show the reader's restriction and the engine's handling
     // of a reader that fails; the program itself never sends them.
     kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)
@@ -38,6 +39,10 @@ enum Kind : std::uint8_t {
     kBytes = 68,      // bytes
     kStatus = 69,     // i32
     kError = 70,      // u8 ReadFailure, detail
+    // The file is an Access 97 file whose code page's converters the reader
+    // did not load (u32 the code page, one of format::kStoredCodePages); the
+    // reader ends, and a new one is asked to open the file, naming it.
+    kNeedsCodePage = 71,
 };
 
 // The longest answer the reader sends: a batch of records holds about

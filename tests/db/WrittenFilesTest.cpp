@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -92,6 +94,41 @@ TEST_F(WrittenFilesTest, TablesAreListedByNameIgnoringCase) {
     app.open(write(db));
     // Names equal but for case keep the order of their code units.
     EXPECT_EQ(app.tables(), (std::vector<std::string>{"a", "B", "b", "Zeta", "äpfel", "Ärger"}));
+}
+
+// However far from sorted the catalogue is, the list is in the same order:
+// tables made in order, in reverse, and interleaved (mixed case, some names
+// equal but for case).
+TEST_F(WrittenFilesTest, TablesAreSortedWhateverTheCatalogueOrder) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 40; ++i) {
+        std::u16string name = u"t";
+        name += char16_t(u'0' + i / 10);
+        name += char16_t(u'0' + i % 10);
+        if (i % 3 == 0) name[0] = u'T';
+        names.push_back(name);
+    }
+    names.push_back(u"t05");
+    std::vector<std::string> expected;
+    for (const std::u16string& name : names) expected.push_back(mkmdb::utf8(name));
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        std::string fa = a, fb = b;
+        for (char& c : fa) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : fb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return fa != fb ? fa < fb : a < b;
+    });
+    std::vector<std::u16string> reversed(names.rbegin(), names.rend());
+    std::vector<std::u16string> interleaved;
+    for (std::size_t i = 0; i < names.size(); i += 2) interleaved.push_back(names[i]);
+    for (std::size_t i = 1; i < names.size(); i += 2) interleaved.push_back(names[i]);
+    int file = 0;
+    for (const auto* order : {&names, &reversed, &interleaved}) {
+        Database db;
+        for (const std::u16string& name : *order)
+            db.tables.push_back(Table{{name, {Column::of(u"id", Kind::LongInteger)}}, {}});
+        app.open(write(db, "order" + std::to_string(file++) + ".mdb"));
+        EXPECT_EQ(app.tables(), expected);
+    }
 }
 
 // A database with a password asks for it: the right one opens it (and its

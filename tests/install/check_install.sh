@@ -167,7 +167,7 @@ for package in tabulon tabulon-export; do
     wanted="tabulon-export libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins fonts-wine fonts-ipafont-gothic"
     unwanted="libsqlite3-0 libxlsxwriter4"
   else
-    wanted="libmdb3 libseccomp2 libsqlite3-0 libxlsxwriter4 libc6"  # GLib comes with libmdb3
+    wanted="libmdb3 libseccomp2 libsqlite3-0 libxlsxwriter4 libminizip1 libc6"  # GLib comes with libmdb3
     unwanted="libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-wine fonts-ipafont-gothic"
   fi
   for d in $wanted; do

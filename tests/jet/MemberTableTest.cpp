@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "jet/AutomationObject.h"
 
@@ -73,6 +75,46 @@ TEST(MemberTable, EveryByteOfANameOfAnyLengthCounts) {
             changed[at] = 'x';
             EXPECT_EQ(table.find(changed), std::nullopt) << changed;
         }
+    }
+}
+
+// An object of those members, which keeps the name it was asked for last.
+class EveryLength : public jet::AutomationObject {
+public:
+    EveryLength() : AutomationObject(jet::memberTable<kEveryLength>()) {}
+
+protected:
+    platform::Variant call(platform::DISPID, const jet::Arguments&) override { return {}; }
+};
+
+std::optional<platform::DISPID> idOf(EveryLength& object, std::string_view name) {
+    platform::DISPID id = -1;
+    if (object.getIDsOfNames(name, id) != platform::S_OK) return std::nullopt;
+    return id;
+}
+
+// Asked for the same name again, the object answers from the name it kept;
+// a name one byte away from it, at any place and of any length, is still
+// looked up (and is no member), as is the same name in another case.
+TEST(MemberTable, AnObjectAskedForTheSameNameAgainAnswersTheSame) {
+    EveryLength object;
+    for (const Member& member : kEveryLength) {
+        const std::string name = member.name;
+        EXPECT_EQ(idOf(object, name), member.id) << name;
+        EXPECT_EQ(idOf(object, name), member.id) << name;
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            std::string changed = name;
+            changed[at] = 'x';
+            EXPECT_EQ(idOf(object, name), member.id) << name;
+            EXPECT_EQ(idOf(object, changed), std::nullopt) << changed;
+        }
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(c & ~0x20);
+        EXPECT_EQ(idOf(object, upper), member.id) << upper;
+        // The kept name's bytes in a longer text: its own size counts.
+        const std::string longer = name + "7";
+        EXPECT_EQ(idOf(object, std::string_view(longer)), std::nullopt) << longer;
+        EXPECT_EQ(idOf(object, std::string_view(longer).substr(0, name.size())), member.id) << name;
     }
 }
 

@@ -2,7 +2,8 @@
 # The walls as the built programs show them: tabulon-export needs no Qt
 # library at all, neither itself nor through the libraries it loads (the
 # regional settings' module that it loads when a value needs them links Qt
-# Core), and no libmdb (only the reader parses files); the reader takes
+# Core), and no libmdb (only the reader parses files), nor the typed
+# outputs' libraries at its start; the reader takes
 # libmdb, GLib and libseccomp as the system's shared libraries and binds them
 # as it starts; and the shipped reader imports none of the calls that only
 # the test reader's probes make (mount, ptrace,
@@ -28,6 +29,15 @@ refuse_libraries() {  # LIST WHAT
 }
 needed="$(readelf -d "$export_program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
 refuse_libraries "$needed" needs
+# The typed outputs' libraries (and the OpenSSL library libxlsxwriter
+# brings) are loaded when a database or a workbook is written, not at every
+# start.
+for library in libsqlite3 libxlsxwriter libminizip libcrypto; do
+  if grep -q "^$library\." <<<"$(ldd "$export_program" | awk '{print $1}')"; then
+    echo "tabulon-export loads $library at every start" >&2
+    status=1
+  fi
+done
 # Nor through the libraries it loads (a sanitizer build may link without
 # --as-needed, so what they need counts too).
 refuse_libraries "$(ldd "$export_program" | awk '{print $1}')" "loads through the libraries it needs"

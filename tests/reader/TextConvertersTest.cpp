@@ -1,6 +1,7 @@
 // The character set converters of the reader process: loaded before its
 // sandbox closes, they convert inside it, where no other can be loaded; an
-// Access 97 file's code page is taken when it is one of them.
+// Access 97 file's code page is taken when it is one of those a reader
+// loads, and asked for when this reader did not load it.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -18,10 +19,10 @@ namespace {
 TEST(TextConvertersTest, AnAccess97FilesCodePageIsOneOfTheLoadedOnes) {
     const struct {
         std::uint16_t stored;
-        const char* taken;
+        std::uint16_t taken;
     } cases[] = {
-        {0, "CP1252"},    {1252, "CP1252"}, {932, "CP932"},  {874, "CP874"},    {950, "CP950"},   {1250, "CP1250"},
-        {1258, "CP1258"}, {437, "CP1252"},  {850, "CP1252"}, {65001, "CP1252"}, {1259, "CP1252"}, {933, "CP1252"},
+        {0, 1252},    {1252, 1252}, {932, 932},   {874, 874},    {950, 950},   {1250, 1250},
+        {1258, 1258}, {437, 1252},  {850, 1252},  {65001, 1252}, {1259, 1252}, {933, 1252},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -55,11 +56,15 @@ int inChild(int (*body)()) {
     return WEXITSTATUS(status);
 }
 
-// As the reader does: the converters loaded, then the sandbox; each code
-// page converts there, and a character set that was not loaded cannot be.
-// 0, or the number of the check that failed.
+// As the reader does: UTF-16's converters loaded, and those of the code
+// pages the request named, then the sandbox; each of them converts there,
+// and a character set that was not loaded cannot be: an Access 97 file's
+// code page not loaded is asked for. 0, or the number of the check that
+// failed.
 int convertInsideTheSandbox() {
     reader::loadTextConverters();
+    for (const std::uint16_t codePage : {932, 1252, 1251, 874, 950}) reader::loadCodePageConverters(codePage);
+    reader::fixTextConverters();
     if (!reader::enterReaderSandbox()) return 10;
     const struct {
         const char* charset;
@@ -79,19 +84,39 @@ int convertInsideTheSandbox() {
         ++check;
     }
     // Known to iconv, but no code page of Access 97: not loaded, and not
-    // loadable now.
-    return toUtf16("CP437", "\x80").empty() ? 0 : 11;
+    // loadable now; nor an Access 97 code page that was not asked for.
+    if (!toUtf16("CP437", "\x80").empty()) return 11;
+    if (!toUtf16("CP1250", "\x8a").empty()) return 12;
+    if (reader::usableCodePage(932) != "CP932" || reader::usableCodePage(437) != "CP1252") return 13;
+    try {
+        reader::usableCodePage(1250);
+        return 14;
+    } catch (const reader::CodePageNeeded& needed) {
+        if (needed.codePage != 1250) return 15;
+    }
+    return 0;
 }
 
 // The sandbox without them loaded first: none converts.
 int convertWithoutLoading() {
     if (!reader::enterReaderSandbox()) return 10;
-    return toUtf16("CP932", "\x93\xfa").empty() ? 0 : 12;
+    return toUtf16("CP932", "\x93\xfa").empty() ? 0 : 16;
+}
+
+// A reader in the program's own process (never fixed) loads an Access 97
+// file's code page when the file names it.
+int loadWhenNeeded() {
+    reader::loadTextConverters();
+    if (reader::usableCodePage(1250) != "CP1250" || reader::usableCodePage(850) != "CP1252") return 17;
+    if (!reader::enterReaderSandbox()) return 10;
+    if (toUtf16("CP1250", "\x8a") != u"Š" || toUtf16("CP1252", "\x80") != u"€") return 18;
+    return toUtf16("CP932", "\x93\xfa").empty() ? 0 : 19;
 }
 
 TEST(TextConvertersTest, TheLoadedConvertersWorkInsideTheSandbox) {
     EXPECT_EQ(inChild(convertInsideTheSandbox), 0);
     EXPECT_EQ(inChild(convertWithoutLoading), 0);
+    EXPECT_EQ(inChild(loadWhenNeeded), 0);
 }
 
 }  // namespace

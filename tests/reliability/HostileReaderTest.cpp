@@ -112,6 +112,25 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
     }
 }
 
+// A reader that finds an Access 97 file's code page not loaded is followed
+// by one new reader whose opening names that code page; a second such
+// answer, or a code page no reader loads, is a file the engine cannot read.
+TEST_F(HostileReaderTest, ACodePageAskedForIsLoadedByANewReaderOnce) {
+    std::vector<std::string> names;
+    db::forEachUserTable(scenario("code-page"), [&](std::string&& name) { names.push_back(std::move(name)); });
+    EXPECT_EQ(names, std::vector<std::string>{"t-932"});
+    for (const char* lie : {"code-page-again", "code-page-other"}) {
+        SCOPED_TRACE(lie);
+        const std::string path = scenario(lie);
+        try {
+            db::forEachUserTable(path, [](std::string&&) {});
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Exception& error) {
+            EXPECT_EQ(error.message(), cannotRead(path));
+        }
+    }
+}
+
 // tabulon-export with the hostile reader beside it (a copy of the command
 // in a folder of its own): a flood ends with an error and writes nothing, a
 // false count is a damaged table whose records are all written.

@@ -12,6 +12,11 @@
 //   claimed-slots    a table claiming 4,000,000,000 row slots
 //   count-1          a table announced as 1 record
 //   long-value       a memo of 256 MB in parts of 16 bytes
+//   code-page        an Access 97 file's code page asked for (932) when the
+//                    opening names none; opened as usual when it names one,
+//                    the table then named "t-" and the code page
+//   code-page-again  the code page asked for whatever the opening names
+//   code-page-other  a code page that no reader loads asked for (437)
 //
 // Otherwise it answers as a reader of a file with one table "t" of one text
 // column and 2,000 records would, so that each scenario differs from such a
@@ -65,20 +70,34 @@ int main() {
     std::vector<std::uint8_t> request;
     if (channel.receive(request, -1, std::size_t{1} << 20) != FrameChannel::Result::Done) return 0;
     std::string scenario;
+    std::uint32_t codePage = 0;
     {
         wire::Reader in(request);
         in.kind();
         std::ifstream file(in.text8());
         file >> scenario;
+        in.text16();
+        codePage = in.u32();
     }
     if (scenario == "stall-open") {
         for (;;) pause();
+    }
+    if (scenario.starts_with("code-page") && (codePage == 0 || scenario != "code-page")) {
+        wire::Writer out(kNeedsCodePage);
+        out.u32(scenario == "code-page-other" ? 437 : 932);
+        send(out);
+        return 0;
     }
     {
         wire::Writer out(kOpened);
         putTextFormat(out, TextFormat{});
         std::vector<CatalogEntry> catalog(scenario == "catalogue" ? 900'000 : 1, CatalogEntry{u"", 1, 0, kTablePage});
         catalog.front().name = u"t";
+        // Named with the code page its opening named ("t-932").
+        if (codePage != 0) {
+            catalog.front().name += u'-';
+            for (const char digit : std::to_string(codePage)) catalog.front().name += char16_t(digit);
+        }
         putCatalog(out, catalog);
         if (scenario == "oversized") {
             while (out.size() < (std::size_t{17} << 20)) out.u32(0);
