@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "jet/Messages.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
 
@@ -46,11 +45,6 @@ std::string damageText(const std::string& table, const std::pair<long long, long
                 "\n";
     return text + oneLine(platform::formatMessage(T("テーブル '%s' は破損しています。%s 件中 %s 件のレコードを書き出しました"),
                                                   {table, std::to_string(damage.second), std::to_string(damage.first)}));
-}
-
-const std::string& notThereText() {
-    static const std::string text = platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
-    return text;
 }
 
 }  // namespace cli

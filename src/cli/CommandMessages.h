@@ -1,7 +1,6 @@
 #pragma once
 // tabulon-export's lines on standard error: a message in one line, the
-// report of a damaged table, and the engine's text for a table that is not
-// there.
+// report of a damaged table.
 
 #include <string>
 #include <utility>
@@ -27,8 +26,5 @@ void reportError(const std::string& message);
 // `damage` is records read, records announced.
 std::string damageText(const std::string& table, const std::pair<long long, long long>& damage,
                        const std::vector<db::TableSink::LargeValue>& largeValues);
-
-// The engine's description of a name that its collection does not hold.
-const std::string& notThereText();
 
 }  // namespace cli

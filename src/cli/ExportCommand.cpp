@@ -13,9 +13,10 @@
 #include "cli/SchemaListing.h"
 #include "cli/TableFileNames.h"
 #include "cli/TablesExport.h"
-#include "db/TableReading.h"
-#include "output/CsvStream.h"
+#include "db/Failure.h"
+#include "db/Session.h"
 #include "db/TableSchema.h"
+#include "output/CsvStream.h"
 #include "output/EncodedOutput.h"
 #include "output/StreamFormat.h"
 #include "platform/errors/Exception.h"
@@ -249,20 +250,28 @@ int writeListing(const Settings& settings, const std::string& text) {
 }
 
 int listTables(const Settings& settings, const std::string& database) {
+    db::Session session(database, settings.connect);
     std::string text;
-    db::forEachUserTable(
-        database,
-        [&](std::string&& name) {
-            text += name;
-            text += '\n';
-        },
-        settings.connect, settings.encoding.textForm());
+    for (const db::TableEntry& table : session.userTables()) {
+        text += table.text(settings.encoding.textForm());
+        text += '\n';
+    }
     return writeListing(settings, text);
 }
 
 int listSchema(const Settings& settings, const std::string& database, const std::optional<std::string>& table) {
-    return writeListing(settings,
-                        schemaText(db::readFieldDefinitions(database, table, settings.connect, settings.encoding.textForm())));
+    db::Session session(database, settings.connect);
+    const platform::TextForm form = settings.encoding.textForm();
+    std::vector<db::FieldDefinition> fields;
+    if (table) {
+        fields = session.fieldDefinitions(session.find(*table), form);
+    } else {
+        for (const db::TableEntry& entry : session.userTables()) {
+            std::vector<db::FieldDefinition> more = session.fieldDefinitions(entry, form);
+            fields.insert(fields.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+    }
+    return writeListing(settings, schemaText(fields));
 }
 
 // What an export wrote besides its lines.
@@ -273,14 +282,22 @@ struct ExportResult {
     std::string ownerNote;                                  // the replaced file's owner not kept
 };
 
-// Writes one table to `output` (standard output when there is none).
-ExportResult exportTable(const Settings& settings, const std::string& database, const std::string& table,
-                          const std::optional<std::string>& output) {
+// Refuses an output that is the database, or that is there already
+// without --force.
+void refuseOutput(const Settings& settings, const std::string& database, const std::string& output) {
     using namespace platform;
-    if (output) refuseDatabaseAsOutput(*output, database);
-    if (output && !settings.force && fileExists(*output))
+    refuseDatabaseAsOutput(output, database);
+    if (!settings.force && fileExists(output))
         throw EFCreateError(formatMessage(T("ファイル \"%s\" は既にあります。上書きするには --force を指定してください"),
-                                          {*output}));
+                                          {output}));
+}
+
+// Writes one table of the session's database at `database` to `output`
+// (standard output when there is none).
+ExportResult exportTable(const Settings& settings, db::Session& session, const std::string& database,
+                         const db::TableEntry& table, const std::optional<std::string>& output) {
+    using namespace platform;
+    if (output) refuseOutput(settings, database, *output);
     std::optional<OutputFile> file;
     auto open = [&]() -> OutputFile& {
         if (!file) file.emplace(output ? OutputFile::create(*output) : OutputFile::standardOutput());
@@ -293,8 +310,8 @@ ExportResult exportTable(const Settings& settings, const std::string& database, 
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
     try {
-        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : *stream, settings.connect,
-                      db::RecordCalls::OnOwnThread);
+        session.loadTable(table, progress ? static_cast<db::TableSink&>(*progress) : *stream,
+                          db::RecordCalls::OnOwnThread);
         encoded.finish();
         open().close();
     } catch (...) {
@@ -320,8 +337,10 @@ void makeFolder(const std::string& folder) {
 // fails is reported and the others are still written.
 int exportAll(const Settings& settings, const std::string& database, const std::string& folder) {
     using platform::T;
+    db::Session session(database, settings.connect);
+    const std::vector<db::TableEntry>& entries = session.userTables();
     std::vector<std::string> tables;
-    db::forEachUserTable(database, [&](std::string&& name) { tables.push_back(std::move(name)); }, settings.connect);
+    for (const db::TableEntry& entry : entries) tables.push_back(entry.text());
     makeFolder(folder);
     const std::vector<std::string> files = tableFileNames(tables, output::fileExtension(settings.format));
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
@@ -331,7 +350,7 @@ int exportAll(const Settings& settings, const std::string& database, const std::
         const std::string path = prefix + files[i];
         std::string line;
         try {
-            const ExportResult result = exportTable(settings, database, tables[i], path);
+            const ExportResult result = exportTable(settings, session, database, entries[i], path);
             line = tables[i] + " -> " + path;
             if (result.replaced > 0) line.append(" (").append(replacementText(result.replaced, settings)).append(")");
             if (!result.ownerNote.empty()) line.append("\n").append(result.ownerNote);
@@ -441,8 +460,10 @@ int runExportCommand(const std::vector<std::string>& args) {
         if (parsed->schema) return listSchema(settings, p[0], p.size() == 2 ? std::optional<std::string>(p[1]) : std::nullopt);
         if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
         if (p.size() == 1) return listTables(settings, p[0]);
-        const ExportResult result =
-            exportTable(settings, p[0], p[1], p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt);
+        const std::optional<std::string> output = p.size() == 3 ? std::optional<std::string>(p[2]) : std::nullopt;
+        if (output) refuseOutput(settings, p[0], *output);
+        db::Session session(p[0], settings.connect);
+        const ExportResult result = exportTable(settings, session, p[0], session.find(p[1]), output);
         if (result.replaced > 0) writeAll(STDERR_FILENO, replacementText(result.replaced, settings) + "\n");
         if (!result.ownerNote.empty()) writeAll(STDERR_FILENO, result.ownerNote + "\n");
         if (result.damage) {
@@ -452,8 +473,9 @@ int runExportCommand(const std::vector<std::string>& args) {
         return kExitOk;
     } catch (...) {
         std::string message = currentErrorMessage();
-        // The engine's text for a table that is not there, with its name.
-        if (!parsed->allFolder && p.size() > 1 && message == notThereText()) message = p[1] + ": " + message;
+        // A table that is not there, named.
+        if (!parsed->allFolder && p.size() > 1 && db::currentFailure() == db::Failure::NotFound)
+            message = p[1] + ": " + message;
         reportError(message);
     }
     return kExitError;

@@ -11,11 +11,11 @@
 #include "cli/CommandMessages.h"
 #include "cli/ExportCommand.h"
 #include "cli/ProgressLine.h"
-#include "db/TableReading.h"
+#include "db/Failure.h"
+#include "db/Session.h"
 #include "output/TablesFile.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
-#include "platform/text/CaseFolding.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/MessageFormat.h"
 
@@ -25,28 +25,22 @@ namespace {
 
 using namespace platform;
 
-// The tables to write: every user table, or those named, each under the
-// list's spelling of its name (the engine finds a table regardless of case)
-// and once. A name the list does not have stays as it is given, for the
-// engine to report.
-std::vector<std::string> tablesToWrite(const std::string& database, const std::vector<std::string>& named,
-                                       const std::string& connect) {
-    std::vector<std::string> list;
-    db::forEachUserTable(database, [&](std::string&& name) { list.push_back(std::move(name)); }, connect);
-    if (named.empty()) return list;
-    std::vector<std::string> tables;
-    std::set<std::string> taken;
+// The tables to write: every user table, or those named, each once (the
+// engine finds a table regardless of case), under the name the database
+// gives it; a name the database does not have fails the export, naming it.
+std::vector<db::TableEntry> tablesToWrite(db::Session& session, const std::vector<std::string>& named) {
+    if (named.empty()) return session.userTables();
+    std::vector<db::TableEntry> tables;
+    std::set<std::int32_t> taken;
     for (const std::string& name : named) {
-        // The list's own spelling: the same name, else the first the same
-        // but for case.
-        auto listed = std::find(list.begin(), list.end(), name);
-        if (listed == list.end()) {
-            const std::u16string folded = foldCase(ansiToWide(name));
-            listed = std::find_if(list.begin(), list.end(),
-                                  [&](const std::string& t) { return foldCase(ansiToWide(t)) == folded; });
+        std::optional<db::TableEntry> found;
+        try {
+            found = session.find(name);
+        } catch (const Exception& e) {
+            if (db::failureOf(e) == db::Failure::NotFound) throw Exception(name + ": " + e.message(), e.kind());
+            throw;
         }
-        std::string table = listed != list.end() ? *listed : name;
-        if (taken.insert(table).second) tables.push_back(std::move(table));
+        if (taken.insert(found->index).second) tables.push_back(std::move(*found));
     }
     return tables;
 }
@@ -61,16 +55,11 @@ void refuseUnseekable(const std::string& output) {
 }
 
 // Reads one table into its sink, the progress line between them on a
-// terminal; a table that is not there is named in the message.
-void loadInto(db::TableSink& sink, const std::string& database, const std::string& table, const std::string& connect) {
-    try {
-        std::optional<ProgressLine> progress;
-        if (::isatty(STDERR_FILENO) == 1) progress.emplace(sink, STDERR_FILENO);
-        db::loadTable(database, table, progress ? static_cast<db::TableSink&>(*progress) : sink, connect);
-    } catch (const Exception& e) {
-        if (e.message() == notThereText()) throw Exception(table + ": " + e.message(), e.kind());
-        throw;
-    }
+// terminal.
+void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& table) {
+    std::optional<ProgressLine> progress;
+    if (::isatty(STDERR_FILENO) == 1) progress.emplace(sink, STDERR_FILENO);
+    session.loadTable(table, progress ? static_cast<db::TableSink&>(*progress) : sink);
 }
 
 }  // namespace
@@ -82,10 +71,18 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
         throw EFCreateError(formatMessage(T("ファイル \"%s\" は既にあります。上書きするには --force を指定してください"),
                                           {output}));
     refuseUnseekable(output);
-    const std::vector<std::string> tables = tablesToWrite(database, named, connect);
+    db::Session session(database, connect);
+    const std::vector<db::TableEntry> entries = tablesToWrite(session, named);
+    // The names for the file straight from the engine's, those for messages
+    // in the code page.
     std::vector<std::string> names;
-    names.reserve(tables.size());
-    for (const std::string& table : tables) names.push_back(ansiToText(table, TextForm::Utf8));
+    std::vector<std::string> tables;
+    names.reserve(entries.size());
+    tables.reserve(entries.size());
+    for (const db::TableEntry& entry : entries) {
+        names.push_back(entry.text(TextForm::Utf8));
+        tables.push_back(entry.text());
+    }
 
     OutputFile file = OutputFile::create(output);
     std::unique_ptr<output::TablesFile> target = format == TablesFormat::Sqlite
@@ -98,7 +95,7 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
                                                   {tables[i], utf8ToAnsi(name)}) +
                                         "\n");
         const std::unique_ptr<db::TableSink> sink = target->table(i);
-        loadInto(*sink, database, tables[i], connect);
+        loadInto(*sink, session, entries[i]);
         if (sink->damage()) {
             damaged = true;
             writeAll(STDERR_FILENO, damageText(tables[i], *sink->damage(), sink->largeValues()) + "\n");

@@ -3,15 +3,9 @@
 #include "db/TableList.h"
 
 #include "db/TableReading.h"
-#include "platform/errors/Exception.h"
+#include "db/Failure.h"
 
 namespace db {
-
-namespace {
-// The engine's code for a database password that is missing or wrong
-// (error 3031 as an automation code).
-constexpr std::int32_t kPasswordRefused = static_cast<std::int32_t>(0x800A0000u | 3031u);
-}  // namespace
 
 void readTableList(const std::string& path, const std::string& connect, std::vector<std::string>& names,
                    platform::Work& work) {
@@ -24,9 +18,6 @@ void readTableList(const std::string& path, const std::string& connect, std::vec
         connect);
 }
 
-bool isPasswordRefused(const std::exception& error) {
-    const auto* ole = dynamic_cast<const platform::EOleException*>(&error);
-    return ole != nullptr && ole->code() == kPasswordRefused;
-}
+bool isPasswordRefused(const std::exception& error) { return failureOf(error) == Failure::Password; }
 
 }  // namespace db

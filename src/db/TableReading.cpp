@@ -1,6 +1,7 @@
 #include "db/TableReading.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,9 +19,6 @@ using namespace platform;
 
 namespace {
 using jet::kEngineProgId;
-
-// Record set type of OpenRecordset: a table-type record set.
-constexpr int kTableRecordset = 1;
 }  // namespace
 
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
@@ -47,14 +45,11 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
     oleProc(database, "Close");
 }
 
-void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect,
+void readTable(const Variant& tableDef, const std::function<Variant()>& openRecordset, TableSink& sink,
                RecordCalls calls) {
     const SinkNeeds needs = sink.needs();
     // The user's regional settings, read once for all the values of the table.
     const RegionalSettingsHold locale;
-    const Variant engine = createOleObject(kEngineProgId);
-    const Variant database = openDatabase(engine, path, connect);
-    const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
     const int fieldCount = static_cast<int>(engineInteger(oleGet(oleGet(tableDef, "Fields"), "Count")));
     sink.setColumnCount(fieldCount);
 
@@ -67,7 +62,7 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
         if (needs.fieldTypes) sink.setFieldType(c, fieldTypeOf(engineInteger(oleGet(column, "Type"))));
     }
 
-    const Variant recordset = oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset));
+    const Variant recordset = openRecordset();
     const long long recordCount = engineInteger(oleGet(recordset, "RecordCount"));
     sink.setRecordCount(std::max(recordCount, 0LL));
 
@@ -131,8 +126,18 @@ void loadTable(const std::string& path, const std::string& tableName, TableSink&
         sink.tableDamaged(read, stored);
     }
     sink.finish();
-
     oleProc(recordset, "Close");
+}
+
+void loadTable(const std::string& path, const std::string& tableName, TableSink& sink, const std::string& connect,
+               RecordCalls calls) {
+    const Variant engine = createOleObject(kEngineProgId);
+    const Variant database = openDatabase(engine, path, connect);
+    const Variant tableDef = oleGet(database, "TableDefs", OleArgs().str(tableName));
+    readTable(
+        tableDef,
+        [&] { return oleCall(database, "OpenRecordset", OleArgs().str(tableName).int32(kTableRecordset)); }, sink,
+        calls);
     oleProc(database, "Close");
 }
 

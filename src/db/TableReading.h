@@ -5,6 +5,7 @@
 // gives them. The window's grid and the command-line export are the two
 // sinks.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -106,6 +107,16 @@ enum class RecordCalls { OnReadingThread, OnOwnThread };
 // fails.
 void loadTable(const std::string& path, const std::string& tableName, TableSink& sink,
                const std::string& connect = {}, RecordCalls calls = RecordCalls::OnReadingThread);
+
+// Record set type of OpenRecordset: a table-type record set.
+constexpr int kTableRecordset = 1;
+
+// Reads the table of the engine's table definition `tableDef` into the
+// sink: its fields from the definition, then its records from the record
+// set that `openRecordset` opens on it, which is closed once every record
+// is read (the database stays open).
+void readTable(const platform::Variant& tableDef, const std::function<platform::Variant()>& openRecordset,
+               TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread);
 
 template <typename Add>
 void forEachUserTable(const std::string& path, Add&& add, const std::string& connect, platform::TextForm form) {

@@ -10,9 +10,7 @@ namespace db {
 
 using namespace platform;
 
-namespace {
-
-void addFields(const Variant& tableDef, std::vector<FieldDefinition>& out, TextForm form) {
+void addFieldDefinitions(const Variant& tableDef, std::vector<FieldDefinition>& out, TextForm form) {
     const std::string table = valueToText(oleGet(tableDef, "Name"), form);
     const Variant fields = oleGet(tableDef, "Fields");
     const std::int64_t count = engineInteger(oleGet(fields, "Count"));
@@ -32,21 +30,19 @@ void addFields(const Variant& tableDef, std::vector<FieldDefinition>& out, TextF
     }
 }
 
-}  // namespace
-
 std::vector<FieldDefinition> readFieldDefinitions(const std::string& path, const std::optional<std::string>& tableName,
                                                   const std::string& connect, TextForm form) {
     const Variant engine = createOleObject(jet::kEngineProgId);
     const Variant database = openDatabase(engine, path, connect);
     std::vector<FieldDefinition> fields;
     if (tableName) {
-        addFields(oleGet(database, "TableDefs", OleArgs().str(*tableName)), fields, form);
+        addFieldDefinitions(oleGet(database, "TableDefs", OleArgs().str(*tableName)), fields, form);
     } else {
         const std::int64_t count = engineInteger(oleGet(oleGet(database, "TableDefs"), "Count"));
         for (std::int64_t i = 0; i < count; ++i) {
             const Variant tableDef = oleGet(database, "TableDefs", OleArgs().int32(static_cast<std::int32_t>(i)));
             const auto attributes = static_cast<std::uint32_t>(engineInteger(oleGet(tableDef, "Attributes")));
-            if (!isSystemObject(attributes)) addFields(tableDef, fields, form);
+            if (!isSystemObject(attributes)) addFieldDefinitions(tableDef, fields, form);
         }
     }
     oleProc(database, "Close");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/FieldType.h"
+#include "platform/automation/Variant.h"
 #include "platform/text/CodePage.h"
 
 namespace db {
@@ -30,5 +31,9 @@ struct FieldDefinition {
 std::vector<FieldDefinition> readFieldDefinitions(const std::string& path, const std::optional<std::string>& tableName,
                                                   const std::string& connect = {},
                                                   platform::TextForm form = platform::TextForm::CodePage);
+
+// Appends the fields of the engine's table definition `tableDef`.
+void addFieldDefinitions(const platform::Variant& tableDef, std::vector<FieldDefinition>& out,
+                         platform::TextForm form = platform::TextForm::CodePage);
 
 }  // namespace db

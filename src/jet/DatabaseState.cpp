@@ -41,9 +41,9 @@ EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
     case ReadFailure::NoPermission: return engineFailure(EngineError::NoAccess, path);
     case ReadFailure::PasswordProtected: return engineFailure(EngineError::BadPassword);
     case ReadFailure::ValueTooLarge: return engineFailure(EngineError::ValueTooLarge);
+    case ReadFailure::ReaderLost: return engineFailure(EngineError::ReaderLost, path);
     case ReadFailure::NotADatabase:
-    case ReadFailure::Damaged:
-    case ReadFailure::ReaderLost: break;
+    case ReadFailure::Damaged: break;
     }
     return engineFailure(EngineError::NotADatabase, path);
 }

@@ -27,6 +27,9 @@ Text textOf(EngineError error) {
     case EngineError::ObjectClosed: return {3420, u"オブジェクトが無効か、設定されていません。"};
     case EngineError::ValueTooLarge:
         return {3035, u"フィールドの値が大きすぎます。256 MB を超える値は読み込みません。"};
+    // The user is told what a file that cannot be read tells; the code lets
+    // a caller start a new reader for what it reads next.
+    case EngineError::ReaderLost: return {3043, u"データベース形式 '%s' を認識できません。"};
     }
     return {3000, u"予約されたエラーです。"};
 }
@@ -39,8 +42,12 @@ EngineFailure engineFailure(EngineError error, std::u16string_view subject) {
     failure.description = text.description;
     if (auto at = failure.description.find(u"%s"); at != std::u16string::npos)
         failure.description.replace(at, 2, subject);
-    failure.scode = platform::hr(0x800A0000u | static_cast<std::uint32_t>(text.number));
+    failure.scode = engineCode(error);
     return failure;
+}
+
+std::int32_t engineCode(EngineError error) {
+    return platform::hr(0x800A0000u | static_cast<std::uint32_t>(textOf(error).number));
 }
 
 }  // namespace jet

@@ -2,6 +2,7 @@
 // The engine's failures, with the descriptions (in Japanese, as the database
 // engine gives them) and error numbers the caller sees.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,7 @@ enum class EngineError {
     NoCurrentRecord,     // 3021
     ObjectClosed,        // 3420: the object was closed
     ValueTooLarge,       // 3035: a value above the reader's limit
+    ReaderLost,          // 3043: the reader process ended or broke its protocol (told as NotADatabase)
 };
 
 // What a failing member reports: DISP_E_EXCEPTION with this description and
@@ -33,5 +35,9 @@ struct EngineFailure {
 // The failure for `error`; `subject` (a path or a name) goes where the
 // description names it.
 EngineFailure engineFailure(EngineError error, std::u16string_view subject = {});
+
+// The code of `error` as a caller sees it (EOleException::code()), by which
+// it tells one failure from another.
+std::int32_t engineCode(EngineError error);
 
 }  // namespace jet

@@ -301,10 +301,15 @@ Variant openRecordset(const std::shared_ptr<DatabaseState>& db, std::u16string_v
     db->ensureOpen();
     const CatalogEntry* entry = db->findTable(name);
     if (entry == nullptr) throw engineFailure(EngineError::InputTableNotFound, name);
+    return openRecordset(db, *entry);
+}
+
+Variant openRecordset(const std::shared_ptr<DatabaseState>& db, const CatalogEntry& entry) {
+    db->ensureOpen();
     // A linked table's records are in the database it links to, which the
     // engine does not open; no record set can be opened on it.
-    if (isLinkedTable(*entry)) throw engineFailure(EngineError::InvalidOperation);
-    return Variant::fromDispatch(std::make_shared<Recordset>(std::make_shared<RecordsetState>(db, *entry)));
+    if (isLinkedTable(entry)) throw engineFailure(EngineError::InvalidOperation);
+    return Variant::fromDispatch(std::make_shared<Recordset>(std::make_shared<RecordsetState>(db, entry)));
 }
 
 }  // namespace jet

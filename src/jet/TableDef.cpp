@@ -4,6 +4,7 @@
 #include "jet/CaseFold.h"
 #include "jet/Collection.h"
 #include "jet/FieldDefinition.h"
+#include "jet/Recordset.h"
 
 namespace jet {
 
@@ -60,6 +61,12 @@ protected:
         case kAttributes:
             args.expectCount(0, 0);
             return Variant::fromI4(static_cast<std::int32_t>(entry_.flags));
+        case kOpenRecordset:
+            // OpenRecordset([Type], [Options], [LockEdit]): the table's own
+            // records, found by its catalogue entry rather than by its name.
+            args.expectCount(0, 3);
+            if (args.given(0)) args.integer(0);
+            return openRecordset(db_, entry_);
         default:
             args.expectCount(0, 1);
             if (args.size() == 0) return fieldCollection();
@@ -68,8 +75,9 @@ protected:
     }
 
 private:
-    enum : platform::DISPID { kName = 1, kAttributes = 2, kFields = 3 };
-    static constexpr Member kMembers[] = {{"Name", kName}, {"Attributes", kAttributes}, {"Fields", kFields}};
+    enum : platform::DISPID { kName = 1, kAttributes = 2, kFields = 3, kOpenRecordset = 4 };
+    static constexpr Member kMembers[] = {
+        {"Name", kName}, {"Attributes", kAttributes}, {"Fields", kFields}, {"OpenRecordset", kOpenRecordset}};
 
     // A linked table's columns are in the database it links to, which the
     // engine does not open: it lists none.

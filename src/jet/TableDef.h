@@ -1,6 +1,8 @@
 #pragma once
 // Table definitions of an open database: Name, Attributes (the catalogue's
-// flag word) and Fields (its columns in column order, each with its Name).
+// flag word), Fields (its columns in column order, each with its Name) and
+// OpenRecordset (a record set on the table itself, as the database's
+// OpenRecordset opens one on a table named).
 
 #include <memory>
 

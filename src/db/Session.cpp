@@ -1,0 +1,121 @@
+#include "db/Session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "db/EngineDatabase.h"
+#include "db/EngineValue.h"
+#include "db/Failure.h"
+#include "db/ValueText.h"
+#include "jet/Engine.h"
+#include "jet/Messages.h"
+#include "platform/automation/OleAuto.h"
+#include "platform/errors/Exception.h"
+
+namespace db {
+
+using namespace platform;
+
+std::string TableEntry::text(TextForm form) const { return valueToText(name, form); }
+
+Session::Session(std::string path, std::string connect) : path_(std::move(path)), connect_(std::move(connect)) {
+    engine_ = createOleObject(jet::kEngineProgId);
+    open();
+    const std::int64_t count = engineInteger(oleGet(oleGet(database_, "TableDefs"), "Count"));
+    // The index argument and the results are kept from table to table.
+    std::vector<Variant> index(1);
+    const std::vector<Variant> none;
+    Variant tableDef;
+    Variant value;
+    tables_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    for (std::int64_t i = 0; i < count; ++i) {
+        index[0].vt = VT_I4;
+        index[0].i4 = static_cast<std::int32_t>(i);
+        oleGetInto(database_, "TableDefs", index, tableDef);
+        TableEntry entry;
+        entry.index = static_cast<std::int32_t>(i);
+        oleGetInto(tableDef, "Attributes", none, value);
+        entry.user = !isSystemObject(static_cast<std::uint32_t>(engineInteger(value)));
+        oleGetInto(tableDef, "Name", none, entry.name);
+        if (entry.user) userTables_.push_back(entry);
+        tables_.push_back(std::move(entry));
+    }
+}
+
+Session::~Session() {
+    try {
+        oleProc(database_, "Close");
+    } catch (...) {
+        // Closing lets go of the reader, which ends by itself anyway.
+    }
+}
+
+void Session::open() {
+    database_ = openDatabase(engine_, path_, connect_);
+    lost_ = false;
+    ++opened_;
+}
+
+namespace {
+
+// The engine's failure for a table that is not there.
+[[noreturn]] void notThere() {
+    throw EOleException(wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description),
+                        jet::engineCode(jet::EngineError::ItemNotFound));
+}
+
+bool sameName(const Variant& a, const Variant& b) { return a.vt == VT_BSTR && b.vt == VT_BSTR && a.bstr == b.bstr; }
+
+}  // namespace
+
+TableEntry Session::find(const std::string& name) {
+    try {
+        if (lost_) open();
+        const Variant spelt = oleGet(oleGet(database_, "TableDefs", OleArgs().str(name)), "Name");
+        for (const TableEntry& entry : tables_)
+            if (sameName(entry.name, spelt)) return entry;
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+    notThere();
+}
+
+Variant Session::tableDef(const TableEntry& table) {
+    if (!lost_) return oleGet(database_, "TableDefs", OleArgs().int32(table.index));
+    open();
+    // The file is read again from its start: the table at that place must
+    // be the one listed.
+    Variant again = oleGet(database_, "TableDefs", OleArgs().int32(table.index));
+    if (!sameName(oleGet(again, "Name"), table.name)) notThere();
+    return again;
+}
+
+void Session::noteFailure() noexcept {
+    if (currentFailure() == Failure::ReaderLost) lost_ = true;
+}
+
+void Session::loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls) {
+    try {
+        const Variant definition = tableDef(table);
+        readTable(
+            definition, [&] { return oleCall(definition, "OpenRecordset", OleArgs().int32(kTableRecordset)); }, sink,
+            calls);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
+std::vector<FieldDefinition> Session::fieldDefinitions(const TableEntry& table, TextForm form) {
+    std::vector<FieldDefinition> fields;
+    try {
+        addFieldDefinitions(tableDef(table), fields, form);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+    return fields;
+}
+
+}  // namespace db
