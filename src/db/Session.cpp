@@ -98,9 +98,10 @@ void Session::noteFailure() noexcept {
 void Session::loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls) {
     try {
         const Variant definition = tableDef(table);
-        readTable(
-            definition, [&] { return oleCall(definition, "OpenRecordset", OleArgs().int32(kTableRecordset)); }, sink,
-            calls);
+        // The record set first: the engine then asks its reader for the
+        // table's definition, cursor and first records at once.
+        const Variant recordset = oleCall(definition, "OpenRecordset", OleArgs().int32(kTableRecordset));
+        readTable(definition, [&] { return recordset; }, sink, calls);
     } catch (...) {
         noteFailure();
         throw;

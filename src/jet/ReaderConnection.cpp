@@ -82,21 +82,37 @@ void ReaderConnection::fail(const std::string& why) {
     throw ReadError(ReadFailure::ReaderLost, (path_.empty() ? program_ : path_) + ": the reader process " + brokenWhy_);
 }
 
-std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered) {
+std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered, bool now) {
     if (broken_) fail(brokenWhy_);
     ++sent_[request.kind()];
-    switch (FrameChannel(fd_).send(request.finish(), limits())) {
+    const std::span<const std::uint8_t> frame = request.finish();
+    queued_.insert(queued_.end(), frame.begin(), frame.end());
+    if (now) flush();
+    return answered ? nextTicket_++ : 0;
+}
+
+void ReaderConnection::flush() {
+    if (queued_.empty()) return;
+    if (broken_) fail(brokenWhy_);
+    const FrameChannel::Result sent = FrameChannel(fd_).send(queued_, limits());
+    queued_.clear();
+    switch (sent) {
     case FrameChannel::Result::Done: break;
     case FrameChannel::Result::Interrupted: fail("was given up: the work waiting for it was stopped");
     default: fail("stopped taking requests");
     }
-    return answered ? nextTicket_++ : 0;
 }
 
 void ReaderConnection::sendQuietly(wire::Writer& request) noexcept {
     if (broken_ || fd_ < 0) return;
-    ++sent_[request.kind()];
-    FrameChannel(fd_).send(request.finish(), limits());
+    try {
+        const std::span<const std::uint8_t> frame = request.finish();
+        queued_.insert(queued_.end(), frame.begin(), frame.end());
+        ++sent_[request.kind()];
+    } catch (...) {
+        // Without memory for it the request is not sent: it only lets the
+        // reader free what it keeps.
+    }
 }
 
 void ReaderConnection::forget(std::uint64_t ticket) noexcept {
@@ -114,6 +130,7 @@ void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& m
         message = std::move(it->second);
         kept_.erase(it);
     } else {
+        flush();
         for (;;) {
             if (broken_) fail(brokenWhy_);
             switch (FrameChannel(fd_).receive(message, limits(), kLongestAnswer)) {

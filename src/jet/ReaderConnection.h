@@ -38,10 +38,14 @@ public:
     // 0 (an Access 97 file's, as an earlier reader found it); returns the
     // ticket of the opening's answer. Later failures name the path.
     std::uint64_t open(const std::string& path, const std::u16string& password = {}, std::uint16_t codePage = 0);
-    // Sends a request; its ticket when it has an answer.
-    std::uint64_t send(wire::Writer& request, bool answered);
-    // Sends a request that needs no answer, if the process still runs;
-    // never fails.
+    // Sends a request, with the requests queued before it; its ticket when
+    // it has an answer. With `now` false it is queued instead, to go with
+    // the next request sent or before the next answer is waited for (one
+    // write, and one wake-up of the reader, for several requests).
+    std::uint64_t send(wire::Writer& request, bool answered, bool now = true);
+    // Queues a request that needs no answer, if the process still runs, to
+    // go with the next request sent or before the next answer is waited
+    // for; never fails.
     void sendQuietly(wire::Writer& request) noexcept;
     // The answer to a ticket (whose kind is not yet read). An error answer
     // is thrown as its ReadError.
@@ -51,6 +55,12 @@ public:
     // The answer to a ticket will not be wanted.
     void forget(std::uint64_t ticket) noexcept;
     [[noreturn]] void fail(const std::string& why);
+    // Fails as the last call did once the process was lost or broke its
+    // protocol, so that every call after that fails, also one that would
+    // not need the process.
+    void ensureUsable() {
+        if (broken_) fail(brokenWhy_);
+    }
     // How many requests of a kind were sent (for tests).
     std::uint64_t sent(std::uint8_t kind) const { return sent_[kind]; }
     pid_t pid() const { return pid_; }
@@ -69,6 +79,8 @@ private:
         bool operator==(const Identity&) const = default;
     };
     static FrameChannel::Limits limits();
+    // Sends the requests queued.
+    void flush();
     void end(bool force) noexcept;
 
     std::string program_;
@@ -83,6 +95,7 @@ private:
     std::uint64_t nextAnswer_ = 0;
     std::map<std::uint64_t, std::vector<std::uint8_t>> kept_;
     std::set<std::uint64_t> forgotten_;
+    std::vector<std::uint8_t> queued_;  // requests not yet sent, each with its length
     std::array<std::uint64_t, 256> sent_{};  // by kind
 };
 

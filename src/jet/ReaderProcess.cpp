@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "jet/ReaderConnection.h"
 #include "jet/SpareReader.h"
@@ -37,16 +38,25 @@ std::uint64_t mostRowsOf(const std::string& path) {
 
 namespace {
 
+// Asks for the next batch of at most `most` records of the cursor `id`.
+std::uint64_t askForRecords(ReaderConnection& process, std::uint32_t id, std::uint32_t most) {
+    wire::Writer request(kNext);
+    request.u32(id);
+    request.u32(most);
+    return process.send(request, true);
+}
+
 // The records of a cursor in the reader process, a batch at a time.
 class IsolatedCursor : public Cursor {
 public:
     // No more than `mostRecords` come: the row slots the reader counted for
     // the table, which no reading of it exceeds.
+    // `firstBatch` is the ticket of the request for its first batch, sent
+    // with the cursor's opening.
     IsolatedCursor(std::shared_ptr<ReaderConnection> process, std::uint32_t id, std::size_t columns,
-                   std::uint32_t mostRecords)
-        : process_(std::move(process)), id_(id), columns_(columns), left_(0), mostLeft_(mostRecords) {
-        ask(kFirstBatch);
-    }
+                   std::uint32_t mostRecords, std::uint64_t firstBatch)
+        : process_(std::move(process)), id_(id), columns_(columns), pending_(firstBatch), left_(0),
+          mostLeft_(mostRecords) {}
 
     ~IsolatedCursor() override {
         if (pending_) process_->forget(*pending_);
@@ -89,12 +99,7 @@ public:
     }
 
 private:
-    void ask(std::uint32_t most) {
-        wire::Writer request(kNext);
-        request.u32(id_);
-        request.u32(most);
-        pending_ = process_->send(request, true);
-    }
+    void ask(std::uint32_t most) { pending_ = askForRecords(*process_, id_, most); }
 
     std::shared_ptr<ReaderConnection> process_;
     std::uint32_t id_;
@@ -151,38 +156,70 @@ IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& pa
 IsolatedReader::~IsolatedReader() = default;
 
 TableInfo IsolatedReader::table(const CatalogEntry& entry) {
+    if (const auto kept = tables_.find(entry.definitionPage); kept != tables_.end()) {
+        process_->ensureUsable();
+        return kept->second;
+    }
     wire::Writer request(kTable);
     request.u32(entry.definitionPage);
-    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
+    return tableAnswer(entry, process_->send(request, true));
+}
+
+const TableInfo& IsolatedReader::tableAnswer(const CatalogEntry& entry, std::uint64_t ticket) {
+    const std::vector<std::uint8_t> answer = process_->answer(ticket);
     try {
         wire::Reader in(answer);
         if (in.kind() != kTableInfo) throw wire::WireError("not a table");
         TableInfo info = getTableInfo(in);
         if (info.rowSlots > mostRows_) throw wire::WireError("more row slots than the file can hold");
-        tables_[entry.definitionPage] = {info.columns.size(), info.rowSlots};
-        return info;
+        return tables_[entry.definitionPage] = std::move(info);
     } catch (const wire::WireError&) {
         process_->fail("sent a message that does not hold together");
     }
 }
 
 std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
-    if (!tables_.contains(entry.definitionPage)) table(entry);
-    const KnownTable& known = tables_[entry.definitionPage];
+    // The table's definition (unless it came before), the cursor's opening
+    // and its first batch are asked for at once: the reader answers them
+    // one after the other, in one trip there and back.
+    std::optional<std::uint64_t> definition;
+    if (!tables_.contains(entry.definitionPage)) {
+        wire::Writer request(kTable);
+        request.u32(entry.definitionPage);
+        definition = process_->send(request, true, false);
+    }
+    const std::uint32_t id = nextCursor_++;
     wire::Writer request(kOpenCursor);
     request.u32(entry.definitionPage);
-    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
-    std::uint32_t id = 0, columns = 0;
+    request.u32(id);
+    std::optional<std::uint64_t> opening = process_->send(request, true, false);
+    const std::uint64_t firstBatch = askForRecords(*process_, id, kFirstBatch);
+    std::uint32_t columns = 0;
     try {
-        wire::Reader in(answer);
-        if (in.kind() != kCursor) throw wire::WireError("not a cursor");
-        id = in.u32();
-        columns = in.u32();
-        if (columns != known.columns) throw wire::WireError("another number of columns");
-    } catch (const wire::WireError&) {
-        process_->fail("sent a message that does not hold together");
+        if (definition) tableAnswer(entry, *definition);
+        const std::vector<std::uint8_t> answer = process_->answer(*std::exchange(opening, std::nullopt));
+        try {
+            wire::Reader in(answer);
+            if (in.kind() != kCursor) throw wire::WireError("not a cursor");
+            if (in.u32() != id) throw wire::WireError("another cursor");
+            columns = in.u32();
+            if (columns != tables_.at(entry.definitionPage).columns.size())
+                throw wire::WireError("another number of columns");
+        } catch (const wire::WireError&) {
+            process_->fail("sent a message that does not hold together");
+        }
+    } catch (...) {
+        // The answers still to come are not wanted, and the reader lets go
+        // of what it kept for the cursor.
+        if (opening) process_->forget(*opening);
+        process_->forget(firstBatch);
+        wire::Writer close(kCloseCursor);
+        close.u32(id);
+        process_->sendQuietly(close);
+        throw;
     }
-    return std::make_unique<IsolatedCursor>(process_, id, columns, known.rowSlots);
+    return std::make_unique<IsolatedCursor>(process_, id, columns, tables_.at(entry.definitionPage).rowSlots,
+                                            firstBatch);
 }
 
 std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t> field) {

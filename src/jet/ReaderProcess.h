@@ -79,14 +79,17 @@ private:
     TextFormat textFormat_;
     // The most rows the file can hold.
     std::uint64_t mostRows_ = 0;
-    // What a cursor over a table asked for must keep to: its records have as
-    // many fields as the table has columns, and no more come than its row
-    // slots. By definition page.
-    struct KnownTable {
-        std::size_t columns = 0;
-        std::uint32_t rowSlots = 0;
-    };
-    std::map<std::uint32_t, KnownTable> tables_;
+    // The reader's answer for a table's definition (kept: see tables_).
+    const TableInfo& tableAnswer(const CatalogEntry& entry, std::uint64_t ticket);
+
+    // The tables' definitions as the reader gave them, by definition page:
+    // asked for once, and what a cursor over a table must keep to (its
+    // records have as many fields as the table has columns, and no more
+    // come than its row slots).
+    std::map<std::uint32_t, TableInfo> tables_;
+    // The number of the next cursor opened (the program numbers them, so
+    // that it can ask for a cursor's records with its opening).
+    std::uint32_t nextCursor_ = 1;
 };
 
 }  // namespace jet

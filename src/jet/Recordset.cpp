@@ -23,8 +23,10 @@ public:
     RecordsetState(std::shared_ptr<DatabaseState> db, const CatalogEntry& entry)
         : db_(std::move(db)), reader_(db_->reader), decoder_(*reader_) {
         try {
-            info_ = db_->tableInfo(entry);
+            // The cursor first: its opening asks for the table's definition
+            // too, when that was not asked for before, all in one go.
             cursor_ = reader_->records(entry);
+            info_ = db_->tableInfo(entry);
         } catch (const ReadError& error) {
             throw readFailure(error, db_->path);
         }

@@ -1,8 +1,11 @@
 // The SQLite database of tabulon-export --sqlite: a table for each table,
 // with the same name and columns (quoted, as they are), each column declared
-// with the type its values are stored as, and each table written in one
-// transaction with one prepared statement whose values are bound (on a
-// thread of their own, SqliteInserts.h):
+// with the type its values are stored as, every table written in one
+// transaction (the file is a new one, which takes its place only when
+// complete: a transaction for each table would only write the catalogue's
+// pages again for each), each with one prepared statement whose values are
+// bound (on a thread of their own for a table of more than one batch,
+// SqliteInserts.h):
 //
 //   Yes/No (0 or 1), Byte, Integer, Long Integer   INTEGER
 //   Single, Double                                 REAL (a Single as the
@@ -138,9 +141,9 @@ void SqliteTableSink::setRecordCount(long long records) {
         if (const std::string_view type = declaredType(types_[c]); !type.empty()) create.append(" ").append(type);
         insert += '?';
     }
-    connection_.execute("BEGIN; " + create + ")");
+    connection_.execute(create + ")");
     insert_.emplace(connection_, insert + ")");
-    inserts_.emplace(*insert_, columns.size());
+    inserts_.emplace(*insert_, columns.size(), records > static_cast<long long>(kBatchRecords));
 }
 
 void SqliteTableSink::setValue(int c, int, const Variant& value) {
@@ -190,7 +193,6 @@ void SqliteTableSink::finish() {
     const long long written = inserts_->finish();
     inserts_.reset();
     insert_.reset();
-    connection_.execute("COMMIT");
     // What the file holds is what was given, and that is the table's count.
     SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
     const long long stored = count.step() ? sqliteLibrary().sqlite3_column_int64(count.get(), 0) : -1;
@@ -201,12 +203,17 @@ void SqliteTableSink::finish() {
 class SqliteFile : public TablesFile {
 public:
     SqliteFile(const std::string& path, const std::vector<std::string>& tables)
-        : connection_(path), tables_(sqliteNames(tables)) {}
+        : connection_(path), tables_(sqliteNames(tables)) {
+        connection_.execute("BEGIN");
+    }
     std::unique_ptr<db::TableSink> table(std::size_t index) override {
         return std::make_unique<SqliteTableSink>(connection_, tables_.at(index));
     }
     const std::string& nameOf(std::size_t index) const override { return tables_.at(index); }
-    void finish() override { connection_.close(); }
+    void finish() override {
+        connection_.execute("COMMIT");
+        connection_.close();
+    }
 
 private:
     SqliteConnection connection_;

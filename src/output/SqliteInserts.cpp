@@ -8,9 +8,9 @@ namespace {
 constexpr std::size_t kMostWaiting = 2;
 }
 
-SqliteInserts::SqliteInserts(SqliteStatement& insert, std::size_t columns) : statement_(insert) {
+SqliteInserts::SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread) : statement_(insert) {
     for (std::size_t i = 0; i < kMostWaiting + 1; ++i) spare_.emplace_back(columns);
-    thread_ = std::thread([this] { run(); });
+    if (ownThread) thread_ = std::thread([this] { run(); });
 }
 
 SqliteInserts::~SqliteInserts() { stop(false); }
@@ -26,6 +26,20 @@ void SqliteInserts::stop(bool drain) {
 }
 
 void SqliteInserts::submit(InsertBatch& batch) {
+    if (!thread_.joinable()) {
+        // No thread: the batch is inserted here and now (a failure stays
+        // for the next batch and the end, as the thread's does).
+        if (failure_) std::rethrow_exception(failure_);
+        try {
+            insert(batch);
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+        inserted_ += static_cast<long long>(batch.records());
+        batch.clear();
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return failure_ || (waiting_.size() < kMostWaiting && !spare_.empty()); });
     if (failure_) std::rethrow_exception(failure_);

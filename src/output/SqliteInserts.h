@@ -59,9 +59,11 @@ private:
 
 class SqliteInserts {
 public:
-    // Starts the thread that steps `insert` (whose parameters are the
-    // columns) for each record it is given.
-    SqliteInserts(SqliteStatement& insert, std::size_t columns);
+    // Steps `insert` (whose parameters are the columns) for each record it
+    // is given: on a thread of its own (`ownThread`), or, for a table of
+    // one batch, where the batch is handed over (a thread costs more than
+    // such a table's inserts).
+    SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread = true);
     // Stops the thread; records not yet inserted are left (after a failure).
     ~SqliteInserts();
     SqliteInserts(const SqliteInserts&) = delete;

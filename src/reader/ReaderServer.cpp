@@ -59,7 +59,11 @@ private:
         try {
             switch (kind) {
             case kTable: tableInfo(in.u32()); break;
-            case kOpenCursor: openCursor(in.u32()); break;
+            case kOpenCursor: {
+                const std::uint32_t definitionPage = in.u32();
+                openCursor(definitionPage, in.u32());
+                break;
+            }
             case kNext: {
                 const std::uint32_t id = in.u32();
                 const std::uint32_t most = in.u32();
@@ -101,12 +105,22 @@ private:
         putTableInfo(out_, info);
     }
 
-    void openCursor(std::uint32_t definitionPage) {
+    // The cursor `id`, numbered by the program, which may ask for its
+    // records before this answer comes: an opening that fails is kept as
+    // that cursor's failure, for the records asked for (until the program
+    // closes it).
+    void openCursor(std::uint32_t definitionPage, std::uint32_t id) {
+        if (cursors_.contains(id) || failures_.contains(id)) throw wire::WireError("a cursor of that number is open");
         const CatalogEntry entry = entryFor(definitionPage);
-        const std::size_t columns = reader_.table(entry).columns.size();
-        auto cursor = reader_.records(entry);
-        const std::uint32_t id = nextCursor_++;
-        cursors_[id] = std::move(cursor);
+        std::size_t columns = 0;
+        try {
+            columns = reader_.table(entry).columns.size();
+            cursors_[id] = reader_.records(entry);
+        } catch (const ReadError& error) {
+            cursors_.erase(id);
+            failures_.emplace(id, error);
+            throw;
+        }
         out_.clear(kCursor);
         out_.u32(id);
         out_.u32(static_cast<std::uint32_t>(columns));
@@ -116,13 +130,13 @@ private:
     // kept for the next request, so that the engine gets every record
     // before it, as it would reading in its own process.
     void next(std::uint32_t id, std::uint32_t most) {
-        auto it = cursors_.find(id);
-        if (it == cursors_.end()) throw wire::WireError("no such cursor");
         if (auto failed = failures_.find(id); failed != failures_.end()) {
             const ReadError error = failed->second;
             failures_.erase(failed);
             throw error;
         }
+        auto it = cursors_.find(id);
+        if (it == cursors_.end()) throw wire::WireError("no such cursor");
         out_.clear(kRecords);
         const std::size_t countAt = out_.size();
         out_.u32(0);
@@ -173,7 +187,6 @@ private:
     wire::Writer out_{kError};
     std::map<std::uint32_t, std::unique_ptr<Cursor>> cursors_;
     std::map<std::uint32_t, ReadError> failures_;
-    std::uint32_t nextCursor_ = 1;
     Record record_;
     std::vector<std::uint8_t> value_;       // the long value whose parts are asked for
     std::vector<std::uint8_t> valueField_;  // the field it was built from

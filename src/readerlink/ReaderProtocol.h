@@ -20,7 +20,7 @@ namespace readerlink::protocol {
 enum Kind : std::uint8_t {
     // Requests.
     kTable = 1,        // u32 definition page -> kTableInfo
-    kOpenCursor = 2,   // u32 definition page -> kCursor
+    kOpenCursor = 2,   // u32 definition page, u32 cursor (numbered by the program) -> kCursor
     kNext = 3,         // u32 cursor, u32 most records -> kRecords
     kCloseCursor = 4,  // u32 cursor; no answer
     kLongValue = 5,    // u32 offset, bytes of the field -> kBytes: u32 length, bytes (a part)

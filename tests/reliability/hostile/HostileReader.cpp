@@ -126,11 +126,14 @@ int main() {
             putTableInfo(out, info);
             break;
         }
-        case kOpenCursor:
+        case kOpenCursor: {
+            in.u32();
+            const std::uint32_t id = in.u32();
             out.clear(kCursor);
-            out.u32(1);
+            out.u32(id);
             out.u32(1);
             break;
+        }
         case kNext: {
             in.u32();
             const std::uint32_t most = in.u32();
