@@ -169,6 +169,34 @@ TEST_F(HostileReaderTest, TheCommandEndsAFloodAndReportsAFalseCount) {
     }
 }
 
+// A reader lost in the middle of --all costs the table it was reading: a
+// new reader reads the tables after it, which are written whole, and the
+// one lost is reported (status 1).
+TEST_F(HostileReaderTest, AllGoesOnWithANewReaderAfterOneIsLost) {
+    const std::string bin = dir_.file("bin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(TABULON_EXPORT_EXE, bin + "/tabulon-export");
+    std::filesystem::copy_file(TABULON_HOSTILE_READER_PROGRAM, bin + "/tabulon-reader");
+    const std::string database = scenario("lost-once");
+    const std::string folder = dir_.file("all");
+    const std::string err = dir_.file("err");
+    const std::string command =
+        "'" + bin + "/tabulon-export' --all '" + folder + "' '" + database + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(testsupport::readFile(err), "a -> " + folder + "/a.tsv\n" + "b: " + cannotRead(database) + "\n" +
+                                              "c -> " + folder + "/c.tsv\n" +
+                                              "テーブル 3 個のうち 2 個を書き出しました (失敗 1 個)\n");
+    for (const char* table : {"a", "c"}) {
+        const std::string text = testsupport::readFile(folder + "/" + table + ".tsv");
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+        EXPECT_EQ(lines, 2001u) << table;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/b.tsv"));
+}
+
 // The window waits for the reader on its worker thread: Escape ends a load
 // or a table list that waits for a stalled reader, and closing the window
 // ends a table list that does, though the reader may take an hour over each

@@ -17,6 +17,9 @@
 //                    the table then named "t-" and the code page
 //   code-page-again  the code page asked for whatever the opening names
 //   code-page-other  a code page that no reader loads asked for (437)
+//   lost-once        three tables "a", "b" and "c", the reader ending when
+//                    the cursor of "b" is opened, unless a reader did so
+//                    before on that file (it leaves FILE.lost behind)
 //
 // Otherwise it answers as a reader of a file with one table "t" of one text
 // column and 2,000 records would, so that each scenario differs from such a
@@ -70,11 +73,13 @@ int main() {
     std::vector<std::uint8_t> request;
     if (channel.receive(request, -1, std::size_t{1} << 20) != FrameChannel::Result::Done) return 0;
     std::string scenario;
+    std::string path;
     std::uint32_t codePage = 0;
     {
         wire::Reader in(request);
         in.kind();
-        std::ifstream file(in.text8());
+        path = in.text8();
+        std::ifstream file(path);
         file >> scenario;
         in.text16();
         codePage = in.u32();
@@ -98,6 +103,9 @@ int main() {
             catalog.front().name += u'-';
             for (const char digit : std::to_string(codePage)) catalog.front().name += char16_t(digit);
         }
+        if (scenario == "lost-once")
+            catalog = {CatalogEntry{u"a", 1, 0, kTablePage}, CatalogEntry{u"b", 1, 0, kTablePage + 1},
+                       CatalogEntry{u"c", 1, 0, kTablePage + 2}};
         putCatalog(out, catalog);
         if (scenario == "oversized") {
             while (out.size() < (std::size_t{17} << 20)) out.u32(0);
@@ -127,8 +135,13 @@ int main() {
             break;
         }
         case kOpenCursor: {
-            in.u32();
+            const std::uint32_t page = in.u32();
             const std::uint32_t id = in.u32();
+            if (scenario == "lost-once" && page == kTablePage + 1 && !std::ifstream(path + ".lost")) {
+                std::ofstream(path + ".lost") << "lost\n";
+                return 1;
+            }
+            sent = 0;
             out.clear(kCursor);
             out.u32(id);
             out.u32(1);
