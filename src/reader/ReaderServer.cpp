@@ -1,5 +1,7 @@
 #include "reader/ReaderServer.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -34,11 +36,13 @@ constexpr std::size_t kLongestRequest = std::size_t{1} << 20;
 
 class Server {
 public:
-    Server(int fd, Reader& reader, ProbeHandler probes) : channel_(fd), reader_(reader), probes_(probes) {}
+    Server(int fd, Reader& reader, ProbeHandler probes) : fd_(fd), channel_(fd), reader_(reader), probes_(probes) {}
 
     int run() {
         std::vector<std::uint8_t> request;
         for (;;) {
+            // Answers held back go before the reader waits.
+            if (!held_.empty() && !requestWaiting() && !sendHeld()) return 0;
             if (channel_.receive(request, -1, kLongestRequest) != FrameChannel::Result::Done) return 0;
             wire::Reader in(request);
             const std::uint8_t kind = in.kind();
@@ -53,7 +57,27 @@ public:
     }
 
 private:
-    bool send() { return channel_.send(out_.finish(), -1) == FrameChannel::Result::Done; }
+    // Sends the answer made. While the program's next requests are already
+    // waiting (it asks for a table, its cursor and its first records at
+    // once), the answer is held back to go with theirs: one write, and one
+    // wake-up of the program, for all of them. No more than a batch's bytes
+    // are held.
+    bool send() {
+        const std::vector<std::uint8_t>& answer = out_.finish();
+        if (held_.empty() && !requestWaiting()) return channel_.send(answer, -1) == FrameChannel::Result::Done;
+        held_.insert(held_.end(), answer.begin(), answer.end());
+        if (held_.size() < kBatchBytes && requestWaiting()) return true;
+        return sendHeld();
+    }
+    bool sendHeld() {
+        const bool sent = channel_.send(held_, -1) == FrameChannel::Result::Done;
+        held_.clear();
+        return sent;
+    }
+    bool requestWaiting() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+    }
 
     bool answer(std::uint8_t kind, wire::Reader& in) {
         try {
@@ -181,7 +205,9 @@ private:
         }
     }
 
+    int fd_;
     FrameChannel channel_;
+    std::vector<std::uint8_t> held_;  // answers not yet sent, each with its length
     Reader& reader_;
     ProbeHandler probes_;
     wire::Writer out_{kError};
