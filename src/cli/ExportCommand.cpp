@@ -295,7 +295,8 @@ void refuseOutput(const Settings& settings, const std::string& database, const s
 // Writes one table of the session's database at `database` to `output`
 // (standard output when there is none).
 ExportResult exportTable(const Settings& settings, db::Session& session, const std::string& database,
-                         const db::TableEntry& table, const std::optional<std::string>& output) {
+                         const db::TableEntry& table, const std::optional<std::string>& output,
+                         const db::TableEntry* next = nullptr) {
     using namespace platform;
     if (output) refuseOutput(settings, database, *output);
     std::optional<OutputFile> file;
@@ -311,7 +312,7 @@ ExportResult exportTable(const Settings& settings, db::Session& session, const s
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(*stream, STDERR_FILENO);
     try {
         session.loadTable(table, progress ? static_cast<db::TableSink&>(*progress) : *stream,
-                          db::RecordCalls::OnOwnThread);
+                          db::RecordCalls::OnOwnThread, next);
         encoded.finish();
         open().close();
     } catch (...) {
@@ -350,7 +351,8 @@ int exportAll(const Settings& settings, const std::string& database, const std::
         const std::string path = prefix + files[i];
         std::string line;
         try {
-            const ExportResult result = exportTable(settings, session, database, entries[i], path);
+            const ExportResult result = exportTable(settings, session, database, entries[i], path,
+                                                    i + 1 < entries.size() ? &entries[i + 1] : nullptr);
             line = tables[i] + " -> " + path;
             if (result.replaced > 0) line.append(" (").append(replacementText(result.replaced, settings)).append(")");
             if (!result.ownerNote.empty()) line.append("\n").append(result.ownerNote);

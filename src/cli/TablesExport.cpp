@@ -55,11 +55,12 @@ void refuseUnseekable(const std::string& output) {
 }
 
 // Reads one table into its sink, the progress line between them on a
-// terminal.
-void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& table) {
+// terminal; `next` is the table written after it.
+void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& table, const db::TableEntry* next) {
     std::optional<ProgressLine> progress;
     if (::isatty(STDERR_FILENO) == 1) progress.emplace(sink, STDERR_FILENO);
-    session.loadTable(table, progress ? static_cast<db::TableSink&>(*progress) : sink);
+    session.loadTable(table, progress ? static_cast<db::TableSink&>(*progress) : sink,
+                      db::RecordCalls::OnReadingThread, next);
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
                                                   {tables[i], utf8ToAnsi(name)}) +
                                         "\n");
         const std::unique_ptr<db::TableSink> sink = target->table(i);
-        loadInto(*sink, session, entries[i]);
+        loadInto(*sink, session, entries[i], i + 1 < entries.size() ? &entries[i + 1] : nullptr);
         if (sink->damage()) {
             damaged = true;
             writeAll(STDERR_FILENO, damageText(tables[i], *sink->damage(), sink->largeValues()) + "\n");

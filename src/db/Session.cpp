@@ -95,13 +95,22 @@ void Session::noteFailure() noexcept {
     if (currentFailure() == Failure::ReaderLost) lost_ = true;
 }
 
-void Session::loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls) {
+void Session::loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls, const TableEntry* next) {
     try {
         const Variant definition = tableDef(table);
         // The record set first: the engine then asks its reader for the
         // table's definition, cursor and first records at once.
         const Variant recordset = oleCall(definition, "OpenRecordset", OleArgs().int32(kTableRecordset));
-        readTable(definition, [&] { return recordset; }, sink, calls);
+        const auto ahead = [&] {
+            if (next == nullptr) return;
+            try {
+                oleProc(oleGet(database_, "TableDefs", OleArgs().int32(next->index)), "OpenAhead");
+            } catch (...) {
+                // Only a hint: the next table's own reading meets what
+                // went wrong.
+            }
+        };
+        readTable(definition, [&] { return recordset; }, sink, calls, ahead);
     } catch (...) {
         noteFailure();
         throw;

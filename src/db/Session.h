@@ -45,8 +45,11 @@ public:
     // Raises the engine's failure for a name it does not have.
     TableEntry find(const std::string& name);
 
-    // Reads the table into the sink, as loadTable does.
-    void loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread);
+    // Reads the table into the sink, as loadTable does; `next`, when given,
+    // is the table the run reads after it, which the engine's reader makes
+    // ready while this one's last records go to the sink.
+    void loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread,
+                   const TableEntry* next = nullptr);
     // The table's fields, as readFieldDefinitions gives them.
     std::vector<FieldDefinition> fieldDefinitions(const TableEntry& table,
                                                   platform::TextForm form = platform::TextForm::CodePage);

@@ -41,6 +41,7 @@ ReaderConnection::ReaderConnection(const std::string& program)
     const LaunchedReader started = launchReader(program);
     pid_ = started.pid;
     fd_ = started.socket;
+    channel_ = FrameChannel(fd_);
 }
 
 ReaderConnection::~ReaderConnection() { end(broken_ || !kept_.empty() || nextAnswer_ != nextTicket_); }
@@ -94,7 +95,7 @@ std::uint64_t ReaderConnection::send(wire::Writer& request, bool answered, bool 
 void ReaderConnection::flush() {
     if (queued_.empty()) return;
     if (broken_) fail(brokenWhy_);
-    const FrameChannel::Result sent = FrameChannel(fd_).send(queued_, limits());
+    const FrameChannel::Result sent = channel_.send(queued_, limits());
     queued_.clear();
     switch (sent) {
     case FrameChannel::Result::Done: break;
@@ -133,7 +134,7 @@ void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& m
         flush();
         for (;;) {
             if (broken_) fail(brokenWhy_);
-            switch (FrameChannel(fd_).receive(message, limits(), kLongestAnswer)) {
+            switch (channel_.receive(message, limits(), kLongestAnswer)) {
             case FrameChannel::Result::Done: break;
             case FrameChannel::Result::Closed: fail("stopped, or sent a message longer than any answer");
             case FrameChannel::Result::TimedOut: fail("did not answer in time");

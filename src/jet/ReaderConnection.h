@@ -89,6 +89,7 @@ private:
     Identity identity_;
     pid_t pid_ = -1;
     int fd_ = -1;
+    FrameChannel channel_{-1};  // over fd_
     bool broken_ = false;
     std::string brokenWhy_;
     std::uint64_t nextTicket_ = 0;

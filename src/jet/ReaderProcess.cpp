@@ -153,13 +153,24 @@ IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& pa
     }
 }
 
-IsolatedReader::~IsolatedReader() = default;
+IsolatedReader::~IsolatedReader() {
+    // An opening asked for ahead and not taken.
+    if (ahead_) {
+        if (ahead_->second.definition) process_->forget(*ahead_->second.definition);
+        process_->forget(ahead_->second.opening);
+        process_->forget(ahead_->second.firstBatch);
+        closeCursor(ahead_->second.id);
+    }
+}
 
 TableInfo IsolatedReader::table(const CatalogEntry& entry) {
     if (const auto kept = tables_.find(entry.definitionPage); kept != tables_.end()) {
         process_->ensureUsable();
         return kept->second;
     }
+    // Asked for already with an opening ahead.
+    if (ahead_ && ahead_->first == entry.definitionPage && ahead_->second.definition)
+        return tableAnswer(entry, *std::exchange(ahead_->second.definition, std::nullopt));
     wire::Writer request(kTable);
     request.u32(entry.definitionPage);
     return tableAnswer(entry, process_->send(request, true));
@@ -178,30 +189,47 @@ const TableInfo& IsolatedReader::tableAnswer(const CatalogEntry& entry, std::uin
     }
 }
 
-std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
+IsolatedReader::Opening IsolatedReader::askToOpen(const CatalogEntry& entry) {
     // The table's definition (unless it came before), the cursor's opening
     // and its first batch are asked for at once: the reader answers them
     // one after the other, in one trip there and back.
-    std::optional<std::uint64_t> definition;
+    Opening opening;
     if (!tables_.contains(entry.definitionPage)) {
         wire::Writer request(kTable);
         request.u32(entry.definitionPage);
-        definition = process_->send(request, true, false);
+        opening.definition = process_->send(request, true, false);
     }
-    const std::uint32_t id = nextCursor_++;
+    opening.id = nextCursor_++;
     wire::Writer request(kOpenCursor);
     request.u32(entry.definitionPage);
-    request.u32(id);
-    std::optional<std::uint64_t> opening = process_->send(request, true, false);
-    const std::uint64_t firstBatch = askForRecords(*process_, id, kFirstBatch);
+    request.u32(opening.id);
+    opening.opening = process_->send(request, true, false);
+    opening.firstBatch = askForRecords(*process_, opening.id, kFirstBatch);
+    return opening;
+}
+
+void IsolatedReader::openAhead(const CatalogEntry& entry) {
+    if (ahead_) return;
+    ahead_.emplace(entry.definitionPage, askToOpen(entry));
+}
+
+std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
+    Opening opened;
+    if (ahead_ && ahead_->first == entry.definitionPage) {
+        opened = ahead_->second;
+        ahead_.reset();
+    } else {
+        opened = askToOpen(entry);
+    }
+    std::optional<std::uint64_t> opening = opened.opening;
     std::uint32_t columns = 0;
     try {
-        if (definition) tableAnswer(entry, *definition);
+        if (opened.definition) tableAnswer(entry, *opened.definition);
         const std::vector<std::uint8_t> answer = process_->answer(*std::exchange(opening, std::nullopt));
         try {
             wire::Reader in(answer);
             if (in.kind() != kCursor) throw wire::WireError("not a cursor");
-            if (in.u32() != id) throw wire::WireError("another cursor");
+            if (in.u32() != opened.id) throw wire::WireError("another cursor");
             columns = in.u32();
             if (columns != tables_.at(entry.definitionPage).columns.size())
                 throw wire::WireError("another number of columns");
@@ -212,14 +240,18 @@ std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
         // The answers still to come are not wanted, and the reader lets go
         // of what it kept for the cursor.
         if (opening) process_->forget(*opening);
-        process_->forget(firstBatch);
-        wire::Writer close(kCloseCursor);
-        close.u32(id);
-        process_->sendQuietly(close);
+        process_->forget(opened.firstBatch);
+        closeCursor(opened.id);
         throw;
     }
-    return std::make_unique<IsolatedCursor>(process_, id, columns, tables_.at(entry.definitionPage).rowSlots,
-                                            firstBatch);
+    return std::make_unique<IsolatedCursor>(process_, opened.id, columns, tables_.at(entry.definitionPage).rowSlots,
+                                            opened.firstBatch);
+}
+
+void IsolatedReader::closeCursor(std::uint32_t id) noexcept {
+    wire::Writer close(kCloseCursor);
+    close.u32(id);
+    process_->sendQuietly(close);
 }
 
 std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t> field) {

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -58,6 +59,7 @@ public:
     TextFormat textFormat() const override { return textFormat_; }
     TableInfo table(const CatalogEntry& entry) override;
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override;
+    void openAhead(const CatalogEntry& entry) override;
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
 
     // For tests: has the reader process try a change of the file system and
@@ -90,6 +92,19 @@ private:
     // The number of the next cursor opened (the program numbers them, so
     // that it can ask for a cursor's records with its opening).
     std::uint32_t nextCursor_ = 1;
+    // A cursor's opening asked for: the tickets of the table's definition
+    // (when it was asked for with it), of the opening and of the first
+    // batch.
+    struct Opening {
+        std::optional<std::uint64_t> definition;
+        std::uint64_t opening = 0;
+        std::uint64_t firstBatch = 0;
+        std::uint32_t id = 0;
+    };
+    Opening askToOpen(const CatalogEntry& entry);
+    void closeCursor(std::uint32_t id) noexcept;
+    // The opening asked for ahead (openAhead), by definition page.
+    std::optional<std::pair<std::uint32_t, Opening>> ahead_;
 };
 
 }  // namespace jet

@@ -67,6 +67,14 @@ protected:
             args.expectCount(0, 3);
             if (args.given(0)) args.integer(0);
             return openRecordset(db_, entry_);
+        case kOpenAhead:
+            // The engine's own member, beside DAO's: a record set will be
+            // opened on this table next, which its reader may make ready
+            // meanwhile (tabulon-export says so for the next table while
+            // it writes one). It changes no answer.
+            args.expectCount(0, 0);
+            if (!isLinkedTable(entry_)) db_->reader->openAhead(entry_);
+            return {};
         default:
             args.expectCount(0, 1);
             if (args.size() == 0) return fieldCollection();
@@ -75,9 +83,12 @@ protected:
     }
 
 private:
-    enum : platform::DISPID { kName = 1, kAttributes = 2, kFields = 3, kOpenRecordset = 4 };
-    static constexpr Member kMembers[] = {
-        {"Name", kName}, {"Attributes", kAttributes}, {"Fields", kFields}, {"OpenRecordset", kOpenRecordset}};
+    enum : platform::DISPID { kName = 1, kAttributes = 2, kFields = 3, kOpenRecordset = 4, kOpenAhead = 5 };
+    static constexpr Member kMembers[] = {{"Name", kName},
+                                          {"Attributes", kAttributes},
+                                          {"Fields", kFields},
+                                          {"OpenRecordset", kOpenRecordset},
+                                          {"OpenAhead", kOpenAhead}};
 
     // A linked table's columns are in the database it links to, which the
     // engine does not open: it lists none.

@@ -2,7 +2,9 @@
 // Table definitions of an open database: Name, Attributes (the catalogue's
 // flag word), Fields (its columns in column order, each with its Name) and
 // OpenRecordset (a record set on the table itself, as the database's
-// OpenRecordset opens one on a table named).
+// OpenRecordset opens one on a table named), and the engine's own
+// OpenAhead (a record set on it will be opened next: its reader
+// may make it ready meanwhile).
 
 #include <memory>
 

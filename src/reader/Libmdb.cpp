@@ -1,6 +1,7 @@
 #include "reader/Libmdb.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,8 +64,20 @@ int closeStream(void* cookie) {
 
 }  // namespace
 
+// Whether standard error is the null device already (as in the reader
+// process, which its parent starts so): then there is nothing to quiet.
+bool stderrGoesNowhere() {
+    static const bool nowhere = [] {
+        struct stat err {}, null {};
+        return nullDevice() >= 0 && fstat(STDERR_FILENO, &err) == 0 && fstat(nullDevice(), &null) == 0 &&
+               S_ISCHR(err.st_mode) && err.st_rdev == null.st_rdev;
+    }();
+    return nowhere;
+}
+
 void prepare() {
     nullDevice();
+    stderrGoesNowhere();
     fixOptionsForThisThread();
 }
 
@@ -112,6 +125,7 @@ void fixTextConversion(MdbHandle* mdb, const std::string& storedCharset) {
 }
 
 QuietStderr::QuietStderr() {
+    if (stderrGoesNowhere()) return;
     const int devNull = nullDevice();
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);

@@ -1,7 +1,5 @@
 #include "reader/ReaderServer.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -36,7 +34,9 @@ constexpr std::size_t kLongestRequest = std::size_t{1} << 20;
 
 class Server {
 public:
-    Server(int fd, Reader& reader, ProbeHandler probes) : fd_(fd), channel_(fd), reader_(reader), probes_(probes) {}
+    // `channel` is the one the opening came over, with whatever came after it.
+    Server(FrameChannel& channel, Reader& reader, ProbeHandler probes)
+        : channel_(channel), reader_(reader), probes_(probes) {}
 
     int run() {
         std::vector<std::uint8_t> request;
@@ -74,10 +74,7 @@ private:
         held_.clear();
         return sent;
     }
-    bool requestWaiting() const {
-        pollfd p{fd_, POLLIN, 0};
-        return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-    }
+    bool requestWaiting() { return channel_.arrived(); }
 
     bool answer(std::uint8_t kind, wire::Reader& in) {
         try {
@@ -205,8 +202,7 @@ private:
         }
     }
 
-    int fd_;
-    FrameChannel channel_;
+    FrameChannel& channel_;
     std::vector<std::uint8_t> held_;  // answers not yet sent, each with its length
     Reader& reader_;
     ProbeHandler probes_;
@@ -285,7 +281,7 @@ int serveReader(int fd, ProbeHandler probes) {
     putTextFormat(out, reader->textFormat());
     putCatalog(out, reader->catalog());
     if (channel.send(out.finish(), -1) != FrameChannel::Result::Done) return 0;
-    return Server(fd, *reader, probes).run();
+    return Server(channel, *reader, probes).run();
 }
 
 }  // namespace reader

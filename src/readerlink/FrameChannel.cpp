@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace readerlink {
 
@@ -69,18 +70,82 @@ FrameChannel::Result FrameChannel::readExactly(std::uint8_t* to, std::size_t siz
     return Result::Done;
 }
 
+namespace {
+// The buffer's size: many small messages, or the start of a large one.
+constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+}  // namespace
+
+FrameChannel::Result FrameChannel::fill(const Deadline& deadline, int wake) {
+    if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+    if (start_ == end_) {
+        start_ = end_ = 0;
+    } else if (start_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    const bool waits = deadline || wake >= 0;
+    for (;;) {
+        // What has come, without waiting; a wait only when nothing has.
+        const ssize_t n = ::recv(fd_, buffer_.data() + end_, buffer_.size() - end_, MSG_DONTWAIT);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return Result::Done;
+        }
+        if (n == 0) return Result::Closed;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return Result::Closed;
+        if (!waits) {
+            const ssize_t got = ::recv(fd_, buffer_.data() + end_, buffer_.size() - end_, 0);
+            if (got > 0) {
+                end_ += static_cast<std::size_t>(got);
+                return Result::Done;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            return Result::Closed;
+        }
+        if (Result r = wait(POLLIN, deadline, wake); r != Result::Done) return r;
+    }
+}
+
+bool FrameChannel::arrived() {
+    if (end_ > start_ || hungUp_) return true;
+    if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+    start_ = end_ = 0;
+    for (;;) {
+        const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+        if (n > 0) {
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Nothing yet, or the other side hung up (which receive() tells).
+        hungUp_ = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        return hungUp_;
+    }
+}
+
 FrameChannel::Result FrameChannel::receive(std::vector<std::uint8_t>& body, Limits limits, std::size_t maxLength) {
+    if (hungUp_ && end_ == start_) return Result::Closed;
     const Deadline deadline = deadlineOf(limits);
-    std::uint8_t head[4];
-    if (Result r = readExactly(head, 4, deadline, limits.wake); r != Result::Done) return r;
+    while (end_ - start_ < 4)
+        if (Result r = fill(deadline, limits.wake); r != Result::Done) return r;
+    const std::uint8_t* head = buffer_.data() + start_;
     const std::size_t length = static_cast<std::size_t>(head[0]) | static_cast<std::size_t>(head[1]) << 8 |
                                static_cast<std::size_t>(head[2]) << 16 | static_cast<std::size_t>(head[3]) << 24;
+    start_ += 4;
     if (length == 0 || length > maxLength) return Result::Closed;
-    // Grown as the bytes arrive, so that a false length costs nothing. The
-    // bytes a buffer kept from message to message holds are written over,
-    // not cleared first: only what it grows by is filled.
+    // The bytes that came with the length first, then the rest straight
+    // into the body, grown as the bytes arrive, so that a false length
+    // costs nothing. The bytes a body kept from message to message holds
+    // are written over, not cleared first: only what it grows by is filled.
+    std::size_t done = std::min(length, end_ - start_);
+    if (done > 0) {
+        if (body.size() < done) body.resize(done);
+        std::memcpy(body.data(), buffer_.data() + start_, done);
+        start_ += done;
+    }
     constexpr std::size_t kStep = std::size_t{1} << 20;
-    std::size_t done = 0;
     while (done < length) {
         const std::size_t upTo = std::min(length, done + kStep);
         if (body.size() < upTo) body.resize(upTo);

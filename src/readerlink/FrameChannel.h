@@ -13,7 +13,9 @@ namespace readerlink {
 
 class FrameChannel {
 public:
-    // Does not own `fd`.
+    // Does not own `fd`. What it receives it reads in as large pieces as
+    // have arrived, so that messages that come together are taken with one
+    // call; the bytes of the next messages wait in the channel.
     explicit FrameChannel(int fd) : fd_(fd) {}
 
     enum class Result { Done, Closed, TimedOut, Interrupted };
@@ -35,14 +37,25 @@ public:
     // message longer than `maxLength` counts as Closed at once (the other
     // side is not to be trusted), before any of it is read.
     Result receive(std::vector<std::uint8_t>& body, Limits limits, std::size_t maxLength);
+    // Whether bytes of a message have come that receive() has not taken
+    // (or the other side hung up): looks without waiting.
+    bool arrived();
 
 private:
+    // Reads what has come into the buffer, at least one byte, waiting for it
+    // within the deadline.
+    Result fill(const std::optional<std::chrono::steady_clock::time_point>& deadline, int wake);
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
     Result readExactly(std::uint8_t* to, std::size_t size, const Deadline& deadline, int wake);
     Result wait(short events, const Deadline& deadline, int wake);
     static Deadline deadlineOf(const Limits& limits);
 
     int fd_;
+    // Bytes read and not yet taken: buffer_[start_, end_).
+    std::vector<std::uint8_t> buffer_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool hungUp_ = false;
 };
 
 }  // namespace readerlink

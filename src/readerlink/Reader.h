@@ -128,6 +128,10 @@ public:
     virtual TableInfo table(const CatalogEntry& entry) = 0;
     // A cursor over a table's records. It keeps the file open for itself.
     virtual std::unique_ptr<Cursor> records(const CatalogEntry& entry) = 0;
+    // Says that a cursor over the table will be asked for next, so that a
+    // reader in another process can make its definition, cursor and first
+    // records ready meanwhile. A hint: it changes no answer.
+    virtual void openAhead(const CatalogEntry& /*entry*/) {}
     // The whole value of a Memo or OLE field, given the field's bytes (its
     // reference and any bytes stored with it), however many pages it spans.
     virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
