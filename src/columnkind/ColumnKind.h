@@ -64,11 +64,11 @@ constexpr std::uint16_t ByteArray = 0x2011;  // VT_ARRAY | VT_UI1
     X(ReplicationId, 0x0F, 15, "Replication ID", vt::Bstr) \
     X(Decimal, 0x10, 20, "Decimal", vt::Decimal)
 
+// The kinds, numbered from 1 in the list's order, and Unknown.
 enum class ColumnKind : std::uint8_t {
     // No kind: what a DAO number that names none gives (kindOfDaoNumber).
     // No column has it.
     Unknown = 0,
-    // The kinds, numbered from 1 in the list's order.
 #define TABULON_COLUMN_KIND_ENUMERATOR(kind, fileType, dao, accessName, valueKind) kind,
     TABULON_COLUMN_KINDS(TABULON_COLUMN_KIND_ENUMERATOR)
 #undef TABULON_COLUMN_KIND_ENUMERATOR

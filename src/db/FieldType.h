@@ -25,21 +25,21 @@ inline std::string_view accessTypeName(FieldType type) { return columnkind::acce
 // Whether the field holds text as it was typed (Text and Memo).
 inline bool isTextType(FieldType type) {
     switch (type) {
-        case FieldType::Text:
-        case FieldType::Memo: return true;
-        case FieldType::Boolean:
-        case FieldType::Byte:
-        case FieldType::Integer:
-        case FieldType::Long:
-        case FieldType::Currency:
-        case FieldType::Single:
-        case FieldType::Double:
-        case FieldType::DateTime:
-        case FieldType::Binary:
-        case FieldType::OleObject:
-        case FieldType::ReplicationId:
-        case FieldType::Decimal:
-        case FieldType::Unknown: return false;
+    case FieldType::Text:
+    case FieldType::Memo: return true;
+    case FieldType::Boolean:
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Currency:
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::DateTime:
+    case FieldType::Binary:
+    case FieldType::OleObject:
+    case FieldType::ReplicationId:
+    case FieldType::Decimal:
+    case FieldType::Unknown: return false;
     }
     return false;
 }

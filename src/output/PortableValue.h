@@ -3,8 +3,9 @@
 // value that is the same bytes in every locale and reads back exactly into
 // the value the file holds. It is made from the engine's value and the
 // field's kind, never from the window's cell text: the value's automation
-// kind (which the kind gives it, columnkind/ColumnKind.h) says how, but for
-// the texts, which are written by the field's kind (portableText):
+// kind (the one its field's kind gives it, columnkind/ColumnKind.h) says
+// which of the forms below it takes, and a text's form is its field kind's
+// (portableText):
 //
 //   Byte, Integer, Long Integer   the integer: -32768
 //   Single, Double                the shortest text that reads back to the
