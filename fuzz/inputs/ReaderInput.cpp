@@ -30,8 +30,8 @@ void readTable(Reader& reader, const CatalogEntry& entry) {
             if (field.null) continue;
             if (field.offset > record.bytes.size() || field.size > record.bytes.size() - field.offset)
                 throw std::logic_error("a field outside its record");
-            const std::uint8_t type = info.columns[c].type;
-            if (type != column_type::Memo && type != column_type::OleObject) continue;
+            const columnkind::ColumnKind kind = info.columns[c].kind;
+            if (kind != columnkind::ColumnKind::Memo && kind != columnkind::ColumnKind::OleObject) continue;
             try {
                 (void)reader.longValue(std::span(record.bytes).subspan(field.offset, field.size));
             } catch (const ReadError&) {

@@ -10,9 +10,9 @@
 
 namespace jet {
 
-// DAO's number for the column's type: the file's own number for every type
-// but Decimal (dbDecimal, 20); a type the file format does not define is
-// read as Binary (9), as its values are.
+// DAO's number for the column's kind (columnkind/ColumnKind.h: the file's
+// own type number for every kind but Decimal, dbDecimal 20; a type the file
+// format does not define is read as Binary, 9, as its values are).
 std::int16_t daoFieldType(const readerlink::Column& column);
 
 // DAO's Size: the characters a Text column holds (`unicodeText`: the file

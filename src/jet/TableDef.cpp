@@ -24,7 +24,7 @@ protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
         db_->ensureOpen();
         args.expectCount(0, 0);
-        const bool decimal = column_.type == column_type::Decimal;
+        const bool decimal = column_.kind == columnkind::ColumnKind::Decimal;
         switch (id) {
         case kName: return Variant::fromString(column_.name);
         case kType: return Variant::fromI2(daoFieldType(column_));

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "readerlink/ByteOrder.h"
-#include "readerlink/JetFormat.h"
 
 namespace jet {
 
@@ -11,7 +10,17 @@ using namespace readerlink;
 
 namespace {
 
+using columnkind::ColumnKind;
 using platform::Variant;
+
+// The list of column kinds gives each kind's value kind as a plain number:
+// these are the automation's numbers of them.
+static_assert(columnkind::vt::I2 == platform::VT_I2 && columnkind::vt::I4 == platform::VT_I4 &&
+              columnkind::vt::R4 == platform::VT_R4 && columnkind::vt::R8 == platform::VT_R8 &&
+              columnkind::vt::CY == platform::VT_CY && columnkind::vt::Date == platform::VT_DATE &&
+              columnkind::vt::Bstr == platform::VT_BSTR && columnkind::vt::Bool == platform::VT_BOOL &&
+              columnkind::vt::Decimal == platform::VT_DECIMAL && columnkind::vt::UI1 == platform::VT_UI1 &&
+              columnkind::vt::ByteArray == (platform::VT_ARRAY | platform::VT_UI1));
 
 // Sets the kind of `out`, letting go of what another kind held.
 void setKind(Variant& out, platform::VARTYPE kind) {
@@ -29,6 +38,7 @@ T fixed(std::span<const std::uint8_t> bytes) {
 }
 
 // A value handed out earlier may still share the array: it gets a new one.
+// (An array of bytes is the value kind of Binary and OLE Object.)
 platform::SafeArray& ownArray(Variant& out) {
     setKind(out, platform::VT_ARRAY | platform::VT_UI1);
     if (!out.array || out.array.use_count() > 1) out.array = std::make_shared<platform::SafeArray>();
@@ -77,9 +87,10 @@ bool decodeDecimal(std::span<const std::uint8_t> bytes, std::uint8_t scale, plat
 ValueDecoder::ValueDecoder(Reader& reader) : reader_(reader), text_(reader.textFormat()) {}
 
 void ValueDecoder::decode(const Column& column, const Record& record, const FieldSpan& field, Variant& out) {
-    namespace t = column_type;
-    if (column.type == t::Boolean) {
-        setKind(out, platform::VT_BOOL);
+    // The value kind of the column's values, as the list gives it.
+    const platform::VARTYPE kind = columnkind::valueKind(column.kind);
+    if (column.kind == ColumnKind::Boolean) {
+        setKind(out, kind);
         out.boolVal = field.flag ? platform::VARIANT_TRUE : platform::VARIANT_FALSE;
         return;
     }
@@ -91,69 +102,72 @@ void ValueDecoder::decode(const Column& column, const Record& record, const Fiel
     auto need = [&](std::size_t size) {
         if (bytes.size() < size) damaged("a value shorter than its type");
     };
-    switch (column.type) {
-    case t::Byte:
+    switch (column.kind) {
+    case ColumnKind::Boolean:  // its flag, above
+        return;
+    case ColumnKind::Byte:
         need(1);
-        setKind(out, platform::VT_UI1);
+        setKind(out, kind);
         out.ui1 = bytes[0];
         return;
-    case t::Integer:
+    case ColumnKind::Integer:
         need(2);
-        setKind(out, platform::VT_I2);
+        setKind(out, kind);
         out.i2 = static_cast<std::int16_t>(readU16(bytes, 0));
         return;
-    case t::Long:
+    case ColumnKind::Long:
         need(4);
-        setKind(out, platform::VT_I4);
+        setKind(out, kind);
         out.i4 = static_cast<std::int32_t>(readU32(bytes, 0));
         return;
-    case t::Currency:
+    case ColumnKind::Currency:
         need(8);
-        setKind(out, platform::VT_CY);
+        setKind(out, kind);
         out.cy = static_cast<std::int64_t>(readU32(bytes, 0) | (std::uint64_t{readU32(bytes, 4)} << 32));
         return;
-    case t::Single:
+    case ColumnKind::Single:
         need(4);
-        setKind(out, platform::VT_R4);
+        setKind(out, kind);
         out.r4 = fixed<float>(bytes);
         return;
-    case t::Double:
+    case ColumnKind::Double:
         need(8);
-        setKind(out, platform::VT_R8);
+        setKind(out, kind);
         out.r8 = fixed<double>(bytes);
         return;
-    case t::DateTime:
+    case ColumnKind::DateTime:
         need(8);
-        setKind(out, platform::VT_DATE);
+        setKind(out, kind);
         out.date = fixed<double>(bytes);
         return;
-    case t::Text:
-        setKind(out, platform::VT_BSTR);
+    case ColumnKind::Text:
+        setKind(out, kind);
         text_.decode(bytes, out.bstr);
         return;
-    case t::Memo: {
+    case ColumnKind::Memo: {
         const std::vector<std::uint8_t> value = reader_.longValue(bytes);
-        setKind(out, platform::VT_BSTR);
+        setKind(out, kind);
         text_.decode(value, out.bstr);
         return;
     }
-    case t::OleObject:
+    case ColumnKind::OleObject:
         setBytes(out, reader_.longValue(bytes));
         return;
-    case t::ReplicationId:
+    case ColumnKind::ReplicationId:
         need(16);
-        setKind(out, platform::VT_BSTR);
+        setKind(out, kind);
         out.bstr = guidText(bytes);
         return;
-    case t::Decimal: {
+    case ColumnKind::Decimal: {
         need(17);
         platform::Decimal value;
         if (!decodeDecimal(bytes, column.scale, value)) damaged("a decimal beyond 28 digits");
-        setKind(out, platform::VT_DECIMAL);
+        setKind(out, kind);
         out.decVal = value;
         return;
     }
-    default:  // Binary, and types this format version does not define
+    case ColumnKind::Binary:   // also the types this format version does not define, read as Binary
+    case ColumnKind::Unknown:  // no column's (a reader's table has none)
         setBytes(out, bytes);
         return;
     }

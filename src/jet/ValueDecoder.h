@@ -1,9 +1,10 @@
 #pragma once
-// A field's bytes as the automation value its column type gives: Yes/No
-// VT_BOOL, Byte VT_UI1, Integer VT_I2, Long Integer VT_I4, Currency VT_CY,
-// Single VT_R4, Double VT_R8, Date/Time VT_DATE, Text and Memo VT_BSTR,
-// OLE Object and Binary VT_ARRAY|VT_UI1, Replication ID VT_BSTR spelt
-// {guid {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}}, Decimal VT_DECIMAL, and an
+// A field's bytes as an automation value of the value kind its column's
+// kind has in the list of kinds (columnkind/ColumnKind.h): Yes/No VT_BOOL,
+// Byte VT_UI1, Integer VT_I2, Long Integer VT_I4, Currency VT_CY, Single
+// VT_R4, Double VT_R8, Date/Time VT_DATE, Text and Memo VT_BSTR, OLE Object
+// and Binary VT_ARRAY|VT_UI1, Replication ID VT_BSTR spelt
+// {guid {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}}, Decimal VT_DECIMAL; an
 // empty field VT_NULL.
 
 #include <cstdint>

@@ -67,7 +67,7 @@ void CsvStream::formatLine(std::string& out, const std::vector<std::string>& cel
     } else {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0) out.push_back(csv_.delimiter);
-            const bool quote = csv_.quoteText && (inHeader() || (isTextType(fieldType(c)) && !isNull(c)));
+            const bool quote = csv_.quoteText && (inHeader() || (db::isTextType(fieldType(c)) && !isNull(c)));
             appendField(out, cells[c], quote);
         }
     }

@@ -163,7 +163,29 @@ std::u16string_view guidText(std::u16string_view engineText) {
     return engineText;
 }
 
-void appendPortableValue(std::string& out, const Variant& value, db::FieldType type, TextForm form) {
+std::u16string_view portableText(std::u16string_view engineText, columnkind::ColumnKind kind) {
+    using columnkind::ColumnKind;
+    switch (kind) {
+        case ColumnKind::ReplicationId: return guidText(engineText);
+        case ColumnKind::Boolean:
+        case ColumnKind::Byte:
+        case ColumnKind::Integer:
+        case ColumnKind::Long:
+        case ColumnKind::Currency:
+        case ColumnKind::Single:
+        case ColumnKind::Double:
+        case ColumnKind::DateTime:
+        case ColumnKind::Binary:
+        case ColumnKind::Text:
+        case ColumnKind::OleObject:
+        case ColumnKind::Memo:
+        case ColumnKind::Decimal:
+        case ColumnKind::Unknown: break;
+    }
+    return engineText;
+}
+
+void appendPortableValue(std::string& out, const Variant& value, columnkind::ColumnKind kind, TextForm form) {
     const Variant* v = &valueBehindReferences(value);
     switch (v->vt) {
         case VT_I1: db::appendInteger(out, v->i1); return;
@@ -182,7 +204,7 @@ void appendPortableValue(std::string& out, const Variant& value, db::FieldType t
             if (!appendIsoDateTime(out, v->date))
                 db::raiseConversionError(DISP_E_OVERFLOW, db::variantKindName(VT_DATE), "OleStr");
             return;
-        case VT_BSTR: appendText(out, type == db::FieldType::Guid ? guidText(v->bstr) : v->bstr, form); return;
+        case VT_BSTR: appendText(out, portableText(v->bstr, kind), form); return;
         case VT_ARRAY | VT_UI1:
             if (v->array) appendHex(out, v->array->bytes);
             return;

@@ -2,7 +2,10 @@
 // The portable value style (tabulon-export --portable): the text of a field
 // value that is the same bytes in every locale and reads back exactly into
 // the value the file holds. It is made from the engine's value and the
-// field's type, never from the window's cell text:
+// field's kind, never from the window's cell text: the value's automation
+// kind (the one its field's kind gives it, columnkind/ColumnKind.h) says
+// which of the forms below it takes, and a text's form is its field kind's
+// (portableText):
 //
 //   Byte, Integer, Long Integer   the integer: -32768
 //   Single, Double                the shortest text that reads back to the
@@ -28,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "db/FieldType.h"
+#include "columnkind/ColumnKind.h"
 #include "platform/automation/Variant.h"
 #include "platform/text/CodePage.h"
 
@@ -45,7 +48,7 @@ bool isNullValue(const platform::Variant& value);
 // text (no field of a table has one) gets the window's cell text. Raises the
 // window's conversion error for a date that names no day between the years
 // 100 and 9999.
-void appendPortableValue(std::string& out, const platform::Variant& value, db::FieldType type,
+void appendPortableValue(std::string& out, const platform::Variant& value, columnkind::ColumnKind kind,
                          platform::TextForm form);
 
 // The pieces.
@@ -65,5 +68,8 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes);
 // The engine's text of a Replication ID ("{guid {...}}") as
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; another text as it is.
 std::u16string_view guidText(std::u16string_view engineText);
+// The portable text of the engine's text of a field of `kind`: a
+// Replication ID's as guidText gives it, every other kind's as it is.
+std::u16string_view portableText(std::u16string_view engineText, columnkind::ColumnKind kind);
 
 }  // namespace output

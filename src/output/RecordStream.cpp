@@ -22,11 +22,11 @@ void RecordStream::setColumnCount(int fields) {
     const std::size_t columns = static_cast<std::size_t>(std::max(fields, 1));
     cells_.assign(columns, std::string());
     nulls_.assign(columns, 0);
-    types_.assign(columns, db::FieldType::Unknown);
+    types_.assign(columns, columnkind::ColumnKind::Unknown);
     inHeader_ = true;
 }
 
-void RecordStream::setFieldType(int c, db::FieldType type) { types_[static_cast<std::size_t>(c)] = type; }
+void RecordStream::setFieldType(int c, columnkind::ColumnKind kind) { types_[static_cast<std::size_t>(c)] = kind; }
 
 void RecordStream::setRecordCount(long long) {
     if (options_.header) {

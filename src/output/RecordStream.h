@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columnkind/ColumnKind.h"
 #include "db/TableReading.h"
 
 namespace output {
@@ -39,7 +40,7 @@ public:
     db::SinkNeeds needs() const override;
     void setColumnCount(int fields) override;
     void setHeader(int c, const std::string& text) override { cells_[static_cast<std::size_t>(c)] = text; }
-    void setFieldType(int c, db::FieldType type) override;
+    void setFieldType(int c, columnkind::ColumnKind kind) override;
     void setRecordCount(long long) override;
     // The cell's cleared text goes back to the caller with its buffer.
     void setCell(int c, int, std::string&& text) override { cells_[static_cast<std::size_t>(c)].swap(text); }
@@ -60,8 +61,10 @@ protected:
     void flush();
 
     const RecordOptions& options() const { return options_; }
-    // The type of field c; Unknown unless types were asked for.
-    db::FieldType fieldType(std::size_t c) const { return c < types_.size() ? types_[c] : db::FieldType::Unknown; }
+    // The kind of field c; Unknown unless types were asked for.
+    columnkind::ColumnKind fieldType(std::size_t c) const {
+        return c < types_.size() ? types_[c] : columnkind::ColumnKind::Unknown;
+    }
     // Whether the header's cells are the ones being written.
     bool inHeader() const { return inHeader_; }
     // Whether field c of the record being written is Null (known only in the
@@ -74,7 +77,7 @@ protected:
 private:
     Write write_;
     RecordOptions options_;
-    std::vector<db::FieldType> types_;
+    std::vector<columnkind::ColumnKind> types_;
     std::vector<char> nulls_;
     bool inHeader_ = true;
 };

@@ -40,7 +40,7 @@ namespace output {
 
 namespace {
 
-using db::FieldType;
+using columnkind::ColumnKind;
 using namespace platform;
 
 std::u16string asciiFolded(std::u16string_view name) {
@@ -61,23 +61,24 @@ std::vector<std::string> sqliteNames(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string_view declaredType(FieldType type) {
-    switch (type) {
-        case FieldType::Boolean:
-        case FieldType::Byte:
-        case FieldType::Integer:
-        case FieldType::Long: return "INTEGER";
-        case FieldType::Single:
-        case FieldType::Double: return "REAL";
-        case FieldType::Currency:
-        case FieldType::Decimal:
-        case FieldType::Date:
-        case FieldType::Text:
-        case FieldType::Memo:
-        case FieldType::Guid: return "TEXT";
-        case FieldType::Binary:
-        case FieldType::LongBinary: return "BLOB";
-        case FieldType::Unknown: break;
+// The column's declared type, by its kind (none for a kind not known).
+std::string_view declaredType(ColumnKind kind) {
+    switch (kind) {
+        case ColumnKind::Boolean:
+        case ColumnKind::Byte:
+        case ColumnKind::Integer:
+        case ColumnKind::Long: return "INTEGER";
+        case ColumnKind::Single:
+        case ColumnKind::Double: return "REAL";
+        case ColumnKind::Currency:
+        case ColumnKind::Decimal:
+        case ColumnKind::DateTime:
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+        case ColumnKind::ReplicationId: return "TEXT";
+        case ColumnKind::Binary:
+        case ColumnKind::OleObject: return "BLOB";
+        case ColumnKind::Unknown: break;
     }
     return "";
 }

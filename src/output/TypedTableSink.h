@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "columnkind/ColumnKind.h"
 #include "db/TableReading.h"
 
 namespace output {
@@ -22,10 +23,10 @@ public:
     void setColumnCount(int fields) override {
         const auto columns = static_cast<std::size_t>(fields > 0 ? fields : 0);
         names_.assign(columns, std::string());
-        types_.assign(columns, db::FieldType::Unknown);
+        types_.assign(columns, columnkind::ColumnKind::Unknown);
     }
     void setHeader(int c, const std::string& text) override { names_[static_cast<std::size_t>(c)] = text; }
-    void setFieldType(int c, db::FieldType type) override { types_[static_cast<std::size_t>(c)] = type; }
+    void setFieldType(int c, columnkind::ColumnKind kind) override { types_[static_cast<std::size_t>(c)] = kind; }
     void setRecordCount(long long records) override { announced_ = records; }
 
 protected:
@@ -36,7 +37,7 @@ protected:
     }
 
     std::vector<std::string> names_;  // UTF-8
-    std::vector<db::FieldType> types_;
+    std::vector<columnkind::ColumnKind> types_;
 
 private:
     long long announced_ = 0;

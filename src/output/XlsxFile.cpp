@@ -53,12 +53,35 @@ namespace output {
 
 namespace {
 
-using db::FieldType;
+using columnkind::ColumnKind;
 using namespace platform;
 
 constexpr long long kMostRecords = LXW_ROW_MAX - 1;
 constexpr int kMostExactDigits = 15;
 constexpr double kDateColumnWidth = 19;
+
+// The width of a column of `kind` where it is not the sheet's default: a
+// date column's fits a date and a time.
+std::optional<double> columnWidth(ColumnKind kind) {
+    switch (kind) {
+        case ColumnKind::DateTime: return kDateColumnWidth;
+        case ColumnKind::Boolean:
+        case ColumnKind::Byte:
+        case ColumnKind::Integer:
+        case ColumnKind::Long:
+        case ColumnKind::Currency:
+        case ColumnKind::Single:
+        case ColumnKind::Double:
+        case ColumnKind::Binary:
+        case ColumnKind::Text:
+        case ColumnKind::OleObject:
+        case ColumnKind::Memo:
+        case ColumnKind::ReplicationId:
+        case ColumnKind::Decimal:
+        case ColumnKind::Unknown: break;
+    }
+    return std::nullopt;
+}
 
 // The number of a decimal text when it has at most 15 significant digits.
 std::optional<double> exactNumber(const std::string& text) {
@@ -111,10 +134,9 @@ public:
         TypedTableSink::setRecordCount(records);
         workbookLibraries().worksheet_freeze_panes(sheet_, 1, 0);
         for (std::size_t c = 0; c < types_.size(); ++c)
-            if (types_[c] == FieldType::Date)
+            if (const std::optional<double> width = columnWidth(types_[c]))
                 checkWorkbook(workbookLibraries().worksheet_set_column(sheet_, static_cast<lxw_col_t>(c),
-                                                                       static_cast<lxw_col_t>(c), kDateColumnWidth,
-                                                                       nullptr));
+                                                                       static_cast<lxw_col_t>(c), *width, nullptr));
     }
     // Only values are asked for; a text is a text all the same.
     void setCell(int c, int row, std::string&& text) override {
@@ -231,8 +253,7 @@ void XlsxSheetSink::setValue(int c, int row, const Variant& value) {
             break;
         }
         case VT_BSTR:
-            writeText(row, c, types_[static_cast<std::size_t>(c)] == FieldType::Guid ? guidText(v.bstr) : v.bstr,
-                      nullptr);
+            writeText(row, c, portableText(v.bstr, types_[static_cast<std::size_t>(c)]), nullptr);
             return;
         case VT_ARRAY | VT_UI1:
             if (v.array && v.array->bytes.size() * 2 > kMostCellTextUnits) tooLong(row, c);

@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "columnkind/ColumnKind.h"
 #include "reader/DataPage.h"
 #include "reader/UsageMap.h"
 #include "readerlink/JetFormat.h"
@@ -125,7 +126,7 @@ void MdbTable::readColumns(MdbSession& session) {
             session.damaged("a column definition that does not hold together");
         Column out;
         out.name = fromUtf8(c.name);
-        out.type = static_cast<std::uint8_t>(c.col_type);
+        out.kind = columnkind::kindOfFileType(static_cast<std::uint8_t>(c.col_type));
         out.size = static_cast<std::uint16_t>(c.col_size);
         out.precision = static_cast<std::uint8_t>(precisionFirst ? c.col_prec : c.col_scale);
         out.scale = static_cast<std::uint8_t>(precisionFirst ? c.col_scale : c.col_prec);

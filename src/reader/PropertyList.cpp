@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "columnkind/ColumnKind.h"
 #include "readerlink/ByteOrder.h"
 #include "readerlink/JetFormat.h"
 
@@ -38,12 +39,11 @@ bool requiredIn(std::span<const std::uint8_t> entries, const std::vector<std::u1
     std::size_t at = 0;
     while (entries.size() - at >= kPropertyEntryHead) {
         const std::size_t length = readU16(entries, at);
-        const std::uint8_t type = entries[at + 3];
+        const bool yesNo = columnkind::kindOfFileType(entries[at + 3]) == columnkind::ColumnKind::Boolean;
         const std::size_t nameIndex = readU16(entries, at + 4);
         const std::size_t valueLength = readU16(entries, at + 6);
         if (length < kPropertyEntryHead + valueLength || length > entries.size() - at) return false;
-        if (nameIndex < names.size() && names[nameIndex] == u"Required" && type == column_type::Boolean &&
-            valueLength >= 1)
+        if (nameIndex < names.size() && names[nameIndex] == u"Required" && yesNo && valueLength >= 1)
             return entries[at + kPropertyEntryHead] != 0;
         at += length;
     }

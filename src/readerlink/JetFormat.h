@@ -2,8 +2,9 @@
 // The numbers of the Jet database file that the project's own decoding
 // uses, all in this one header; docs/file-format.md describes the file
 // around them. The reader process (src/reader) reads pages with them; the
-// program (src/jet) uses the column types, the catalogue's object types and
-// the long-value reference. What libmdb decodes for us (the layout of a
+// program (src/jet) uses the catalogue's object types and the long-value
+// reference. The column types are in the list of column kinds
+// (columnkind/ColumnKind.h). What libmdb decodes for us (the layout of a
 // table definition, the row count's place on a data page) is read through
 // libmdb's own format tables, and only named in the document.
 
@@ -11,24 +12,6 @@
 #include <cstdint>
 
 namespace readerlink {
-
-// Raw column types of the file format.
-namespace column_type {
-constexpr std::uint8_t Boolean = 0x01;
-constexpr std::uint8_t Byte = 0x02;
-constexpr std::uint8_t Integer = 0x03;
-constexpr std::uint8_t Long = 0x04;
-constexpr std::uint8_t Currency = 0x05;
-constexpr std::uint8_t Single = 0x06;
-constexpr std::uint8_t Double = 0x07;
-constexpr std::uint8_t DateTime = 0x08;
-constexpr std::uint8_t Binary = 0x09;
-constexpr std::uint8_t Text = 0x0A;
-constexpr std::uint8_t OleObject = 0x0B;
-constexpr std::uint8_t Memo = 0x0C;
-constexpr std::uint8_t ReplicationId = 0x0F;
-constexpr std::uint8_t Decimal = 0x10;
-}  // namespace column_type
 
 namespace format {
 // The code pages an Access 97 file may name for its text, whose converters

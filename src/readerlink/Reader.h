@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "columnkind/ColumnKind.h"
 #include "readerlink/JetFormat.h"
 
 namespace readerlink {
@@ -51,10 +52,12 @@ struct CatalogEntry {
     std::uint32_t definitionPage = 0;
 };
 
-// One column of a table; its type is one of column_type (JetFormat.h).
+// One column of a table.
 struct Column {
     std::u16string name;
-    std::uint8_t type = 0;
+    // The column's kind, from the type byte of its definition (never
+    // Unknown in a table a reader gives).
+    columnkind::ColumnKind kind = columnkind::ColumnKind::Unknown;
     std::uint16_t size = 0;  // bytes the column may hold (0 for Memo, OLE and Yes/No)
     std::uint8_t precision = 0;
     std::uint8_t scale = 0;

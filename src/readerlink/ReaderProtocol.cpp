@@ -1,5 +1,7 @@
 #include "readerlink/ReaderProtocol.h"
 
+#include <optional>
+
 namespace readerlink::protocol {
 
 void putTextFormat(wire::Writer& out, const TextFormat& format) {
@@ -47,7 +49,7 @@ void putTableInfo(wire::Writer& out, const TableInfo& info) {
     out.u32(static_cast<std::uint32_t>(info.columns.size()));
     for (const Column& column : info.columns) {
         out.text(column.name);
-        out.u8(column.type);
+        out.u8(static_cast<std::uint8_t>(column.kind));
         out.u32(column.size);
         out.u8(column.precision);
         out.u8(column.scale);
@@ -67,7 +69,9 @@ TableInfo getTableInfo(wire::Reader& in) {
     info.columns.resize(count);
     for (Column& column : info.columns) {
         column.name = in.text16();
-        column.type = in.u8();
+        const std::optional<columnkind::ColumnKind> kind = columnkind::kindOfNumber(in.u8());
+        if (!kind) throw wire::WireError("a column of no known kind");
+        column.kind = *kind;
         column.size = static_cast<std::uint16_t>(in.u32());
         column.precision = in.u8();
         column.scale = in.u8();

@@ -34,6 +34,8 @@ enum Kind : std::uint8_t {
     // Answers.
     kOpened = 64,     // text format, u32 count, catalogue entries
     kTableInfo = 65,  // u32 record count, u32 stored count, u32 row slots, u8 1 when damaged, u32 count, columns
+                      // (each: name, u8 kind (its number in columnkind/ColumnKind.h), u32 size, u8 precision,
+                      // u8 scale, u8 1 when required)
     kCursor = 66,     // u32 cursor, u32 column count
     kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
@@ -109,7 +111,8 @@ void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog);
 // A catalogue of at most `most` entries.
 std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most = UINT64_MAX);
 void putTableInfo(wire::Writer& out, const TableInfo& info);
-// A table whose record count is no more than its row slots.
+// A table whose record count is no more than its row slots, each column of
+// a known kind.
 TableInfo getTableInfo(wire::Reader& in);
 void putRecord(wire::Writer& out, const Record& record);
 // Reads a record into `record` (reusing its buffers), checking that it has

@@ -7,8 +7,10 @@
 # it includes src/reader; the platform's Qt-free and Qt Core roles never
 # include its widgets (src/platform/ui), and neither do tabulon-export's
 # folders nor the engine's caller (src/db), which writes into the grid's
-# model (src/grid/model) and never into its view. Fails, naming each include
-# that breaks this, when a file under the given src/ folder does.
+# model (src/grid/model) and never into its view. The list of column kinds
+# (src/columnkind) includes nothing of the program, and every folder may
+# include it. Fails, naming each include that breaks this, when a file under
+# the given src/ folder does.
 # docs/architecture.md describes the folders and these walls.
 #
 #   check_layout.sh SRC_DIR      check that tree
@@ -16,8 +18,12 @@
 set -euo pipefail
 
 core="platform/automation platform/text platform/files platform/version platform/errors platform/work"
-# folder: the folders whose headers it may include besides its own
+# The folders whose headers every folder may include.
+everywhere="columnkind"
+# folder: the folders whose headers it may include besides its own (and
+# those of $everywhere)
 rules=(
+  "columnkind:"
   "app:about db export grid jet output platform"
   "about:platform"
   "db:grid/model jet $core"
@@ -57,6 +63,9 @@ included_folder() {
 allowed() {
   local wanted="$1" item
   shift
+  for item in $everywhere; do
+    [ "$wanted" = "$item" ] && return 0
+  done
   for item in "$@"; do
     [ "$wanted" = "$item" ] && return 0
     # "platform" allows every role of the platform, "grid" the grid's model.
@@ -68,7 +77,7 @@ allowed() {
 
 check() {
   local src="$1" found=0 rule folder target line file included
-  local known=" app about db grid export output cli jet readerlink reader platform "
+  local known=" app about db grid export output cli jet readerlink reader platform columnkind "
   for rule in "${rules[@]}"; do
     folder="${rule%%:*}"
     read -r -a allow <<<"${rule#*:}"
@@ -114,6 +123,9 @@ if [ "${1:-}" = "--self-test" ]; then
   echo '#include <QWidget>' >"$tree/platform/ui/Dialogs.cpp"
   echo '#include "grid/model/GridModel.h"' >"$tree/db/TableView.cpp"
   echo '#include "grid/model/CellStore.h"' >"$tree/grid/StringGrid.cpp"
+  for folder in reader readerlink jet db output platform/text grid/model; do
+    echo '#include "columnkind/ColumnKind.h"' >"$tree/$folder/Kinds.cpp"
+  done
   check "$tree" || { echo "self-test: a clean tree was refused" >&2; exit 1; }
   for bad in 'db/A.cpp:#include "app/Unit1.h"' 'grid/A.h:  #  include <app/ListBox.h>' \
              'export/A.cpp:#include "../app/Unit1.h"' 'about/A.cpp:#include "app/ProgramIcon.h"' \
@@ -126,7 +138,8 @@ if [ "${1:-}" = "--self-test" ]; then
              'platform/automation/A.cpp:#include "platform/ui/WorkRunner.h"' 'newfolder/A.cpp:#include <vector>' \
              'db/A.h:#include "grid/StringGrid.h"' 'db/A.cpp:#include "platform/ui/WorkRunner.h"' \
              'grid/model/A.h:#include "grid/StringGrid.h"' 'export/A.cpp:#include "grid/ColumnFit.h"' \
-             'grid/newpart/A.h:#include <vector>'; do
+             'grid/newpart/A.h:#include <vector>' 'columnkind/A.h:#include "readerlink/JetFormat.h"' \
+             'columnkind/A.h:#include "platform/automation/Variant.h"' 'columnkind/A.cpp:#include "../db/FieldType.h"'; do
     file="$tree/${bad%%:*}"
     mkdir -p "$(dirname "$file")"
     echo "${bad#*:}" >"$file"

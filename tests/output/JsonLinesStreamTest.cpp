@@ -16,12 +16,12 @@
 
 namespace {
 
-using db::FieldType;
+using columnkind::ColumnKind;
 using platform::Variant;
 
 struct Field {
     std::string name;
-    FieldType type;
+    ColumnKind type;
 };
 
 // Streams the records (each a value per field; fewer values leave the last
@@ -88,35 +88,35 @@ TEST(JsonLinesStream, EachKindOfValueAsItsJsonType) {
     d.scale = 2;
     struct Case {
         const char* what;
-        FieldType type;
+        ColumnKind type;
         Variant value;
         std::string expected;
     } cases[] = {
-        {"Byte", FieldType::Byte, Variant::fromUI1(255), "255"},
-        {"Integer", FieldType::Integer, Variant::fromI2(-32768), "-32768"},
-        {"Long Integer", FieldType::Long, Variant::fromI4(2147483647), "2147483647"},
-        {"a Double with a fraction", FieldType::Double, Variant::fromR8(0.1), "0.1"},
-        {"a whole Double", FieldType::Double, Variant::fromR8(1.0), "1.0"},
-        {"minus zero", FieldType::Double, Variant::fromR8(-0.0), "-0.0"},
-        {"an exponent", FieldType::Double, Variant::fromR8(1e20), "1e+20"},
-        {"the smallest Double", FieldType::Double, Variant::fromR8(std::numeric_limits<double>::denorm_min()), "5e-324"},
-        {"NaN", FieldType::Double, Variant::fromR8(std::nan("")), R"("nan")"},
-        {"infinity", FieldType::Double, Variant::fromR8(-std::numeric_limits<double>::infinity()), R"("-inf")"},
-        {"a Single", FieldType::Single, Variant::fromR4(0.1f), "0.1"},
-        {"a whole Single", FieldType::Single, Variant::fromR4(16777216.0f), "16777216.0"},
-        {"Yes", FieldType::Boolean, Variant::fromBool(true), "true"},
-        {"No", FieldType::Boolean, Variant::fromBool(false), "false"},
-        {"Null", FieldType::Long, Variant::null(), "null"},
-        {"Currency", FieldType::Currency, Variant::fromCy(-123400), R"("-12.3400")"},
-        {"Decimal", FieldType::Decimal, Variant::fromDecimal(d), R"("-1234.56")"},
-        {"Date/Time", FieldType::Date, Variant::fromDate(45351.75), R"("2024-02-29 18:00:00")"},
-        {"Text", FieldType::Text, Variant::fromString(u"00123"), R"("00123")"},
-        {"Memo", FieldType::Memo, Variant::fromString(u"一行目\r\n\"二\"\t\\"), R"("一行目\r\n\"二\"\t\\")"},
-        {"an unpaired surrogate", FieldType::Text, Variant::fromString(std::u16string(1, char16_t(0xD800))),
+        {"Byte", ColumnKind::Byte, Variant::fromUI1(255), "255"},
+        {"Integer", ColumnKind::Integer, Variant::fromI2(-32768), "-32768"},
+        {"Long Integer", ColumnKind::Long, Variant::fromI4(2147483647), "2147483647"},
+        {"a Double with a fraction", ColumnKind::Double, Variant::fromR8(0.1), "0.1"},
+        {"a whole Double", ColumnKind::Double, Variant::fromR8(1.0), "1.0"},
+        {"minus zero", ColumnKind::Double, Variant::fromR8(-0.0), "-0.0"},
+        {"an exponent", ColumnKind::Double, Variant::fromR8(1e20), "1e+20"},
+        {"the smallest Double", ColumnKind::Double, Variant::fromR8(std::numeric_limits<double>::denorm_min()), "5e-324"},
+        {"NaN", ColumnKind::Double, Variant::fromR8(std::nan("")), R"("nan")"},
+        {"infinity", ColumnKind::Double, Variant::fromR8(-std::numeric_limits<double>::infinity()), R"("-inf")"},
+        {"a Single", ColumnKind::Single, Variant::fromR4(0.1f), "0.1"},
+        {"a whole Single", ColumnKind::Single, Variant::fromR4(16777216.0f), "16777216.0"},
+        {"Yes", ColumnKind::Boolean, Variant::fromBool(true), "true"},
+        {"No", ColumnKind::Boolean, Variant::fromBool(false), "false"},
+        {"Null", ColumnKind::Long, Variant::null(), "null"},
+        {"Currency", ColumnKind::Currency, Variant::fromCy(-123400), R"("-12.3400")"},
+        {"Decimal", ColumnKind::Decimal, Variant::fromDecimal(d), R"("-1234.56")"},
+        {"Date/Time", ColumnKind::DateTime, Variant::fromDate(45351.75), R"("2024-02-29 18:00:00")"},
+        {"Text", ColumnKind::Text, Variant::fromString(u"00123"), R"("00123")"},
+        {"Memo", ColumnKind::Memo, Variant::fromString(u"一行目\r\n\"二\"\t\\"), R"("一行目\r\n\"二\"\t\\")"},
+        {"an unpaired surrogate", ColumnKind::Text, Variant::fromString(std::u16string(1, char16_t(0xD800))),
          "\"\xef\xbf\xbd\""},
-        {"Replication ID", FieldType::Guid, Variant::fromString(u"{guid {0123ABCD-89AB-CDEF-0123-456789ABCDEF}}"),
+        {"Replication ID", ColumnKind::ReplicationId, Variant::fromString(u"{guid {0123ABCD-89AB-CDEF-0123-456789ABCDEF}}"),
          R"("{0123ABCD-89AB-CDEF-0123-456789ABCDEF}")"},
-        {"OLE Object", FieldType::LongBinary, Variant::fromBytes({0x00, 0xAB, 0xFF}), R"("00abff")"},
+        {"OLE Object", ColumnKind::OleObject, Variant::fromBytes({0x00, 0xAB, 0xFF}), R"("00abff")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +128,7 @@ TEST(JsonLinesStream, EachKindOfValueAsItsJsonType) {
 }
 
 TEST(JsonLinesStream, KeysInColumnOrderAndOneLinePerRecord) {
-    const std::vector<Field> fields = {{"番号", FieldType::Long}, {"名 \"前\"", FieldType::Text}, {"b", FieldType::Boolean}};
+    const std::vector<Field> fields = {{"番号", ColumnKind::Long}, {"名 \"前\"", ColumnKind::Text}, {"b", ColumnKind::Boolean}};
     const std::string out = streamed(fields, {
                                                  {Variant::fromI4(1), Variant::fromString(u"a"), Variant::fromBool(true)},
                                                  {Variant::null(), Variant::fromString(u""), Variant::null()},

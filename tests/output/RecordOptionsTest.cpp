@@ -13,14 +13,14 @@
 
 namespace {
 
-using db::FieldType;
+using columnkind::ColumnKind;
 using platform::Variant;
 
 // A small table streamed into `stream` as loadTable hands it over: by
 // values when the stream asks for them, else by cell texts.
 struct Table {
     std::vector<std::string> names;
-    std::vector<FieldType> types;
+    std::vector<ColumnKind> types;
     std::vector<std::vector<Variant>> records;
 };
 
@@ -51,7 +51,7 @@ std::string streamed(output::RecordStream& stream, std::string& out, const Table
 
 Table texts() {
     return {{"id", "name", "note"},
-            {FieldType::Long, FieldType::Text, FieldType::Memo},
+            {ColumnKind::Long, ColumnKind::Text, ColumnKind::Memo},
             {{Variant::fromI4(1), Variant::fromString(u"00123"), Variant::fromString(u"a\tb\\c\r\nd")},
              {Variant::fromI4(2), Variant::fromString(u""), Variant::null()},
              {Variant::null(), Variant::null(), Variant::fromString(u"  ")}}};

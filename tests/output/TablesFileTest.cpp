@@ -17,7 +17,7 @@
 
 namespace {
 
-using db::FieldType;
+using columnkind::ColumnKind;
 using platform::Variant;
 
 enum class Kind { Sqlite, Workbook };
@@ -35,7 +35,7 @@ void feed(db::TableSink& sink, const std::vector<int>& rows, long long announced
           std::optional<std::pair<long long, long long>> damage = std::nullopt) {
     sink.setColumnCount(1);
     sink.setHeader(0, "n");
-    sink.setFieldType(0, FieldType::Long);
+    sink.setFieldType(0, ColumnKind::Long);
     sink.setRecordCount(announced);
     for (const int row : rows) {
         sink.setValue(0, row, Variant::fromI4(row));
@@ -113,14 +113,14 @@ TEST(TablesFile, ASheetTakesTheRecordsItHasRowsFor) {
 TEST(TablesFile, ACellTakesTextsOfAtMost32767Characters) {
     struct Case {
         const char* what;
-        FieldType type;
+        ColumnKind type;
         Variant value;
         bool fits;
     } cases[] = {
-        {"a memo of 32,767 characters", FieldType::Memo, Variant::fromString(std::u16string(32767, u'長')), true},
-        {"a memo of 32,768 characters", FieldType::Memo, Variant::fromString(std::u16string(32768, u'長')), false},
-        {"16,383 bytes in hexadecimal", FieldType::LongBinary, Variant::fromBytes(std::vector<std::uint8_t>(16383, 1)), true},
-        {"16,384 bytes in hexadecimal", FieldType::LongBinary, Variant::fromBytes(std::vector<std::uint8_t>(16384, 1)), false},
+        {"a memo of 32,767 characters", ColumnKind::Memo, Variant::fromString(std::u16string(32767, u'長')), true},
+        {"a memo of 32,768 characters", ColumnKind::Memo, Variant::fromString(std::u16string(32768, u'長')), false},
+        {"16,383 bytes in hexadecimal", ColumnKind::OleObject, Variant::fromBytes(std::vector<std::uint8_t>(16383, 1)), true},
+        {"16,384 bytes in hexadecimal", ColumnKind::OleObject, Variant::fromBytes(std::vector<std::uint8_t>(16384, 1)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +130,7 @@ TEST(TablesFile, ACellTakesTextsOfAtMost32767Characters) {
         sink->setColumnCount(2);
         sink->setHeader(0, "id");
         sink->setHeader(1, "本文");
-        sink->setFieldType(0, FieldType::Long);
+        sink->setFieldType(0, ColumnKind::Long);
         sink->setFieldType(1, c.type);
         sink->setRecordCount(2);
         try {

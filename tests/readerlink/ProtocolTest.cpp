@@ -8,6 +8,7 @@
 namespace {
 
 using namespace readerlink;
+using columnkind::ColumnKind;
 
 std::vector<std::uint8_t> bodyOf(wire::Writer& w) {
     const auto& whole = w.finish();
@@ -22,6 +23,13 @@ Record sampleRecord() {
     return r;
 }
 
+// A table of one column of `kind`, and then one Text column.
+TableInfo tableOfKind(ColumnKind kind) {
+    TableInfo info;
+    info.columns = {Column{u"k", kind, 4, 0, 0, false}, Column{u"t", ColumnKind::Text, 20, 0, 0, false}};
+    return info;
+}
+
 TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     wire::Writer w(protocol::kRecords);
     protocol::putRecord(w, sampleRecord());
@@ -32,7 +40,7 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     info.storedCount = 9;
     info.rowSlots = 8;
     info.damaged = true;
-    info.columns = {Column{u"列", column_type::Text, 510, 0, 0, true}, Column{u"d", column_type::Decimal, 17, 18, 4}};
+    info.columns = {Column{u"列", ColumnKind::Text, 510, 0, 0, true}, Column{u"d", ColumnKind::Decimal, 17, 18, 4}};
     protocol::putTableInfo(w, info);
     const auto body = bodyOf(w);
     wire::Reader in(body);
@@ -58,6 +66,21 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     EXPECT_TRUE(table.columns[0].required);
     EXPECT_FALSE(table.columns[1].required);
     EXPECT_TRUE(in.atEnd());
+}
+
+TEST(ProtocolTest, EveryColumnKindComesBackAsSent) {
+    for (const columnkind::KindFacts& facts : columnkind::kKinds) {
+        SCOPED_TRACE(std::string(facts.accessName));
+        wire::Writer w(protocol::kTableInfo);
+        protocol::putTableInfo(w, tableOfKind(facts.kind));
+        const auto body = bodyOf(w);
+        wire::Reader in(body);
+        const TableInfo table = protocol::getTableInfo(in);
+        ASSERT_EQ(table.columns.size(), 2u);
+        EXPECT_EQ(table.columns[0].kind, facts.kind);
+        EXPECT_EQ(table.columns[1].kind, ColumnKind::Text);
+        EXPECT_TRUE(in.atEnd());
+    }
 }
 
 TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
@@ -106,6 +129,17 @@ TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
         {"a text longer than the message",
          [](wire::Writer& w) { w.u32(1); w.u32(0x7FFFFFFFu); },
          [](wire::Reader& in) { protocol::getCatalog(in); }},
+        {"a column of Unknown's number, no kind",
+         [](wire::Writer& w) { protocol::putTableInfo(w, tableOfKind(ColumnKind::Unknown)); },
+         [](wire::Reader& in) { protocol::getTableInfo(in); }},
+        {"a column of a number beyond the kinds",
+         [](wire::Writer& w) {
+             protocol::putTableInfo(w, tableOfKind(static_cast<ColumnKind>(columnkind::kKindCount + 1)));
+         },
+         [](wire::Reader& in) { protocol::getTableInfo(in); }},
+        {"a column of kind 255",
+         [](wire::Writer& w) { protocol::putTableInfo(w, tableOfKind(static_cast<ColumnKind>(255))); },
+         [](wire::Reader& in) { protocol::getTableInfo(in); }},
         {"an unknown failure",
          [](wire::Writer& w) { protocol::putError(w, static_cast<ReadFailure>(99), "x"); },
          [](wire::Reader& in) { protocol::throwError(in); }},

@@ -1,8 +1,9 @@
 // A reader process that speaks the protocol but lies, stalls or floods
 // (tabulon-hostile-reader, see hostile/HostileReader.cpp) cannot make the
 // program wait past the deadline of an answer, take more than the file can
-// hold, or take a false count for the records: each ends at once, as an
-// error or as a damaged table; and the window's cancel ends a wait for it.
+// hold, or take a false count for the records or a column of no known kind:
+// each ends at once, as an error or as a damaged table; and the window's
+// cancel ends a wait for it.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
         {"claimed-slots", true, 0, 0},
         {"flood", true, 2000, 0},
         {"long-value", true, 0, 0},
+        {"unknown-kind", true, 0, 0},
+        {"no-kind", true, 0, 0},
         {"count-1", false, 2000, 1},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,10 @@
 //   flood            records without end
 //   claimed-slots    a table claiming 4,000,000,000 row slots
 //   count-1          a table announced as 1 record
+//   unknown-kind     a table whose column's kind is a number no kind has
+//                    (200)
+//   no-kind          a table whose column is of Unknown's number (0), which
+//                    no column has
 //   long-value       a memo of 256 MB in parts of 16 bytes
 //   code-page        an Access 97 file's code page asked for (932) when the
 //                    opening names none; opened as usual when it names one,
@@ -127,7 +131,10 @@ int main() {
         switch (kind) {
         case kTable: {
             TableInfo info;
-            info.columns = {Column{u"c", memo ? column_type::Memo : column_type::Text, 20, 0, 0, false}};
+            columnkind::ColumnKind kind = memo ? columnkind::ColumnKind::Memo : columnkind::ColumnKind::Text;
+            if (scenario == "unknown-kind") kind = static_cast<columnkind::ColumnKind>(200);
+            if (scenario == "no-kind") kind = columnkind::ColumnKind::Unknown;
+            info.columns = {Column{u"c", kind, 20, 0, 0, false}};
             info.recordCount = info.storedCount = scenario == "count-1" ? 1 : 2000;
             info.rowSlots = scenario == "claimed-slots" ? 4'000'000'000u : 2000;
             out.clear(kTableInfo);
