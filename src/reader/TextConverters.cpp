@@ -26,9 +26,11 @@ struct Loaded {
     bool fixed = false;
 };
 
+// Never destroyed either, so that the converters stay reachable (and are
+// not taken for leaks) to the process's end.
 Loaded& loaded() {
-    static Loaded state;
-    return state;
+    static Loaded* const state = new Loaded;
+    return *state;
 }
 
 std::string iconvName(std::uint16_t codePage) { return "CP" + std::to_string(codePage); }
