@@ -1,5 +1,6 @@
 #include "reader/PropertyList.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "readerlink/ByteOrder.h"
@@ -15,6 +16,7 @@ namespace {
 // A text of the list: a 16-bit length, then that many bytes; false when the
 // bytes are not all there.
 bool readText(std::span<const std::uint8_t> bytes, std::size_t& at, TextDecoder& text, std::u16string& out) {
+    assert(at <= bytes.size());
     if (bytes.size() - at < 2) return false;
     const std::size_t length = readU16(bytes, at);
     at += 2;
@@ -42,6 +44,7 @@ bool requiredIn(std::span<const std::uint8_t> entries, const std::vector<std::u1
         const std::size_t nameIndex = readU16(entries, at + 4);
         const std::size_t valueLength = readU16(entries, at + 6);
         if (length < kPropertyEntryHead + valueLength || length > entries.size() - at) return false;
+        assert(at + kPropertyEntryHead + valueLength <= entries.size());
         if (nameIndex < names.size() && names[nameIndex] == u"Required" && type == column_type::Boolean &&
             valueLength >= 1)
             return entries[at + kPropertyEntryHead] != 0;
