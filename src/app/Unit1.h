@@ -118,6 +118,3 @@ private:
     db::TableLoad shownLoad_{db::TableLoad::Complete};
     app::DatabasePassword password_;
 };
-
-// The one main window while the program runs.
-extern TForm1* Form1;

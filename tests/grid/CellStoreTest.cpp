@@ -21,20 +21,6 @@ TEST(CellStore, KeepsTextsOfEveryLengthExactly) {
     }
 }
 
-TEST(CellStore, ResizeKeepsTheCellsInsideBothSizes) {
-    grid::CellStore cells(3, 2);
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 2; ++r) cells.set(c, r, "cell " + std::to_string(c) + "," + std::to_string(r));
-    cells.set(2, 1, std::string(100000, 'x'));
-    cells.resize(2, 4);
-    EXPECT_EQ(cells.get(1, 1), "cell 1,1");
-    EXPECT_EQ(cells.get(0, 3), "");
-    cells.resize(4, 2);
-    EXPECT_EQ(cells.get(0, 0), "cell 0,0");
-    EXPECT_EQ(cells.get(2, 1), "");  // column 2 left and came back empty
-    EXPECT_EQ(cells.get(3, 1), "");
-}
-
 TEST(PageMemory, GivesZeroedWritableMemoryOfAtLeastTheSizeAskedFor) {
     for (std::size_t bytes : {std::size_t(1), std::size_t(4096), std::size_t(4097), (std::size_t(2) << 20) - 1,
                               std::size_t(2) << 20, (std::size_t(5) << 20) + 3}) {

@@ -107,6 +107,7 @@ TEST(GridCells, ANewSizeKeepsTheTextsInsideBothSizesAndNoOthers) {
     cells.putRows(1, block(3, 4, "b"), 4);
     cells.set(2, 0, "header");
     cells.set(1, 5, std::string(70000, 'L'));
+    cells.set(2, 2, std::string(100000, 'x'));
     cells.resize(2, 4);
     EXPECT_EQ(rowsOf(cells), (Rows{{"", ""}, {"b 0,0", "b 1,0"}, {"b 0,1", "b 1,1"}, {"b 0,2", "b 1,2"}}));
     // What left the size comes back empty.

@@ -64,17 +64,6 @@ void CellStore::set(int col, int row, std::string_view text) {
     cells()[i] = store(text, i);
 }
 
-void CellStore::resize(int cols, int rows) {
-    if (cols == cols_ && rows == rows_) return;
-    CellStore next(cols, rows);
-    const int keepCols = std::min(cols, cols_);
-    const int keepRows = std::min(rows, rows_);
-    for (int r = 0; r < keepRows; ++r) {
-        for (int c = 0; c < keepCols; ++c) next.set(c, r, get(c, r));
-    }
-    *this = std::move(next);
-}
-
 void CellStore::trim(int rows) {
     assert(rows >= 0);
     rows = std::min(rows, rows_);

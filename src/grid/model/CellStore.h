@@ -25,9 +25,6 @@ public:
     // again count again).
     std::size_t textBytes() const { return textBytes_; }
 
-    // Changes the size; the texts of cells inside both sizes stay.
-    void resize(int cols, int rows);
-
     std::string_view get(int col, int row) const {
         const std::size_t i = index(col, row);
         return text(cells() + i, i);

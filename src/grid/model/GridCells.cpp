@@ -33,11 +33,6 @@ std::string_view GridCells::get(int col, int row) const {
     return block != nullptr ? block->row(row)[col] : std::string_view();
 }
 
-GridCells::Row GridCells::row(int r) const {
-    const Block* block = find(r);
-    return block != nullptr ? block->row(r) : Row();
-}
-
 void GridCells::resize(int cols, int rows) {
     assert(cols >= 0 && rows >= 0);
     if (rows < rows_) {

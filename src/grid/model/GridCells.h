@@ -57,7 +57,6 @@ public:
         int row_ = 0;
         int cols_ = 0;
     };
-    Row row(int r) const;
     // Calls f(r, row) for the rows from first to last - 1, in order.
     template <typename F>
     void forEachRow(int first, int last, F&& f) const;
