@@ -18,7 +18,9 @@ using readerlink::format::kStoredCodePages;
 
 // A converter kept open keeps its libraries loaded; another one over the
 // same character sets (the other direction, to UTF-8) then finds them
-// there. Never closed.
+// there. Never closed, and the record of them never destroyed: the
+// converters stay reachable to the end of the process, also while its
+// static objects are destroyed (when a leak check looks at them).
 struct Loaded {
     std::mutex mutex;
     std::vector<iconv_t> kept;
@@ -27,7 +29,7 @@ struct Loaded {
 };
 
 Loaded& loaded() {
-    static Loaded state;
+    static Loaded& state = *new Loaded;
     return state;
 }
 
