@@ -19,7 +19,9 @@ all_targets=(database reader value_text tsv_line)
 
 build() {
   bash scripts/setup.sh
+  # RelWithDebInfo without its NDEBUG: the code's assertions stay active.
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
     -DTABULON_FUZZ=ON -DTABULON_TESTS=OFF >/dev/null
   cmake --build "$build" --parallel "${JOBS:-2}" --target fuzz_database fuzz_reader fuzz_value_text fuzz_tsv_line fuzz_seeds
   rm -rf "$build/seeds"

@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 build=$(realpath -m "${1:-build-deb}")
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake reads CFLAGS, CXXFLAGS and LDFLAGS, not CPPFLAGS (_FORTIFY_SOURCE).
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
+# NDEBUG, which Debian's flags leave out: the packaged programs have no
+# assertions, as a Release build has none (docs/reliability.md#assertions).
+export CFLAGS="$CFLAGS $CPPFLAGS -DNDEBUG" CXXFLAGS="$CXXFLAGS $CPPFLAGS -DNDEBUG" LDFLAGS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DTABULON_TESTS=OFF -DTABULON_BENCH=OFF \
   -DTABULON_SANITIZE=OFF >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" >/dev/null

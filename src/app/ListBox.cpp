@@ -78,8 +78,6 @@ void TListBox::clearItems() {
     items_->clear();
 }
 
-void TListBox::addItemText(const std::string& text) { items_->append({text}); }
-
 void TListBox::addItemTexts(std::vector<std::string>&& texts) { items_->append(std::move(texts)); }
 
 int TListBox::itemIndex() const {
@@ -95,8 +93,6 @@ void TListBox::setItemIndex(int index) {
     }
     selectionModel()->setCurrentIndex(model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
 }
-
-int TListBox::currentRow() const { return currentIndex().row(); }
 
 void TListBox::choose(int index, bool byMouse) {
     if (index < 0 || index >= itemCount()) return;

@@ -40,12 +40,9 @@ public:
     // error "リストのインデックスが範囲を超えています (%d)".
     const std::string& itemText(int index) const;
     void clearItems();
-    void addItemText(const std::string& text);
     void addItemTexts(std::vector<std::string>&& texts);
     int itemIndex() const;
     void setItemIndex(int index);
-    // The view's current item (the focus frame), or -1.
-    int currentRow() const;
 
     // The time of each typed character is the key event's own time (when the
     // key was pressed, not when the list got to it: a table loading meanwhile

@@ -6,6 +6,7 @@
 // keeping them.
 
 #include <QAbstractListModel>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@ public:
 
     int count() const { return static_cast<int>(texts_.size()); }
     // Item i, inside the items.
-    const std::string& text(int i) const { return texts_[std::size_t(i)]; }
+    const std::string& text(int i) const {
+        assert(i >= 0 && i < count());
+        return texts_[std::size_t(i)];
+    }
     QString shownText(int i) const;
 
     void clear();

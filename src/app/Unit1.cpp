@@ -22,8 +22,6 @@ using platform::akLeft;
 using platform::akRight;
 using platform::akTop;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 QString text(const char* utf8) { return platform::toQString(platform::T(utf8)); }
 }  // namespace
@@ -46,7 +44,6 @@ TForm1::~TForm1() {
     // Work still running (the window closed during it) stops, and its thread
     // ends, before the controls that it works on go.
     work_.reset();
-    if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::createControls() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: its controls, menu and dialogs, and the commands that
-// turn the user's actions into work on them. The controls are the program's
-// whole working state.
+// turn the user's actions into work on them. The controls hold the program's
+// working state, with two things beside them: how the load of the table the
+// grid shows ended, and the open database's password.
 
 #include <QMainWindow>
 #include <functional>
@@ -117,6 +118,3 @@ private:
     db::TableLoad shownLoad_{db::TableLoad::Complete};
     app::DatabasePassword password_;
 };
-
-// The one main window while the program runs.
-extern TForm1* Form1;

@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
     jet::registerEngine();
     // A reader process started ahead: the open command need not wait for one.
     jet::keepReaderReady(true);
+    // The one main window while the program runs.
     return platform::runApplication([&request]() -> std::unique_ptr<QWidget> {
-        auto form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        if (request.database) app::openWhenShown(*form, *request.database);
-        return form;
+        auto Form1 = std::make_unique<TForm1>();
+        if (request.database) app::openWhenShown(*Form1, *request.database);
+        return Form1;
     });
 }

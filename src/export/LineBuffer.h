@@ -4,6 +4,7 @@
 // bookkeeping for each cell, and nothing zeroed first).
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -23,7 +24,11 @@ public:
         if (capacity_ - size_ < bytes) reserve(std::max(size_ + bytes, 2 * capacity_));
         return data_.get() + size_;
     }
-    void added(std::size_t bytes) { size_ += bytes; }
+    void added(std::size_t bytes) {
+        // No more than the room asked for: the bytes lie within the buffer.
+        assert(bytes <= capacity_ - size_);
+        size_ += bytes;
+    }
 
 private:
     void reserve(std::size_t capacity);

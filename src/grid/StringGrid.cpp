@@ -141,6 +141,7 @@ void TStringGrid::applyWidths() {
 }
 
 void TStringGrid::setColWidth(int col, int width) {
+    assert(col >= 0 && std::size_t(col) < widths_.size());
     widths_[std::size_t(col)] = width;
     horizontalHeader()->resizeSection(col, width + kGridLineWidth);
 }

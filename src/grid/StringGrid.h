@@ -6,6 +6,7 @@
 // measures texts in its font; it is display only.
 
 #include <QTableView>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +41,10 @@ public:
     std::string_view cell(int col, int row) const { return cells().get(col, row); }
     void setCell(int col, int row, std::string_view text) { model_->setCell(col, row, text); }
 
-    int colWidth(int col) const { return widths_[std::size_t(col)]; }
+    int colWidth(int col) const {
+        assert(col >= 0 && std::size_t(col) < widths_.size());
+        return widths_[std::size_t(col)];
+    }
     void setColWidth(int col, int width);
 
     // The width in pixels of a text drawn on one line in the grid's font. Tests

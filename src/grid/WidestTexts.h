@@ -8,6 +8,7 @@
 // over.
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,8 @@ private:
 
 template <typename Measure>
 void WidestTexts::add(const GridCells& cells, int first, int end, Measure&& measure) {
+    // Data rows of the grid (row 0 is the header's).
+    assert(first >= 1 && first <= end && end <= cells.rows());
     if (first != end_) {
         clear();
         if (first != end_) return;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <filesystem>
 #include <vector>
 
@@ -145,6 +146,8 @@ void ReaderConnection::answer(std::uint64_t ticket, std::vector<std::uint8_t>& m
             if (forgotten_.erase(got) == 0) kept_.emplace(got, std::move(message));
         }
     }
+    // FrameChannel gives no empty message: each starts with its kind.
+    assert(!message.empty());
     if (message.front() == kError) {
         wire::Reader in(message);
         in.kind();

@@ -1,8 +1,8 @@
 #pragma once
 // Reading in a separate process: a reader that hands every request to the
-// reader program (tabulon-reader, beside the running program), which opens
-// the file with its own reader (src/reader) and then, inside its sandbox,
-// may read it and change nothing. The two talk over a socket pair (see
+// reader program (tabulon-reader, see readerProgram), which opens the file
+// and then, inside its sandbox, reads it with its own reader (src/reader)
+// and may change nothing. The two talk over a socket pair (see
 // ReaderProtocol.h); records come in batches, the next batch asked for while
 // the engine works through the last.
 //
@@ -33,7 +33,8 @@ namespace jet {
 using namespace readerlink;
 
 // The reader program to start; empty (the default) means tabulon-reader in
-// the folder of the running program.
+// the folder of the running program (the build tree), else, when none is
+// there, the one an installation puts in ../libexec/tabulon from that folder.
 void setReaderProgram(const std::string& path);
 std::string readerProgram();
 // How long the reader process may take over each answer.

@@ -1,5 +1,6 @@
 #include "jet/Recordset.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -57,7 +58,10 @@ public:
     std::uint32_t recordCount() const { return info_->recordCount; }
     std::uint32_t storedCount() const { return info_->storedCount; }
     const std::vector<Column>& columns() const { return info_->columns; }
-    const Variant& value(std::size_t column) const { return values_[column]; }
+    const Variant& value(std::size_t column) const {
+        assert(column < values_.size());
+        return values_[column];
+    }
 
     void moveNext() {
         ensureCurrent();
@@ -100,6 +104,9 @@ private:
                     return;
                 }
                 ++position_;
+                // A cursor gives a field for each of the table's columns
+                // (the reader process's records are checked for it).
+                assert(record_.fields.size() == values_.size());
                 std::size_t i = 0;
                 try {
                     for (; i < values_.size(); ++i)

@@ -12,8 +12,6 @@ std::array<bool, 256> quoteTable(char delimiter) {
     return table;
 }
 
-const std::array<bool, 256> kCommaQuote = quoteTable(',');
-
 bool holdsAny(const std::array<bool, 256>& table, std::string_view text) {
     return std::any_of(text.begin(), text.end(), [&](char c) { return table[static_cast<unsigned char>(c)]; });
 }
@@ -38,14 +36,6 @@ void appendQuoted(std::string& out, std::string_view text) {
 bool usableCsvDelimiter(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte != 0 && byte < 0x80 && c != '"' && c != '\r' && c != '\n';
-}
-
-void appendCsvField(std::string& out, std::string_view text) {
-    if (holdsAny(kCommaQuote, text)) {
-        appendQuoted(out, text);
-    } else {
-        out.append(text);
-    }
 }
 
 CsvStream::CsvStream(Write write, RecordOptions options, CsvOptions csv)

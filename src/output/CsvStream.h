@@ -29,10 +29,6 @@ struct CsvOptions {
 // Whether `c` may separate the fields of a line.
 bool usableCsvDelimiter(char c);
 
-// Appends one field of a comma-separated line: as it is, or quoted when it
-// must be.
-void appendCsvField(std::string& out, std::string_view text);
-
 class CsvStream : public RecordStream {
 public:
     explicit CsvStream(Write write, RecordOptions options = {}, CsvOptions csv = {});

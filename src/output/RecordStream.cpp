@@ -26,7 +26,7 @@ void RecordStream::setColumnCount(int fields) {
     inHeader_ = true;
 }
 
-void RecordStream::setFieldType(int c, columnkind::ColumnKind kind) { types_[static_cast<std::size_t>(c)] = kind; }
+void RecordStream::setFieldType(int c, columnkind::ColumnKind kind) { types_[columnAt(c)] = kind; }
 
 void RecordStream::setRecordCount(long long) {
     if (options_.header) {
@@ -38,15 +38,15 @@ void RecordStream::setRecordCount(long long) {
 }
 
 void RecordStream::setValue(int c, int, const platform::Variant& value) {
-    const auto column = static_cast<std::size_t>(c);
-    std::string& cell = cells_[column];
+    const std::size_t at = columnAt(c);
+    std::string& cell = cells_[at];
     cell.clear();
     if (isNullValue(value)) {
-        nulls_[column] = 1;
+        nulls_[at] = 1;
         cell = options_.nullText;
         return;
     }
-    appendPortableValue(cell, value, types_[column], options_.textForm);
+    appendPortableValue(cell, value, types_[at], options_.textForm);
 }
 
 void RecordStream::endLine() {

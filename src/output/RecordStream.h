@@ -5,6 +5,7 @@
 // whole lines of about a megabyte for the output. A format says how one line
 // is written; the options say how a field's value becomes its text.
 
+#include <cassert>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,11 @@ public:
 
     db::SinkNeeds needs() const override;
     void setColumnCount(int fields) override;
-    void setHeader(int c, const std::string& text) override { cells_[static_cast<std::size_t>(c)] = text; }
+    void setHeader(int c, const std::string& text) override { cells_[columnAt(c)] = text; }
     void setFieldType(int c, columnkind::ColumnKind kind) override;
     void setRecordCount(long long) override;
     // The cell's cleared text goes back to the caller with its buffer.
-    void setCell(int c, int, std::string&& text) override { cells_[static_cast<std::size_t>(c)].swap(text); }
+    void setCell(int c, int, std::string&& text) override { cells_[columnAt(c)].swap(text); }
     void setValue(int c, int row, const platform::Variant& value) override;
     void recordDone(int) override { endLine(); }
     void finish() override { flush(); }
@@ -69,7 +70,15 @@ protected:
     bool inHeader() const { return inHeader_; }
     // Whether field c of the record being written is Null (known only in the
     // portable style, where its text is the null text).
-    bool isNull(std::size_t c) const { return nulls_[c] != 0; }
+    bool isNull(std::size_t c) const {
+        assert(c < nulls_.size());
+        return nulls_[c] != 0;
+    }
+    // Field c of the table, one of the columns set (setColumnCount).
+    std::size_t columnAt(int c) const {
+        assert(c >= 0 && static_cast<std::size_t>(c) < cells_.size());
+        return static_cast<std::size_t>(c);
+    }
 
     std::vector<std::string> cells_;  // one per column (at least one, as in the grid)
     std::string buffer_;               // whole lines not yet written

@@ -19,13 +19,4 @@ void appendLine(std::string& out, std::string_view builtLine) {
     out.append(kLineEnd);
 }
 
-void endLine(std::string& out, std::size_t lineStart) {
-    const std::string_view kept = trimLine(std::string_view(out).substr(lineStart));
-    const std::size_t first = static_cast<std::size_t>(kept.data() - out.data());
-    // Leading blanks are rare: the kept bytes move down only then.
-    if (first != lineStart) out.erase(lineStart, first - lineStart);
-    out.resize(lineStart + kept.size());
-    out.append(kLineEnd);
-}
-
 }  // namespace output

@@ -21,8 +21,4 @@ std::string_view trimLine(std::string_view line);
 // Appends a built line to the output: trimmed, then CR LF.
 void appendLine(std::string& out, std::string_view builtLine);
 
-// Ends the line built in place at the end of `out` from `lineStart`: the
-// line is trimmed, then CR LF follows.
-void endLine(std::string& out, std::size_t lineStart);
-
 }  // namespace output

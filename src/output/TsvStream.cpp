@@ -18,8 +18,7 @@ void TsvStream::setHeader(int c, const std::string& text) {
 }
 
 void TsvStream::setCell(int c, int row, std::string&& text) {
-    const auto column = static_cast<std::size_t>(c);
-    if (!gathered_ && column == inLine_) {
+    if (!gathered_ && columnAt(c) == inLine_) {
         line_.append(text);
         ends_[inLine_++] = line_.size();
         line_.push_back('\t');

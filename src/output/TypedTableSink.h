@@ -3,6 +3,7 @@
 // engine's values and each field's type, with the names in UTF-8, and keep
 // the field names, types and the announced record count for the writer.
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,16 @@ public:
         names_.assign(columns, std::string());
         types_.assign(columns, columnkind::ColumnKind::Unknown);
     }
-    void setHeader(int c, const std::string& text) override { names_[static_cast<std::size_t>(c)] = text; }
-    void setFieldType(int c, columnkind::ColumnKind kind) override { types_[static_cast<std::size_t>(c)] = kind; }
+    void setHeader(int c, const std::string& text) override { names_[columnAt(c)] = text; }
+    void setFieldType(int c, columnkind::ColumnKind kind) override { types_[columnAt(c)] = kind; }
     void setRecordCount(long long records) override { announced_ = records; }
 
 protected:
+    // Field c of the table, one of the columns set (setColumnCount).
+    std::size_t columnAt(int c) const {
+        assert(c >= 0 && static_cast<std::size_t>(c) < names_.size());
+        return static_cast<std::size_t>(c);
+    }
     // The table is damaged when it gave another number of records than it
     // announced, also where the engine did not say so.
     void checkRecordCount(long long written) {

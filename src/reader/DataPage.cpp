@@ -1,5 +1,7 @@
 #include "reader/DataPage.h"
 
+#include <cassert>
+
 namespace reader {
 
 using format::kSlotDeleted;
@@ -9,7 +11,11 @@ using format::kSlotOverflow;
 DataPage::DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset)
     : bytes_(bytes), rowCountOffset_(rowCountOffset) {}
 
-std::uint32_t DataPage::owner() const { return readU32(bytes_, format::kDataOwnerOffset); }
+// Only asked of a data page (isData), which holds the owner.
+std::uint32_t DataPage::owner() const {
+    assert(bytes_.size() >= format::kDataOwnerOffset + 4);
+    return readU32(bytes_, format::kDataOwnerOffset);
+}
 
 unsigned DataPage::slotCount() const {
     if (bytes_.size() < rowCountOffset_ + 2u) return 0;

@@ -30,7 +30,7 @@ public:
     DataPage(std::span<const std::uint8_t> bytes, std::uint16_t rowCountOffset);
 
     bool isData() const { return bytes_.size() > 8 && bytes_[0] == format::kPageData; }
-    // The table definition page a data page belongs to.
+    // The table definition page a data page belongs to (a page that isData).
     std::uint32_t owner() const;
     unsigned slotCount() const;
     // Whether the slot table lies within the page.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,7 @@ bool hasKnownSignature(const std::vector<std::uint8_t>& page) {
 std::size_t headerMaskLength(bool jet3) { return jet3 ? kHeaderMaskLengthJet3 : kHeaderMaskLengthJet4; }
 
 void toggleHeaderMask(std::span<std::uint8_t> page, bool jet3) {
+    assert(page.size() >= kHeaderMaskOffset + headerMaskLength(jet3));
     rc4Apply(kHeaderMaskKey, page.subspan(kHeaderMaskOffset, headerMaskLength(jet3)));
 }
 
@@ -43,7 +45,13 @@ namespace {
 // date: its whole days as a 32-bit little-endian word, repeated.
 std::size_t passwordLength(bool jet3) { return jet3 ? kPasswordLengthJet3 : kPasswordLengthJet4; }
 
+// The password and the creation date lie within the masked area, which the
+// caller's page holds (probeDatabaseFile checks that the file has it).
+static_assert(kPasswordOffset + kPasswordLengthJet4 <= kHeaderMaskOffset + kHeaderMaskLengthJet4 &&
+              kCreationDateOffset + 8 <= kHeaderMaskOffset + kHeaderMaskLengthJet4);
+
 std::uint8_t passwordByte(std::span<const std::uint8_t> page, bool jet3, std::size_t i) {
+    assert(i < passwordLength(jet3) && page.size() >= kCreationDateOffset + 8);
     std::uint8_t mask[4] = {0, 0, 0, 0};
     if (!jet3) {
         double created = 0;

@@ -1,5 +1,7 @@
 #include "reader/MdbCursor.h"
 
+#include <cassert>
+
 #include "reader/DataPage.h"
 
 namespace reader {
@@ -50,6 +52,7 @@ bool MdbCursor::next(Record& record) {
             for (int moves = 0; slot.valid && slot.moved; ++moves) {
                 if (moves == kMaxMoves || slot.end - slot.start < 4)
                     session_->damaged("a moved record that cannot be found");
+                assert(slot.start + 4 <= slot.end && slot.end <= session_->pageSize());
                 const std::uint32_t pointer = readU32({bytes, session_->pageSize()}, slot.start);
                 // Each moved record has one slot that points to it.
                 if (!movedTo_.insert(pointer).second) session_->damaged("a moved record pointed to twice");
@@ -76,27 +79,36 @@ bool MdbCursor::next(Record& record) {
 // it reads nothing outside the row.
 bool MdbCursor::rowLayoutFits(const std::uint8_t* page, std::uint32_t start, std::uint32_t size,
                               unsigned& rowColumns) const {
+    // Each count is read only once the row is known to hold it.
+    const auto byte = [page, start, size](std::uint32_t at) {
+        assert(at >= start && at - start < size);
+        return static_cast<unsigned>(page[at]);
+    };
     const bool jet3 = session_->jet3();
     const std::uint32_t countSize = jet3 ? 1 : 2;
     if (size < countSize) return false;
-    rowColumns = jet3 ? page[start] : static_cast<unsigned>(page[start] | (page[start + 1] << 8));
+    rowColumns = jet3 ? byte(start) : byte(start) | (byte(start + 1) << 8);
     const std::uint32_t nullMask = (rowColumns + 7) / 8;
     if (size < countSize + nullMask + 1) return false;
     if (table_->def()->num_var_cols == 0) return true;
     const std::uint32_t end = start + size - 1;
     if (jet3) {
-        const unsigned varColumns = page[end - nullMask];
+        const unsigned varColumns = byte(end - nullMask);
         const std::uint32_t jumps = (size - 1) / 256;
         return varColumns <= rowColumns && size >= 3 + nullMask + jumps + varColumns;
     }
     if (size < 6 + nullMask) return false;
-    const unsigned varColumns = static_cast<unsigned>(page[end - nullMask - 1] | (page[end - nullMask] << 8));
+    const unsigned varColumns = byte(end - nullMask - 1) | (byte(end - nullMask) << 8);
     return varColumns <= rowColumns && size >= 6 + nullMask + 2 * varColumns;
 }
 
 void MdbCursor::readRecord(const std::uint8_t* page, std::uint32_t start, std::uint32_t end, Record& record) {
+    // A valid slot's bytes (DataPage::slot).
+    assert(start < end && end <= session_->pageSize());
     const std::uint32_t size = end - start;
     unsigned rowColumns = 0;
+    // mdb_crack_row fills a field for each of the definition's columns.
+    assert(fields_.size() == table_->def()->num_cols);
     if (!rowLayoutFits(page, start, size, rowColumns) ||
         mdb_crack_row(table_->def(), static_cast<int>(start), size, fields_.data()) < 0)
         session_->damaged("a record that does not hold together");

@@ -5,6 +5,7 @@
 #include "reader/MdbReader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -33,9 +34,21 @@ using format::kLongValueInline;
 using format::kLongValueLength;
 using format::kLongValueOneRow;
 
-std::uint32_t fieldU32(const Record& record, const FieldSpan& field) {
-    return field.null || field.size < 4 ? 0 : readU32(record.bytes, field.offset);
+// The bytes of a field that is not null; the cursor gives fields within
+// their record.
+std::span<const std::uint8_t> fieldBytes(const Record& record, const FieldSpan& field) {
+    assert(!field.null && field.offset + std::uint64_t{field.size} <= record.bytes.size());
+    return std::span(record.bytes).subspan(field.offset, field.size);
 }
+
+std::uint32_t fieldU32(const Record& record, const FieldSpan& field) {
+    return field.null || field.size < 4 ? 0 : readU32(fieldBytes(record, field), 0);
+}
+
+// The long value reference: the length word, then the pointer to its row.
+static_assert(format::kLongValuePointerOffset >= 4 && format::kLongValuePointerOffset + 4 <= kLongValueHeader);
+// A row of a chain starts with the pointer to the next row.
+static_assert(kLongValueChainData >= 4);
 
 class MdbReader : public Reader {
 public:
@@ -124,6 +137,9 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     } else {
         settleRecordCount(*table.table, table.info);
     }
+    // What reads the table relies on it (and the engine refuses a reader
+    // whose count is above them).
+    assert(table.info.recordCount <= table.info.rowSlots);
     markRequiredColumns(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
@@ -152,13 +168,12 @@ void MdbReader::readCatalog() {
         const FieldSpan& typeField = record.fields[type];
         if (nameField.null || typeField.null || typeField.size < 2) continue;
         CatalogEntry entry;
-        text.decode(std::span(record.bytes).subspan(nameField.offset, nameField.size), entry.name);
-        entry.type = static_cast<std::int16_t>(readU16(record.bytes, typeField.offset));
+        text.decode(fieldBytes(record, nameField), entry.name);
+        entry.type = static_cast<std::int16_t>(readU16(fieldBytes(record, typeField), 0));
         entry.flags = fieldU32(record, record.fields[flags]);
         entry.definitionPage = fieldU32(record, record.fields[id]) & format::kCatalogIdPageMask;
         if (entry.type == format::kObjectTable && properties < columns.size() && !record.fields[properties].null) {
-            const FieldSpan& list = record.fields[properties];
-            const auto bytes = std::span(record.bytes).subspan(list.offset, list.size);
+            const auto bytes = fieldBytes(record, record.fields[properties]);
             propertyFields_[entry.definitionPage].assign(bytes.begin(), bytes.end());
         }
         catalog_.push_back(std::move(entry));
@@ -244,6 +259,7 @@ std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {
     DataPage page(longValuePage_, session_->rowCountOffset());
     const RowSlot slot = page.slot(at.slot);
     if (!page.isData() || !slot.valid) session_->damaged("a long value that cannot be found");
+    assert(slot.start < slot.end && slot.end <= longValuePage_.size());
     return std::span<const std::uint8_t>(longValuePage_).subspan(slot.start, slot.end - slot.start);
 }
 
@@ -263,6 +279,7 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
         throw ReadError(ReadFailure::ValueTooLarge, session_->path() + ": a value of " + std::to_string(length) + " bytes");
     if (word & kLongValueInline) {
         if (length > field.size() - kLongValueHeader) session_->damaged("a long value longer than its field");
+        assert(kLongValueHeader + std::size_t{length} <= field.size());
         return std::vector<std::uint8_t>(field.begin() + kLongValueHeader, field.begin() + kLongValueHeader + length);
     }
     std::uint32_t pointer = readU32(field, format::kLongValuePointerOffset);
@@ -282,6 +299,7 @@ std::vector<std::uint8_t> MdbReader::longValue(std::span<const std::uint8_t> fie
                                      ? 0
                                      : std::min<std::size_t>(row.size() - kLongValueChainData, length - value.size());
         if (take == 0) session_->damaged("a long value row without bytes");
+        assert(kLongValueChainData + take <= row.size() && value.size() + take <= length);
         value.insert(value.end(), row.begin() + kLongValueChainData,
                      row.begin() + kLongValueChainData + static_cast<std::ptrdiff_t>(take));
         pointer = readU32(row, 0);

@@ -1,6 +1,7 @@
 #include "reader/MdbTable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <span>
 #include <unordered_map>
@@ -98,8 +99,11 @@ void MdbTable::checkDefinitionPage(MdbSession& session) {
     session.copyPage(definitionPage_, page);
     if (page[0] != format::kPageTableDefinition) session.damaged("no table definition where the catalogue says");
     const MdbFormatConstants& fmt = *session.handle()->fmt;
+    // libmdb's offsets of the format lie within its first page bytes.
+    assert(fmt.tab_num_cols_offset >= format::kTableTypeBeforeColumnCount && fmt.tab_num_cols_offset < page.size());
     systemDefinition_ = page[fmt.tab_num_cols_offset - format::kTableTypeBeforeColumnCount] == format::kTableTypeSystem;
     for (std::size_t offset : {std::size_t{fmt.tab_usage_map_offset}, std::size_t{fmt.tab_free_map_offset}}) {
+        assert(offset + 4 <= page.size());
         const RowPointer map = rowPointer(readU32(page, offset));
         std::vector<std::uint8_t> mapPage;
         session.copyPage(map.page, mapPage);
@@ -135,6 +139,7 @@ void MdbTable::readColumns(MdbSession& session) {
 }
 
 const MdbColumn& MdbTable::column(std::size_t index) const {
+    assert(index < def_->columns->len);
     return *static_cast<const MdbColumn*>(g_ptr_array_index(def_->columns, index));
 }
 

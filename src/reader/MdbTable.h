@@ -28,6 +28,7 @@ public:
     MdbTableDef* def() const { return def_; }
     std::uint32_t definitionPage() const { return definitionPage_; }
     const TableInfo& info() const { return info_; }
+    // Column `index` of the definition, one of info().columns.
     const MdbColumn& column(std::size_t index) const;
     // Whether the definition is that of one of the database engine's own
     // tables (its type byte), not of a user table.

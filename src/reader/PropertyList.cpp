@@ -1,5 +1,6 @@
 #include "reader/PropertyList.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "columnkind/ColumnKind.h"
@@ -16,6 +17,7 @@ namespace {
 // A text of the list: a 16-bit length, then that many bytes; false when the
 // bytes are not all there.
 bool readText(std::span<const std::uint8_t> bytes, std::size_t& at, TextDecoder& text, std::u16string& out) {
+    assert(at <= bytes.size());
     if (bytes.size() - at < 2) return false;
     const std::size_t length = readU16(bytes, at);
     at += 2;
@@ -43,6 +45,7 @@ bool requiredIn(std::span<const std::uint8_t> entries, const std::vector<std::u1
         const std::size_t nameIndex = readU16(entries, at + 4);
         const std::size_t valueLength = readU16(entries, at + 6);
         if (length < kPropertyEntryHead + valueLength || length > entries.size() - at) return false;
+        assert(at + kPropertyEntryHead + valueLength <= entries.size());
         if (nameIndex < names.size() && names[nameIndex] == u"Required" && yesNo && valueLength >= 1)
             return entries[at + kPropertyEntryHead] != 0;
         at += length;

@@ -9,7 +9,8 @@
 // sockets, mounts, memory files, new processes, executable memory, changing
 // limits). Before the filter the process makes itself undumpable and unable
 // to gain privileges, takes resource limits (kReaderAddressSpace of address
-// space, no file growth, no more descriptors than it has), and, where the
+// space, no file growth, no core file, no more than three descriptors beyond
+// those it has), and, where the
 // kernel has Landlock, a Landlock domain that allows no file access at all.
 
 #include <cstdint>

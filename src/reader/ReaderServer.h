@@ -1,8 +1,10 @@
 #pragma once
 // The reader process's side: waits for the path of the file to open, opens
-// it with the in-process reader (MdbReader.h), enters its sandbox
-// (ReaderSandbox.h), then answers the engine's requests (see
-// ReaderProtocol.h) on the socket `fd` until the engine hangs up.
+// the file by that path without reading from it (DatabaseFile.h), enters its
+// sandbox (ReaderSandbox.h), and only then reads and parses the file with
+// the in-process reader (MdbReader.h), through the descriptor it opened;
+// then it answers the engine's requests (see ReaderProtocol.h) on the socket
+// `fd` until the engine hangs up.
 
 #include <cstdint>
 

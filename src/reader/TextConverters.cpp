@@ -18,7 +18,9 @@ using readerlink::format::kStoredCodePages;
 
 // A converter kept open keeps its libraries loaded; another one over the
 // same character sets (the other direction, to UTF-8) then finds them
-// there. Never closed.
+// there. Never closed, and the record of them never destroyed: the
+// converters stay reachable to the end of the process, also while its
+// static objects are destroyed (when a leak check looks at them).
 struct Loaded {
     std::mutex mutex;
     std::vector<iconv_t> kept;
@@ -26,11 +28,9 @@ struct Loaded {
     bool fixed = false;
 };
 
-// Never destroyed either, so that the converters stay reachable (and are
-// not taken for leaks) to the process's end.
 Loaded& loaded() {
-    static Loaded* const state = new Loaded;
-    return *state;
+    static Loaded& state = *new Loaded;
+    return state;
 }
 
 std::string iconvName(std::uint16_t codePage) { return "CP" + std::to_string(codePage); }

@@ -1,5 +1,7 @@
 #include "reader/UsageMap.h"
 
+#include <cassert>
+
 #include "reader/DataPage.h"
 #include "readerlink/JetFormat.h"
 
@@ -10,11 +12,17 @@ using format::kUsageMapInlineBits;
 using format::kUsageMapPageBits;
 using format::kUsageMapPageList;
 
-UsageMap::UsageMap(std::vector<std::uint8_t> map, std::uint32_t pageSize, PageReader readPage)
-    : map_(std::move(map)), pageSize_(pageSize), readPage_(std::move(readPage)) {}
+// The inline map's start page lies between its type and its bits.
+static_assert(kUsageMapInlineBits >= 1 + 4);
 
-std::optional<std::uint32_t> UsageMap::nextInBitmap(const std::uint8_t* bits, std::size_t bitCount,
+UsageMap::UsageMap(std::vector<std::uint8_t> map, std::uint32_t pageSize, PageReader readPage)
+    : map_(std::move(map)), pageSize_(pageSize), readPage_(std::move(readPage)) {
+    assert(pageSize_ > kUsageMapPageBits);
+}
+
+std::optional<std::uint32_t> UsageMap::nextInBitmap(std::span<const std::uint8_t> bits, std::size_t bitCount,
                                                     std::uint32_t base) {
+    assert(bitCount <= bits.size() * 8);
     while (bit_ < bitCount) {
         const std::size_t i = bit_++;
         if (bits[i / 8] & (1u << (i % 8))) return base + static_cast<std::uint32_t>(i);
@@ -27,12 +35,14 @@ std::optional<std::uint32_t> UsageMap::next() {
     if (map_[0] == kUsageMapInline) {
         if (map_.size() < kUsageMapInlineBits) return std::nullopt;
         const std::uint32_t start = readU32(map_, 1);
-        return nextInBitmap(map_.data() + kUsageMapInlineBits, (map_.size() - kUsageMapInlineBits) * 8, start);
+        const std::span<const std::uint8_t> bits = std::span<const std::uint8_t>(map_).subspan(kUsageMapInlineBits);
+        return nextInBitmap(bits, bits.size() * 8, start);
     }
     if (map_[0] != kUsageMapPageList) return std::nullopt;
     const std::size_t pagesPerMapPage = (pageSize_ - kUsageMapPageBits) * 8;
     const std::size_t mapPages = (map_.size() - 1) / 4;
     while (mapPage_ < mapPages) {
+        assert(1 + 4 * (mapPage_ + 1) <= map_.size());
         const std::uint32_t mapPage = readU32(map_, 1 + 4 * mapPage_);
         if (mapPage != 0) {
             if (!mapPageLoaded_) {
@@ -41,7 +51,9 @@ std::optional<std::uint32_t> UsageMap::next() {
             }
             if (pageBits_.size() < kUsageMapPageBits + pagesPerMapPage / 8) return std::nullopt;
             const auto base = static_cast<std::uint32_t>(mapPage_ * pagesPerMapPage);
-            if (auto page = nextInBitmap(pageBits_.data() + kUsageMapPageBits, pagesPerMapPage, base)) return page;
+            if (auto page = nextInBitmap(std::span<const std::uint8_t>(pageBits_).subspan(kUsageMapPageBits),
+                                         pagesPerMapPage, base))
+                return page;
         }
         ++mapPage_;
         bit_ = 0;

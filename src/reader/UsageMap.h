@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace reader {
@@ -15,6 +16,7 @@ public:
     // Reads a whole page into the vector; throws when it cannot.
     using PageReader = std::function<void(std::uint32_t page, std::vector<std::uint8_t>& out)>;
 
+    // `pageSize` is the file's (more than a map page's header).
     UsageMap(std::vector<std::uint8_t> map, std::uint32_t pageSize, PageReader readPage);
 
     // The next page of the table in ascending order, or nothing after the
@@ -22,7 +24,9 @@ public:
     std::optional<std::uint32_t> next();
 
 private:
-    std::optional<std::uint32_t> nextInBitmap(const std::uint8_t* bits, std::size_t bitCount, std::uint32_t base);
+    // The next page of the first `bitCount` bits of `bits` (which holds them),
+    // page `base` the first bit's.
+    std::optional<std::uint32_t> nextInBitmap(std::span<const std::uint8_t> bits, std::size_t bitCount, std::uint32_t base);
 
     std::vector<std::uint8_t> map_;
     std::uint32_t pageSize_;

@@ -1,5 +1,6 @@
 #include "readerlink/ReaderProtocol.h"
 
+#include <cassert>
 #include <optional>
 
 namespace readerlink::protocol {
@@ -42,6 +43,7 @@ std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most) {
 }
 
 void putTableInfo(wire::Writer& out, const TableInfo& info) {
+    assert(info.recordCount <= info.rowSlots);
     out.u32(info.recordCount);
     out.u32(info.storedCount);
     out.u32(info.rowSlots);
@@ -91,6 +93,7 @@ void putRecord(wire::Writer& out, const Record& record) {
     for (const FieldSpan& field : record.fields) {
         out.u8(static_cast<std::uint8_t>((field.null ? kNull : 0) | (field.flag ? kFlag : 0)));
         if (!field.null) {
+            assert(field.offset <= record.bytes.size() && field.size <= record.bytes.size() - field.offset);
             out.u32(field.offset);
             out.u32(field.size);
         }

@@ -110,10 +110,12 @@ TextFormat getTextFormat(wire::Reader& in);
 void putCatalog(wire::Writer& out, const std::vector<CatalogEntry>& catalog);
 // A catalogue of at most `most` entries.
 std::vector<CatalogEntry> getCatalog(wire::Reader& in, std::uint64_t most = UINT64_MAX);
+// A table whose record count is no more than its row slots.
 void putTableInfo(wire::Writer& out, const TableInfo& info);
 // A table whose record count is no more than its row slots, each column of
 // a known kind.
 TableInfo getTableInfo(wire::Reader& in);
+// A record whose fields that are not null lie within its bytes.
 void putRecord(wire::Writer& out, const Record& record);
 // Reads a record into `record` (reusing its buffers), checking that it has
 // `columns` fields that lie within its bytes. Throws wire::WireError.

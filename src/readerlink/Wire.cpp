@@ -1,6 +1,7 @@
 #include "readerlink/Wire.h"
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace readerlink::wire {
@@ -19,6 +20,7 @@ void Writer::u32(std::uint32_t v) {
 }
 
 void Writer::patchU32(std::size_t at, std::uint32_t v) {
+    assert(at >= 5 && at + 4 <= bytes_.size());
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(bytes_.data() + at, &v, 4);
     } else {

@@ -5,6 +5,7 @@
 // texts carry their length first.
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -32,7 +33,8 @@ public:
     void text(const std::string& t);
     std::size_t size() const { return bytes_.size(); }
     std::uint8_t kind() const { return bytes_[4]; }  // after the length
-    // Puts a number at a place written before.
+    // Puts a number at a place written before (its four bytes, after the
+    // kind).
     void patchU32(std::size_t at, std::uint32_t v);
     // The whole message with its length filled in.
     const std::vector<std::uint8_t>& finish();

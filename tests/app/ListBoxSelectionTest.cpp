@@ -14,7 +14,7 @@ namespace {
 class ListBoxSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 40; ++i) list.addItemText("table" + std::to_string(100 + i));
+        for (int i = 0; i < 40; ++i) list.addItemTexts({"table" + std::to_string(100 + i)});
         list.resize(121, 286);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -84,7 +84,7 @@ TEST_F(ListBoxSelectionTest, KeysWithAnyModifierMoveTheSelectionAndRunTheCommand
             QTest::keyClick(&list, k.key, held);
             const int selected = k.selected >= 0 ? k.selected : 5 + page;
             EXPECT_EQ(list.itemIndex(), selected);
-            EXPECT_EQ(list.currentRow(), selected);
+            EXPECT_EQ(list.currentIndex().row(), selected);
             EXPECT_EQ(clicks.count(), 1);
         }
     }
@@ -141,7 +141,7 @@ TEST_F(ListBoxSelectionTest, EveryKeyThatMovesTheSelectionRunsTheCommandOnce) {
         QTest::keyClick(&list, c.key);
         EXPECT_EQ(list.itemIndex(), c.selected) << c.key;
         EXPECT_EQ(selectedRows(), std::vector<int>{c.selected}) << c.key;
-        EXPECT_EQ(list.currentRow(), c.selected) << c.key;
+        EXPECT_EQ(list.currentIndex().row(), c.selected) << c.key;
         EXPECT_EQ(clicks.count(), c.clicks) << c.key;
     }
 }
@@ -165,7 +165,7 @@ TEST_F(ListBoxSelectionTest, DragsAndCtrlSpaceDoNotMoveTheSelection) {
 
 TEST_F(ListBoxSelectionTest, InputMethodCommitsJoinTheSearchPreEditDoesNothing) {
     list.clearItems();
-    for (const char* name : {"顧客", "社員", "社員名簿", "商品"}) list.addItemText(name);
+    for (const char* name : {"顧客", "社員", "社員名簿", "商品"}) list.addItemTexts({name});
     QSignalSpy clicks(&list, &TListBox::clicked);
     QInputMethodEvent preEdit(QString::fromUtf8("しゃいん"), {});
     QApplication::sendEvent(&list, &preEdit);
@@ -187,10 +187,10 @@ TEST_F(ListBoxSelectionTest, InputMethodCommitsJoinTheSearchPreEditDoesNothing) 
 // are added, and clearing takes the items and the selection away.
 TEST(ListBoxItemsTest, TheViewShowsEachTextInTheOrderAdded) {
     TListBox list;
-    list.addItemText("社員名簿");
+    list.addItemTexts({"社員名簿"});
     list.addItemTexts({"Orders", "", "Order Details"});
     list.addItemTexts({});
-    list.addItemText("t0001");
+    list.addItemTexts({"t0001"});
     const std::vector<std::string> texts = {"社員名簿", "Orders", "", "Order Details", "t0001"};
     const auto shown = [&list] {
         std::vector<std::string> out;
@@ -204,13 +204,13 @@ TEST(ListBoxItemsTest, TheViewShowsEachTextInTheOrderAdded) {
     list.setItemIndex(3);
     list.addItemTexts({"more", "and more"});
     EXPECT_EQ(list.itemIndex(), 3);
-    EXPECT_EQ(list.currentRow(), 3);
+    EXPECT_EQ(list.currentIndex().row(), 3);
     EXPECT_EQ(list.itemText(6), "and more");
     list.clearItems();
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(list.itemCount(), 0);
     EXPECT_EQ(list.itemIndex(), -1);
-    list.addItemText("again");
+    list.addItemTexts({"again"});
     EXPECT_EQ(shown(), std::vector<std::string>{"again"});
     EXPECT_EQ(list.itemIndex(), -1);
 }

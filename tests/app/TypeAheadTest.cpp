@@ -14,7 +14,7 @@ class TypeAheadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"Customers", "orders", "Order Details", "社員", "社員名簿", "Products"})
-            list.addItemText(name);
+            list.addItemTexts({name});
         list.setClock([this] { return now; });
         list.show();
     }
@@ -106,7 +106,7 @@ TEST(TypeAheadEmptyList, BackspaceRaisesTheNotificationWithNothingSelected) {
 
 TEST(ListBoxKeys, ArrowKeysRaiseTheNotificationOnlyWhenTheSelectionMoves) {
     TListBox list;
-    for (const char* name : {"a", "b", "c"}) list.addItemText(name);
+    for (const char* name : {"a", "b", "c"}) list.addItemTexts({name});
     list.show();
     list.setItemIndex(0);
     QSignalSpy clicks(&list, &TListBox::clicked);

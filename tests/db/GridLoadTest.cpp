@@ -46,7 +46,7 @@ protected:
         }
         engine.tables = {many};
         form.edtFileName->setAnsiText("/data/many.mdb");
-        form.LboxTableName->addItemText("many");
+        form.LboxTableName->addItemTexts({"many"});
         form.LboxTableName->setItemIndex(0);
         // Texts measure one pixel per byte.
         form.sgTableView->setTextMeasurer([](std::string_view t) { return static_cast<int>(t.size()); });

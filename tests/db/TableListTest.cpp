@@ -48,7 +48,7 @@ TEST_F(TableListTest, ListsExactlyTheTablesWithoutSystemFlags) {
 }
 
 TEST_F(TableListTest, EmptyDatabaseGivesAnEmptyList) {
-    form.LboxTableName->addItemText("old");
+    form.LboxTableName->addItemTexts({"old"});
     listTables();
     EXPECT_TRUE(items().empty());
 }
@@ -82,7 +82,7 @@ TEST_F(TableListTest, FailureWhileListingKeepsTheNamesAddedAndReleasesEverything
 
 TEST_F(TableListTest, FailureToOpenLeavesTheListEmpty) {
     engine.tables = {{u"a"}};
-    form.LboxTableName->addItemText("old");
+    form.LboxTableName->addItemTexts({"old"});
     engine.hook = [](const std::string& call) {
         if (call == "DBEngine.OpenDatabase") throw Fault{platform::DISP_E_EXCEPTION, u"ファイルが見つかりません。", 0};
     };
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(OpenCommandTest, CancelChangesNothing) {
     form.edtFileName->setAnsiText("/before.mdb");
-    form.LboxTableName->addItemText("kept");
+    form.LboxTableName->addItemTexts({"kept"});
     showTable();
     dialogs.fileAnswers = {std::nullopt};
     form.btnFileSetClick();

@@ -31,7 +31,7 @@ protected:
         empty.fieldNames = {S(u"OnlyField")};
         engine.tables = {fruit, empty};
         form.edtFileName->setAnsiText("/data/f.mdb");
-        for (const FakeTable& t : engine.tables) form.LboxTableName->addItemText(platform::wideToAnsi(t.name));
+        for (const FakeTable& t : engine.tables) form.LboxTableName->addItemTexts({platform::wideToAnsi(t.name)});
         // Texts measure one pixel per byte.
         form.sgTableView->setTextMeasurer([](std::string_view t) { return static_cast<int>(t.size()); });
     }
@@ -70,7 +70,7 @@ TEST_F(TableViewTest, ASmallerTableAfterABiggerOneLeavesNoneOfItsTexts) {
     for (int c = 0; c < 8; ++c) big.fieldNames.push_back(Variant::fromString(u"F" + std::u16string(1, u'0' + c)));
     for (int r = 0; r < 30; ++r) big.records.push_back(std::vector<Variant>(8, S(u"old text")));
     engine.tables.push_back(big);
-    form.LboxTableName->addItemText("big");
+    form.LboxTableName->addItemTexts({"big"});
     select(2);
     ASSERT_EQ(form.sgTableView->rowCount(), 32);
     select(0);
@@ -139,7 +139,7 @@ TEST_F(TableViewTest, ZeroFieldsLeaveOneColumnWithTheEndMarker) {
     FakeTable none(u"none");
     none.records = {{}, {}};
     engine.tables.push_back(none);
-    form.LboxTableName->addItemText("none");
+    form.LboxTableName->addItemTexts({"none"});
     select(2);
     EXPECT_EQ(form.sgTableView->colCount(), 1);
     EXPECT_EQ(grid().back(), std::vector<std::string>{"[EOF]"});

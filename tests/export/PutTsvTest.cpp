@@ -22,11 +22,18 @@ using platform::mrYes;
 using platform::MsgDlgType;
 using testsupport::readFile;
 
+// A whole file written as every export writes one (OutputFile).
+void writeWholeFile(const std::string& path, std::string_view text) {
+    platform::OutputFile file = platform::OutputFile::create(path);
+    file.write(text);
+    file.close();
+}
+
 class PutTsvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        form.LboxTableName->addItemText("fruit");
-        form.LboxTableName->addItemText("veg/etables:*");
+        form.LboxTableName->addItemTexts({"fruit"});
+        form.LboxTableName->addItemTexts({"veg/etables:*"});
         form.LboxTableName->setItemIndex(0);
         setGrid({{"ID", "Name", "Note"}, {"1", "apple", ""}, {"", "pear", "box"}, {"", "", ""}, {" 7", "kiwi", "note "},
                  {"[EOF]", "", ""}});
@@ -225,7 +232,7 @@ TEST(FileWriter, FolderWithoutWritePermissionRefusesTheFile) {
         std::string result = "written";
         if (geteuid() == 0 && setuid(65534) != 0) result = "cannot drop privileges";
         try {
-            if (result == "written") platform::writeWholeFile(folder + "/x.tsv", "data");
+            if (result == "written") writeWholeFile(folder + "/x.tsv", "data");
         } catch (const platform::Exception& e) {
             result = e.message();
         }
@@ -248,7 +255,7 @@ TEST(FileWriter, FolderWithoutWritePermissionRefusesTheFile) {
 TEST(FileWriter, ALargeFileInPiecesReplacesTheOldOneWhole) {
     testsupport::TempDir dir;
     const std::string path = dir.file("large.tsv");
-    platform::writeWholeFile(path, "the old file");
+    writeWholeFile(path, "the old file");
     auto out = platform::OutputFile::create(path);
     std::string expected;
     for (int piece = 0; piece < 40; ++piece) {
@@ -279,13 +286,13 @@ TEST(FileWriter, TheReplacedFileIsLetGo) {
     const std::string path = dir.file("out.tsv");
     const std::string other = dir.file("other name");
     const std::string link = dir.file("link.tsv");
-    platform::writeWholeFile(path, std::string(1 << 20, 'o'));
+    writeWholeFile(path, std::string(1 << 20, 'o'));
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
     const int before = deletedFilesHeld();
     for (const std::string& name : {path, link, path}) {
         SCOPED_TRACE(name);
-        platform::writeWholeFile(name, "new " + name);
+        writeWholeFile(name, "new " + name);
         EXPECT_EQ(readFile(path), "new " + name);
         for (int wait = 0; wait < 200 && deletedFilesHeld() > before; ++wait) usleep(10000);
         EXPECT_EQ(deletedFilesHeld(), before);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "grid/model/CellStore.h"
 #include "grid/model/PageMemory.h"
@@ -17,20 +19,6 @@ TEST(CellStore, KeepsTextsOfEveryLengthExactly) {
         EXPECT_EQ(cells.get(1, 2), t) << t.size();
         EXPECT_EQ(cells.get(0, 0), "");
     }
-}
-
-TEST(CellStore, ResizeKeepsTheCellsInsideBothSizes) {
-    grid::CellStore cells(3, 2);
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 2; ++r) cells.set(c, r, "cell " + std::to_string(c) + "," + std::to_string(r));
-    cells.set(2, 1, std::string(100000, 'x'));
-    cells.resize(2, 4);
-    EXPECT_EQ(cells.get(1, 1), "cell 1,1");
-    EXPECT_EQ(cells.get(0, 3), "");
-    cells.resize(4, 2);
-    EXPECT_EQ(cells.get(0, 0), "cell 0,0");
-    EXPECT_EQ(cells.get(2, 1), "");  // column 2 left and came back empty
-    EXPECT_EQ(cells.get(3, 1), "");
 }
 
 TEST(PageMemory, GivesZeroedWritableMemoryOfAtLeastTheSizeAskedFor) {
@@ -99,6 +87,41 @@ TEST(CellStore, AStoreMadeReadyOnAnotherThreadKeepsEveryText) {
         EXPECT_EQ(cells.get(3, 0), std::string(300, 'z'));
         for (int r = 0; r < kRows / 3; ++r)
             for (int col = 0; col < 3; ++col) ASSERT_EQ(cells.get(col, r), text(col, r));
+    }
+}
+
+// The room made ready ahead, and what a trim leaves, may be smaller than
+// a text set next (up to 64 KB - 1, the longest kept in the blocks): such a
+// text gets a block of its own size, and every text before and after it
+// stays as it was set.
+TEST(CellStore, ATextLargerThanTheRoomAheadOrLeftByATrimGetsABlockThatHoldsIt) {
+    constexpr std::size_t kLongest = 65535;
+    const struct {
+        const char* name;
+        std::size_t ahead;   // room made ready (0: none)
+        std::size_t filler;  // bytes of texts set first
+        bool trimmed;        // a trim before the texts below
+    } cases[] = {
+        {"a page made ready, then larger texts", 1, 20, false},
+        {"the last block made ready is a page", (std::size_t(2) << 20) + 1, std::size_t(2) << 20, false},
+        {"after a trim", 0, 20, true},
+        {"after a trim of a store made ready", 100, 20, true},
+    };
+    const std::size_t lengths[] = {5000, kLongest, 8, 4097, 60000, kLongest};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid::CellStore cells(1, 200);
+        if (c.ahead > 0) cells.makeResident(200, c.ahead);
+        std::vector<std::string> set;
+        const auto put = [&](std::string text) {
+            cells.set(0, int(set.size()), text);
+            set.push_back(std::move(text));
+        };
+        for (std::size_t bytes = 0; bytes < c.filler; bytes += std::min<std::size_t>(kLongest, c.filler - bytes))
+            put(std::string(std::min<std::size_t>(kLongest, c.filler - bytes), char('a' + set.size() % 26)));
+        if (c.trimmed) cells.trim(200);
+        for (const std::size_t length : lengths) put(std::string(length, char('A' + set.size() % 26)));
+        for (std::size_t r = 0; r < set.size(); ++r) ASSERT_EQ(cells.get(0, int(r)), set[r]) << r;
     }
 }
 

@@ -107,6 +107,7 @@ TEST(GridCells, ANewSizeKeepsTheTextsInsideBothSizesAndNoOthers) {
     cells.putRows(1, block(3, 4, "b"), 4);
     cells.set(2, 0, "header");
     cells.set(1, 5, std::string(70000, 'L'));
+    cells.set(2, 2, std::string(100000, 'x'));
     cells.resize(2, 4);
     EXPECT_EQ(rowsOf(cells), (Rows{{"", ""}, {"b 0,0", "b 1,0"}, {"b 0,1", "b 1,1"}, {"b 0,2", "b 1,2"}}));
     // What left the size comes back empty.
@@ -211,5 +212,29 @@ TEST(GridModel, AnEmptyMarkerLeavesAnEmptyLastRow) {
     EXPECT_EQ(model.cells().get(0, 3), "");
     EXPECT_EQ(model.rowCount(), 3);
 }
+
+#ifndef NDEBUG
+// A cell outside the size, or rows beyond those of the block handed over,
+// would read or write memory that is not the cells': the builds with
+// assertions (Debug, the sanitizer build) stop there.
+TEST(GridModelDeathTest, ACellOutsideTheSizeOrRowsBeyondTheirBlockStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    grid::GridModel model;  // five columns, two rows
+    EXPECT_DEATH(model.setCell(5, 0, "x"), "col < cells_.cols");
+    EXPECT_DEATH(model.setCell(0, 2, "x"), "row < cells_.rows");
+    EXPECT_DEATH(model.setCell(-1, 1, "x"), "col >= 0");
+    EXPECT_DEATH(model.putRows(1, block(5, 2, "b"), 3), "count <= rows.rows");
+    EXPECT_DEATH(model.putRows(0, block(5, 2, "b"), 1), "first >= 1");
+    GridCells cells(2, 4);
+    EXPECT_DEATH(cells.set(2, 0, "x"), "col < cols_");
+    EXPECT_DEATH(cells.putRows(3, block(2, 2, "b"), 2), "first \\+ count <= rows_");
+    const CellStore store = block(2, 3, "s");
+    EXPECT_DEATH(store.get(0, 3), "row < rows_");
+    EXPECT_DEATH(store.get(2, 0), "col < cols_");
+    // Inside the size nothing stops.
+    model.setCell(4, 1, "last cell");
+    EXPECT_EQ(model.cells().get(4, 1), "last cell");
+}
+#endif
 
 }  // namespace

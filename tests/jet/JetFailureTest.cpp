@@ -13,6 +13,7 @@
 
 #include "EngineTestSupport.h"
 #include "WrittenDatabases.h"
+#include "platform/text/CodePage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -94,8 +95,9 @@ TEST_P(JetOpenFailureTest, FailsWithTheEnginesMessageAndNoNoise) {
         const std::int32_t count = platform::oleGet(defs, "Count").i4;
         for (std::int32_t i = 0; i < count; ++i) {
             const Variant def = platform::oleGet(db, "TableDefs", OleArgs().int32(i));
-            const Variant name = platform::oleGet(def, "Name");
-            platform::oleCall(db, "OpenRecordset", OleArgs().value(name).int32(1));
+            // The name as the program passes it (db/TableReading.cpp).
+            const std::string name = platform::wideToAnsi(platform::oleGet(def, "Name").bstr);
+            platform::oleCall(db, "OpenRecordset", OleArgs().str(name).int32(1));
         }
     });
     const std::string out = ::testing::internal::GetCapturedStdout();

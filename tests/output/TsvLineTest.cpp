@@ -32,12 +32,12 @@ TEST(TsvLine, CellsJoinedByTabsTrimmedAtBothEndsEndedByCrLf) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lineOf(c.cells), c.line);
-        // Built in place after the lines before it, the line comes out the
-        // same and the lines before it stay.
+        // Appended after the lines before it, the line comes out the same
+        // and the lines before it stay.
         for (const std::string before : {"", "a\tb\r\n", " \t\r\n"}) {
-            std::string out = before;
-            for (const std::string& cell : c.cells) output::appendCell(out, cell);
-            output::endLine(out, before.size());
+            std::string built, out = before;
+            for (const std::string& cell : c.cells) output::appendCell(built, cell);
+            output::appendLine(out, built);
             EXPECT_EQ(out, before + c.line);
         }
     }

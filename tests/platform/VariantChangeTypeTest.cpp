@@ -216,8 +216,8 @@ TEST(VariantChangeType, ObjectsGiveTheirDefaultValue) {
 TEST(VariantChangeType, OnlyToStrings) {
     Variant target;
     EXPECT_EQ(VariantChangeTypeEx(target, Variant::fromI4(1), LOCALE_USER_DEFAULT, 0, VT_I8), E_NOTIMPL);
-    EXPECT_EQ(VariantChangeType(target, Variant::fromI4(1), 0, VT_I8), E_NOTIMPL);
-    ASSERT_EQ(VariantChangeType(target, Variant::fromI4(12), 0, VT_BSTR), S_OK);
+    EXPECT_EQ(target.vt, VT_EMPTY);  // left as it was
+    ASSERT_EQ(VariantChangeTypeEx(target, Variant::fromI4(12), LOCALE_USER_DEFAULT, 0, VT_BSTR), S_OK);
     EXPECT_EQ(target.bstr, u"12");
 }
 

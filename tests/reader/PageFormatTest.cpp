@@ -71,4 +71,17 @@ TEST(PageFormat, UsageMapOnPagesOfItsOwn) {
     EXPECT_EQ(read, (std::vector<std::uint32_t>{700, 701}));
 }
 
+// The owner is asked only of a data page, which holds it: the builds with
+// assertions (Debug, the sanitizer build) stop where a page too short for
+// it would be read beyond its end.
+#ifndef NDEBUG
+TEST(PageFormatDeathTest, NoOwnerIsReadBeyondAPage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::uint8_t> page = bytes({0x01, 0, 0, 0, 7, 0, 0});
+    EXPECT_FALSE(reader::DataPage(page, 12).isData());
+    EXPECT_DEATH(reader::DataPage(page, 12).owner(), "bytes_.size\\(\\) >= format::kDataOwnerOffset \\+ 4");
+    EXPECT_EQ(reader::DataPage(bytes({0x01, 0, 0, 0, 7, 0, 0, 0, 0}), 12).owner(), 7u);
+}
+#endif
+
 }  // namespace

@@ -30,6 +30,22 @@ TableInfo tableOfKind(ColumnKind kind) {
     return info;
 }
 
+// A record as a reader that lies would send it, whatever its spans: the
+// layout putRecord writes (its bytes, the field count, then each field's
+// flags and, when not null, offset and size), which putRecord itself keeps
+// to records that hold together.
+void putRecordAsIs(wire::Writer& w, const Record& record) {
+    w.bytes(record.bytes);
+    w.u32(static_cast<std::uint32_t>(record.fields.size()));
+    for (const FieldSpan& field : record.fields) {
+        w.u8(static_cast<std::uint8_t>((field.null ? 1 : 0) | (field.flag ? 2 : 0)));
+        if (!field.null) {
+            w.u32(field.offset);
+            w.u32(field.size);
+        }
+    }
+}
+
 TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     wire::Writer w(protocol::kRecords);
     protocol::putRecord(w, sampleRecord());
@@ -93,14 +109,14 @@ TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
          [](wire::Writer& w) {
              Record r = sampleRecord();
              r.fields[3] = FieldSpan{6, 4, false, false};
-             protocol::putRecord(w, r);
+             putRecordAsIs(w, r);
          },
          [](wire::Reader& in) { Record r; protocol::getRecord(in, 4, r); }},
         {"an offset beyond its record",
          [](wire::Writer& w) {
              Record r = sampleRecord();
              r.fields[0] = FieldSpan{0xFFFFFFF0u, 0x20, false, false};
-             protocol::putRecord(w, r);
+             putRecordAsIs(w, r);
          },
          [](wire::Reader& in) { Record r; protocol::getRecord(in, 4, r); }},
         {"fewer fields than the table's columns",
@@ -119,12 +135,8 @@ TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
          [](wire::Writer& w) { w.u32(1); w.u32(1); w.u32(1); w.u8(0); w.u32(0x10000000u); },
          [](wire::Reader& in) { protocol::getTableInfo(in); }},
         {"a table of more records than row slots",
-         [](wire::Writer& w) {
-             TableInfo info;
-             info.recordCount = 3;
-             info.rowSlots = 2;
-             protocol::putTableInfo(w, info);
-         },
+         // Record count, stored count, row slots, damaged, no columns.
+         [](wire::Writer& w) { w.u32(3); w.u32(3); w.u32(2); w.u8(0); w.u32(0); },
          [](wire::Reader& in) { protocol::getTableInfo(in); }},
         {"a text longer than the message",
          [](wire::Writer& w) { w.u32(1); w.u32(0x7FFFFFFFu); },
@@ -153,5 +165,32 @@ TEST(ProtocolTest, MessagesThatDoNotHoldTogetherAreRefused) {
         EXPECT_THROW(c.read(in), wire::WireError);
     }
 }
+
+// The reader's own records and tables hold together: the builds with
+// assertions (Debug, the sanitizer build) stop where one would be sent
+// that does not, and the engine would refuse it.
+#ifndef NDEBUG
+TEST(ProtocolDeathTest, TheReaderSendsNoFieldBeyondItsRecordAndNoCountAboveTheRowSlots) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const FieldSpan span : {FieldSpan{6, 4, false, false}, FieldSpan{9, 0, false, false},
+                                 FieldSpan{0xFFFFFFF0u, 0x20, false, false}}) {
+        Record r = sampleRecord();
+        r.fields[3] = span;
+        wire::Writer w(protocol::kRecords);
+        EXPECT_DEATH(protocol::putRecord(w, r), "field.size <= record.bytes.size") << span.offset;
+    }
+    TableInfo info;
+    info.recordCount = 3;
+    info.rowSlots = 2;
+    wire::Writer w(protocol::kTableInfo);
+    EXPECT_DEATH(protocol::putTableInfo(w, info), "info.recordCount <= info.rowSlots");
+    // A field that ends with its record, and a null field wherever it
+    // points, are sent.
+    Record r = sampleRecord();
+    r.fields[3] = FieldSpan{8, 0, false, false};
+    r.fields[1] = FieldSpan{100, 100, true, false};
+    protocol::putRecord(w, r);
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "grid/model/CellStore.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace grid {
@@ -10,7 +11,10 @@ namespace grid {
 // bits 40-62). The length kApart marks a text held apart by cell index.
 
 CellStore::CellStore(int cols, int rows)
-    : cols_(cols), rows_(rows), handles_(std::size_t(cols) * std::size_t(rows) * sizeof(std::uint64_t)) {}
+    : cols_(cols), rows_(rows), handles_(std::size_t(cols) * std::size_t(rows) * sizeof(std::uint64_t)) {
+    assert(cols >= 0 && rows >= 0);
+    assert(handles_.size() >= cellsBefore(rows) * sizeof(std::uint64_t));
+}
 
 std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
     if (!apart_.empty()) apart_.erase(cellIndex);
@@ -26,15 +30,20 @@ std::uint64_t CellStore::store(std::string_view text, std::size_t cellIndex) {
         return kApart << 40;
     }
     if (blockUsed_ + text.size() > blockRoom_) {
-        if (!ahead_.empty()) {
+        // A block taken ahead, or the one after a trimmed block, may be
+        // smaller than the text: the text gets a block that holds it.
+        if (!ahead_.empty() && ahead_.back().size() >= text.size()) {
             blocks_.push_back(std::move(ahead_.back()));
             ahead_.pop_back();
         } else {
-            blocks_.emplace_back(blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blocks_.back().size() * 2));
+            const std::size_t grown = blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blocks_.back().size() * 2);
+            blocks_.emplace_back(std::max(grown, text.size()));
         }
         blockUsed_ = 0;
         blockRoom_ = blocks_.back().size();
     }
+    // Offsets name the block by kBlockSize steps: no block is larger.
+    assert(blockUsed_ + text.size() <= blockRoom_ && blockRoom_ == blocks_.back().size() && blockRoom_ <= kBlockSize);
     const std::uint64_t offset = std::uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
     std::memcpy(blocks_.back().data() + blockUsed_, text.data(), text.size());
     blockUsed_ += text.size();
@@ -46,6 +55,7 @@ std::string_view CellStore::stored(std::uint64_t handle, std::size_t cellIndex) 
     if (length == kApart) return apart_.at(cellIndex);
     if (length == 0) return std::string_view();
     const std::uint64_t offset = handle & ((std::uint64_t(1) << 40) - 1);
+    assert(offset / kBlockSize < blocks_.size() && offset % kBlockSize + length <= blocks_[offset / kBlockSize].size());
     return std::string_view(blocks_[offset / kBlockSize].data() + offset % kBlockSize, length);
 }
 
@@ -54,20 +64,10 @@ void CellStore::set(int col, int row, std::string_view text) {
     cells()[i] = store(text, i);
 }
 
-void CellStore::resize(int cols, int rows) {
-    if (cols == cols_ && rows == rows_) return;
-    CellStore next(cols, rows);
-    const int keepCols = std::min(cols, cols_);
-    const int keepRows = std::min(rows, rows_);
-    for (int r = 0; r < keepRows; ++r) {
-        for (int c = 0; c < keepCols; ++c) next.set(c, r, get(c, r));
-    }
-    *this = std::move(next);
-}
-
 void CellStore::trim(int rows) {
+    assert(rows >= 0);
     rows = std::min(rows, rows_);
-    const std::size_t kept = index(0, rows);
+    const std::size_t kept = cellsBefore(rows);
     if (!apart_.empty()) std::erase_if(apart_, [kept](const auto& entry) { return entry.first >= kept; });
     rows_ = rows;
     ahead_.clear();
@@ -80,7 +80,7 @@ void CellStore::trim(int rows) {
 }
 
 void CellStore::makeResident(int rows, std::size_t textBytes) {
-    handles_.makeResident(index(0, std::clamp(rows, 0, rows_)) * sizeof(std::uint64_t));
+    handles_.makeResident(cellsBefore(std::clamp(rows, 0, rows_)) * sizeof(std::uint64_t));
     // Blocks of the largest size, and the rest in a smaller one, used in
     // the order they were made.
     for (std::size_t room = 0; room < textBytes; room += kBlockSize) {

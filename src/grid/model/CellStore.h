@@ -4,6 +4,7 @@
 // longer ones in large shared blocks. A million rows of ten columns cost
 // 80 MB of handles plus the bytes of the longer texts.
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,9 +25,6 @@ public:
     // again count again).
     std::size_t textBytes() const { return textBytes_; }
 
-    // Changes the size; the texts of cells inside both sizes stay.
-    void resize(int cols, int rows);
-
     std::string_view get(int col, int row) const {
         const std::size_t i = index(col, row);
         return text(cells() + i, i);
@@ -35,7 +33,8 @@ public:
     // The texts of columns 0 to count - 1 (at most cols()) of a row, into
     // texts[0] to texts[count - 1].
     void rowTexts(int row, int count, std::string_view* texts) const {
-        const std::size_t first = index(0, row);
+        assert(row >= 0 && row < rows_ && count >= 0 && count <= cols_);
+        const std::size_t first = cellsBefore(row);
         const std::uint64_t* handles = cells() + first;
         for (int c = 0; c < count; ++c) texts[c] = text(handles + c, first + std::size_t(c));
     }
@@ -61,9 +60,21 @@ private:
     static constexpr std::size_t kBlockSize = std::size_t(2) << 20;
     static constexpr std::size_t kLongText = std::size_t(1) << 16;  // held apart
     static constexpr std::uint64_t kApart = (std::uint64_t(1) << 23) - 1;
+    // A text kept in the blocks fits in one block, and its length in a
+    // handle without being taken for kApart.
+    static_assert(kLongText <= kBlockSize && kLongText < kApart);
 
     std::uint64_t* cells() const { return reinterpret_cast<std::uint64_t*>(handles_.data()); }
-    std::size_t index(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
+    // The cell (col, row), inside the size: a handle of the store.
+    std::size_t index(int col, int row) const {
+        assert(col >= 0 && col < cols_ && row >= 0 && row < rows_);
+        return cellsBefore(row) + std::size_t(col);
+    }
+    // The handles of the rows before `row` (0 to rows()).
+    std::size_t cellsBefore(int row) const {
+        assert(row >= 0 && row <= rows_);
+        return std::size_t(row) * std::size_t(cols_);
+    }
     std::uint64_t store(std::string_view text, std::size_t cellIndex);
     // The text of the handle at `handle`, that of cell `cellIndex`.
     std::string_view text(const std::uint64_t* handle, std::size_t cellIndex) const {

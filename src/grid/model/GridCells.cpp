@@ -1,6 +1,7 @@
 #include "grid/model/GridCells.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace grid {
 
@@ -10,7 +11,7 @@ namespace {
 constexpr int kRowsWrittenTogether = 256;
 }  // namespace
 
-GridCells::GridCells(int cols, int rows) : cols_(cols), rows_(rows) {}
+GridCells::GridCells(int cols, int rows) : cols_(cols), rows_(rows) { assert(cols >= 0 && rows >= 0); }
 
 std::vector<GridCells::Block>::const_iterator GridCells::after(int row) const {
     return std::upper_bound(blocks_.begin(), blocks_.end(), row,
@@ -32,12 +33,8 @@ std::string_view GridCells::get(int col, int row) const {
     return block != nullptr ? block->row(row)[col] : std::string_view();
 }
 
-GridCells::Row GridCells::row(int r) const {
-    const Block* block = find(r);
-    return block != nullptr ? block->row(r) : Row();
-}
-
 void GridCells::resize(int cols, int rows) {
+    assert(cols >= 0 && rows >= 0);
     if (rows < rows_) {
         std::erase_if(blocks_, [rows](const Block& block) { return block.first >= rows; });
         if (!blocks_.empty()) blocks_.back().rows = std::min(blocks_.back().rows, rows - blocks_.back().first);
@@ -65,6 +62,7 @@ void GridCells::widen(Block& block) {
 }
 
 void GridCells::set(int col, int row, std::string_view text) {
+    assert(col >= 0 && col < cols_ && row >= 0 && row < rows_);
     auto found = after(row);
     Block& block = found != blocks_.end() && found->first <= row ? *found : addBlockFor(row);
     if (col >= block.cols) widen(block);
@@ -98,6 +96,8 @@ void GridCells::clearRows(int first, int end) {
 
 void GridCells::putRows(int first, CellStore&& rows, int count) {
     if (count <= 0) return;
+    // The block shows the store's first `count` rows, at rows of the grid.
+    assert(first >= 0 && first + count <= rows_ && count <= rows.rows());
     clearRows(first, first + count);
     const int cols = std::min(rows.cols(), cols_);
     blocks_.insert(after(first), Block{first, count, cols, 0, std::make_shared<CellStore>(std::move(rows))});

@@ -6,6 +6,7 @@
 // outside every block, or beyond the columns that its block holds, is empty.
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,13 @@ public:
     class Row {
     public:
         std::string_view operator[](int col) const {
+            assert(col >= 0);
             return col < cols_ ? store_->get(col, row_) : std::string_view();
         }
         // The texts of columns 0 to count - 1, into texts[0] to
         // texts[count - 1].
         void texts(int count, std::string_view* texts) const {
+            assert(count >= 0);
             const int held = std::min(count, cols_);
             if (held > 0) store_->rowTexts(row_, held, texts);
             std::fill(texts + std::max(held, 0), texts + count, std::string_view());
@@ -54,7 +57,6 @@ public:
         int row_ = 0;
         int cols_ = 0;
     };
-    Row row(int r) const;
     // Calls f(r, row) for the rows from first to last - 1, in order.
     template <typename F>
     void forEachRow(int first, int last, F&& f) const;
@@ -73,7 +75,10 @@ private:
         int offset;
         std::shared_ptr<CellStore> store;
         int end() const { return first + rows; }
-        Row row(int r) const { return Row(store.get(), r - first + offset, cols); }
+        Row row(int r) const {
+            assert(r >= first && r < end() && offset + rows <= store->rows() && cols <= store->cols());
+            return Row(store.get(), r - first + offset, cols);
+        }
     };
     // The first block that ends after `row`.
     std::vector<Block>::const_iterator after(int row) const;

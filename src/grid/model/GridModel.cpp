@@ -1,6 +1,7 @@
 #include "grid/model/GridModel.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/text/QtText.h"
 
@@ -41,6 +42,7 @@ void GridModel::setRowCount(int count) {
 }
 
 void GridModel::setCell(int col, int row, std::string_view text) {
+    assert(col >= 0 && col < cells_.cols() && row >= 0 && row < cells_.rows());
     cells_.set(col, row, text);
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
@@ -59,6 +61,8 @@ void GridModel::beginRows() {
 
 void GridModel::putRows(int first, CellStore&& rows, int count) {
     if (count <= 0) return;
+    // Row 0 is the header's.
+    assert(first >= 1 && count <= rows.rows());
     if (first + count > cells_.rows()) cells_.resize(cells_.cols(), first + count);
     cells_.putRows(first, std::move(rows), count);
     const int shownEnd = std::min(first + count, shownRows_);

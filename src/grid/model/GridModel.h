@@ -24,6 +24,7 @@ public:
     // inside both sizes stay.
     void setColCount(int count);
     void setRowCount(int count);
+    // A cell inside the size.
     void setCell(int col, int row, std::string_view text);
 
     // A load's rows: beginRows leaves the header row alone, and the grid
@@ -32,8 +33,9 @@ public:
     // every row. The grid holds the rows that came, whatever number of rows
     // the load expected.
     void beginRows();
-    // Rows first to first + count - 1 become the first `count` rows of
-    // `rows`, which the model takes as they are; the grid grows to hold them.
+    // Rows first to first + count - 1 (first >= 1) become the first `count`
+    // rows of `rows`, which the model takes as they are; the grid grows to
+    // hold them.
     void putRows(int first, CellStore&& rows, int count);
     void endRows(std::string_view marker);
 

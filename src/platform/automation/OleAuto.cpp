@@ -118,9 +118,4 @@ OleArgs& OleArgs::int32(std::int32_t value) {
     return *this;
 }
 
-OleArgs& OleArgs::value(const Variant& v) {
-    args_.push_back(v);
-    return *this;
-}
-
 }  // namespace platform

@@ -36,7 +36,6 @@ public:
     OleArgs& str(const std::string& ansi);
     OleArgs& boolean(bool value);
     OleArgs& int32(std::int32_t value);
-    OleArgs& value(const Variant& v);
     const std::vector<Variant>& list() const { return args_; }
     operator const std::vector<Variant>&() const { return args_; }
 

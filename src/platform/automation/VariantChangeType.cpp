@@ -106,8 +106,4 @@ HRESULT VariantChangeTypeEx(Variant& target, const Variant& source, LCID lcid, s
     }
 }
 
-HRESULT VariantChangeType(Variant& target, const Variant& source, std::uint16_t flags, VARTYPE kind) {
-    return VariantChangeTypeEx(target, source, LOCALE_USER_DEFAULT, flags, kind);
-}
-
 }  // namespace platform

@@ -34,7 +34,4 @@ constexpr std::uint16_t VARIANT_ALPHABOOL = 0x02;    // a Boolean as "True" / "F
 //   bits): DISP_E_BADVARTYPE.
 HRESULT VariantChangeTypeEx(Variant& target, const Variant& source, LCID lcid, std::uint16_t flags, VARTYPE kind);
 
-// The same without a locale argument: the user's default locale.
-HRESULT VariantChangeType(Variant& target, const Variant& source, std::uint16_t flags, VARTYPE kind);
-
 }  // namespace platform

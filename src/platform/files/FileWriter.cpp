@@ -295,10 +295,4 @@ void OutputFile::discard() noexcept {
     }
 }
 
-void writeWholeFile(const std::string& path, std::string_view text) {
-    OutputFile file = OutputFile::create(path);
-    file.write(text);
-    file.close();
-}
-
 }  // namespace platform

@@ -79,8 +79,4 @@ private:
     std::size_t startedTo_ = 0;
 };
 
-// Writes the whole text to the file as one piece (see OutputFile): after a
-// failure the destination is as it was.
-void writeWholeFile(const std::string& path, std::string_view text);
-
 }  // namespace platform

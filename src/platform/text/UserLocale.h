@@ -21,9 +21,12 @@ std::uint64_t userLocaleGeneration();
 // While an object of this class lives, userLocale() and userDecimalPoint()
 // answer what they answered when it was made: a command that converts many
 // values reads the user's settings once, not once per value. Holds nest; the
-// outermost one's reading counts. Values are converted on one thread at a
-// time (the one that reads a table: the window's worker thread, or the
-// command-line export's only thread), and only that thread holds it.
+// outermost one's reading counts. Holds are not made on two threads at
+// once: the window's worker thread holds it while it reads a table and
+// converts that table's values; tabulon-export holds it from the loading of
+// the regional settings' module (on the thread that first converts a value
+// that needs them) to its end, and may convert a table's values on a thread
+// of their own while it reads the next records.
 class UserLocaleHold {
 public:
     UserLocaleHold();
