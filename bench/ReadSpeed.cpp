@@ -15,8 +15,8 @@
 #include "db/EngineValue.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
-#include "jet/ReaderChoice.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderChoice.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/OleAuto.h"
 #include "platform/text/StartUp.h"
@@ -72,13 +72,13 @@ int main(int argc, char** argv) {
     platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
-    jet::setReaderProgram(TABULON_READER_PROGRAM);
+    readerclient::setReaderProgram(TABULON_READER_PROGRAM);
     std::vector<double> local, isolated;
     long records = 0;
     for (int round = 0; round < rounds; ++round) {
-        jet::setReaderOpener(reader::openReader);
+        readerclient::setReaderOpener(reader::openReader);
         local.push_back(seconds(path, table, records));
-        jet::setReaderOpener(nullptr);
+        readerclient::setReaderOpener(nullptr);
         isolated.push_back(seconds(path, table, records));
         std::printf("round %d: %ld records, in process %.3f s, reader process %.3f s\n", round + 1, records,
                     local.back(), isolated.back());

@@ -22,7 +22,7 @@
 
 #include "app/Unit1.h"
 #include "jet/Engine.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/text/StartUp.h"
 #include "platform/ui/Dialogs.h"
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     jet::registerEngine();
     // The benchmark is built apart from the program: the reader program of
     // this build.
-    jet::setReaderProgram(TABULON_READER_PROGRAM);
+    readerclient::setReaderProgram(TABULON_READER_PROGRAM);
     // As the program does at start.
-    jet::keepReaderReady(true);
+    readerclient::keepReaderReady(true);
     BenchDialogs dialogs;
     platform::setDialogSeam(&dialogs);
     TForm1 form;

@@ -3,7 +3,7 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "jet/ReaderChoice.h"
+#include "readerclient/ReaderChoice.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/text/StartUp.h"
 #include "reader/MdbReader.h"
@@ -15,7 +15,7 @@ void initProgram() {
     platform::startUp();
     platform::coInitialize();
     jet::registerEngine();
-    jet::setReaderOpener(reader::openReader);
+    readerclient::setReaderOpener(reader::openReader);
 }
 
 }  // namespace fuzzing

@@ -11,7 +11,7 @@
 #include "platform/errors/Assert.h"
 #include "platform/files/ProgramFile.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ProgramIcon.h"

@@ -1,7 +1,7 @@
 #include "app/Edit.h"
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 void TEdit::setAnsiText(const std::string& text) {
     text_ = text;

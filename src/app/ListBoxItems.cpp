@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 QString ListBoxItems::shownText(int i) const { return platform::toQString(text(i)); }
 

@@ -14,7 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/WorkRunner.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace {
 

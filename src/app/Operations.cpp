@@ -15,7 +15,7 @@
 #include "app/TableLoadTexts.h"
 #include "app/Unit1.h"
 #include "db/TableList.h"
-#include "db/TableView.h"
+#include "db/view/TableView.h"
 #include "export/PutTsv.h"
 #include "grid/ColumnFit.h"
 #include "grid/GridReset.h"

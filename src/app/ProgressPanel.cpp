@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace {
 constexpr int kBarWidth = 160;

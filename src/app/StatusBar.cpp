@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent), panel0_(new QLabel(this)) {
     setSizeGripEnabled(true);

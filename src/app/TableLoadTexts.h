@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "db/TableView.h"
+#include "db/view/TableView.h"
 
 namespace app {
 

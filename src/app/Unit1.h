@@ -12,7 +12,7 @@
 #include "app/Edit.h"
 #include "app/ListBox.h"
 #include "app/StatusBar.h"
-#include "db/TableView.h"
+#include "db/view/TableView.h"
 #include "grid/StringGrid.h"
 #include "platform/ui/Dialogs.h"
 

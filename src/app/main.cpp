@@ -13,8 +13,8 @@
 #include "app/DesignFont.h"
 #include "app/Unit1.h"
 #include "jet/Engine.h"
-#include "jet/ReaderLaunch.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderLaunch.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/files/PartialFile.h"
 #include "platform/ui/Application.h"
 #include "platform/text/StartUp.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     // A signal that ends the program leaves no partial export behind, and
     // no reader process.
     platform::removePartialFileOnSignals();
-    platform::alsoOnEndingSignals(jet::endAllReadersFromSignalHandler);
+    platform::alsoOnEndingSignals(readerclient::endAllReadersFromSignalHandler);
     // The one argument is a database to open; nothing is handed on to Qt.
     const app::StartRequest request = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (request.kind != app::StartRequest::Run) return app::answerWithoutWindow(request);
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(designFont());
     jet::registerEngine();
     // A reader process started ahead: the open command need not wait for one.
-    jet::keepReaderReady(true);
+    readerclient::keepReaderReady(true);
     // The one main window while the program runs.
     return platform::runApplication([&request]() -> std::unique_ptr<QWidget> {
         auto Form1 = std::make_unique<TForm1>();

@@ -13,7 +13,7 @@
 #include "cli/ProgressLine.h"
 #include "db/Failure.h"
 #include "db/Session.h"
-#include "output/TablesFile.h"
+#include "output/tables/TablesFile.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
 #include "platform/text/CodePage.h"

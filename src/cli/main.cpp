@@ -6,8 +6,8 @@
 
 #include "cli/ExportCommand.h"
 #include "jet/Engine.h"
-#include "jet/ReaderLaunch.h"
-#include "jet/SpareReader.h"
+#include "readerclient/ReaderLaunch.h"
+#include "readerclient/SpareReader.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/files/PartialFile.h"
 #include "platform/text/StartUp.h"
@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     // Ctrl-C, a closed terminal or kill leave no partial output behind, and
     // no reader process.
     platform::removePartialFileOnSignals();
-    platform::alsoOnEndingSignals(jet::endAllReadersFromSignalHandler);
+    platform::alsoOnEndingSignals(readerclient::endAllReadersFromSignalHandler);
     // The reader process for the first database, started first: it loads
     // while the command starts up. No other is kept ready.
-    if (opensDatabase(args)) jet::keepSpareReader(true, [](std::function<void()>) {});
+    if (opensDatabase(args)) readerclient::keepSpareReader(true, [](std::function<void()>) {});
     std::setlocale(LC_ALL, "");
     platform::startUp();
     platform::coInitialize();
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     platform::coUninitialize();
     // Every reader, those hung up on and one kept but not used, is ended and
     // reaped: none outlives the command.
-    jet::keepSpareReader(false, nullptr);
-    jet::endAllReaders();
+    readerclient::keepSpareReader(false, nullptr);
+    readerclient::endAllReaders();
     return status;
 }

@@ -13,7 +13,7 @@
 
 #include "grid/SelectionText.h"
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace grid {
 

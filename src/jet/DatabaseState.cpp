@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "jet/CaseFold.h"
-#include "jet/ReaderChoice.h"
+#include "readerclient/ReaderChoice.h"
 #include "platform/text/CodePage.h"
 #include "readerlink/JetFormat.h"
 
@@ -52,7 +52,7 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, con
     auto state = std::make_shared<DatabaseState>();
     state->path = path;
     try {
-        state->reader = openReaderAsConfigured(platform::wideToAnsi(path), password);
+        state->reader = readerclient::openReaderAsConfigured(platform::wideToAnsi(path), password);
     } catch (const ReadError& error) {
         throw readFailure(error, path);
     }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "jet/AutomationObject.h"
-#include "jet/ReaderChoice.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderChoice.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/automation/HResult.h"
 #include "jet/Database.h"
 
@@ -54,8 +54,8 @@ private:
 // The engine reads through its reader program: without it there is no
 // engine, as there is none when a server's program is missing.
 void checkReaderProgram() {
-    if (readerOpener() != nullptr) return;
-    const std::string program = readerProgram();
+    if (readerclient::readerOpener() != nullptr) return;
+    const std::string program = readerclient::readerProgram();
     if (access(program.c_str(), X_OK) == 0) return;
     throw platform::CreationFailure{errno == ENOENT || errno == ENOTDIR ? platform::HRESULT_FILE_NOT_FOUND
                                                                         : platform::CO_E_SERVER_EXEC_FAILURE};

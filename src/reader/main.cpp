@@ -13,7 +13,7 @@
 
 #include "reader/ReaderServer.h"
 #ifdef TABULON_READER_PROBES
-#include "reader/ReaderProbes.h"
+#include "reader/probes/ReaderProbes.h"
 #endif
 
 int main(int argc, char**) {

@@ -4,7 +4,7 @@
 // Everything it hands out is plain data (bytes and numbers), so that it can be
 // carried between the reader process and the engine (see ReaderProtocol.h).
 // The reader process implements it over the file (reader::openReader); the
-// program, over its socket to that process (jet::IsolatedReader).
+// program, over its socket to that process (readerclient::IsolatedReader).
 
 #include <cstdint>
 #include <memory>

@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "app/ProgressPanel.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "platform/ui/WorkRunner.h"
 #include "support/FormDriver.h"
@@ -384,16 +384,16 @@ TEST_F(ProgressTest, HeldKeysActInTheirOrderAcrossTheWorkTheyStart) {
 // user again: not while the worker thread reads the table with the process
 // that the load took.
 TEST_F(ProgressTest, TheReaderKeptReadyIsStartedOnceTheLoadIsDone) {
-    ASSERT_GT(jet::readyReaderProcessId(), 0);
+    ASSERT_GT(readerclient::readyReaderProcessId(), 0);
     pid_t duringLoad = 0;
     whileWorking([this] { select("big"); },
                  [&duringLoad] {
                      // Time for a start queued to the event loop to run.
                      QTest::qWait(100);
-                     duringLoad = jet::readyReaderProcessId();
+                     duringLoad = readerclient::readyReaderProcessId();
                  });
     EXPECT_EQ(duringLoad, -1);
-    EXPECT_GT(jet::readyReaderProcessId(), 0);
+    EXPECT_GT(readerclient::readyReaderProcessId(), 0);
 }
 
 TEST_F(ProgressTest, AnExportWithProgressWritesTheSameBytes) {

@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "jet/Engine.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/automation/OleAuto.h"
 
 namespace {
@@ -14,10 +14,10 @@ namespace {
 class EngineCreation : public jettest::EngineTest {
 protected:
     void TearDown() override {
-        jet::setReaderProgram(saved_);
+        readerclient::setReaderProgram(saved_);
         jettest::EngineTest::TearDown();
     }
-    std::string saved_ = jet::readerProgram();
+    std::string saved_ = readerclient::readerProgram();
 };
 
 // Without a reader program that can run, the engine is not created: the
@@ -39,11 +39,11 @@ TEST_F(EngineCreation, WithoutItsReaderProgramTheEngineIsNotCreated) {
         {notRunnable.string(), "サーバーの実行に失敗しました, ProgID: \"DAO.DBEngine.36\""},
     };
     for (const Case& c : cases) {
-        jet::setReaderProgram(c.program);
+        readerclient::setReaderProgram(c.program);
         // root may run any file with an execute bit only; this one has none.
         EXPECT_EQ(jettest::messageOf([] { platform::createOleObject(jet::kEngineProgId); }), c.message) << c.program;
     }
-    jet::setReaderProgram(saved_);
+    readerclient::setReaderProgram(saved_);
     EXPECT_EQ(jettest::messageOf([] { platform::createOleObject(jet::kEngineProgId); }), "(no error)");
     std::filesystem::remove_all(folder);
 }

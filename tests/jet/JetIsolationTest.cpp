@@ -20,15 +20,15 @@
 #include "WrittenDatabases.h"
 #include "reader/ReaderSandbox.h"
 #include "reader/MdbReader.h"
-#include "jet/ReaderConnection.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderConnection.h"
+#include "readerclient/ReaderProcess.h"
 #include "readerlink/ReaderProtocol.h"
 #include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using jet::IsolatedReader;
+using readerclient::IsolatedReader;
 using readerlink::ReadError;
 using readerlink::ReadFailure;
 using readerlink::protocol::FileChange;
@@ -216,7 +216,7 @@ TEST_F(JetRestrictionTest, TheSandboxAllowsAFewDescriptorsAboveTheHighestOpen) {
 
 class JetReaderFailureTest : public ::testing::Test {
 protected:
-    void TearDown() override { jet::setReaderTimeout(std::chrono::seconds(30)); }
+    void TearDown() override { readerclient::setReaderTimeout(std::chrono::seconds(30)); }
     testsupport::ProbeReader probes_;
 };
 
@@ -253,10 +253,10 @@ TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
     const pid_t pid = reader.processId();
     // A short limit for the stall alone: starting a process on a busy
     // machine may take longer.
-    jet::setReaderTimeout(std::chrono::milliseconds(300));
+    readerclient::setReaderTimeout(std::chrono::milliseconds(300));
     reader.probeStall();
     expectReaderLost([&] { reader.table(reader.catalog().front()); });
-    jet::setReaderTimeout(std::chrono::seconds(30));
+    readerclient::setReaderTimeout(std::chrono::seconds(30));
     // The stalled process is gone, not left behind.
     EXPECT_NE(kill(pid, 0), 0);
     IsolatedReader again(path);
@@ -265,16 +265,16 @@ TEST_F(JetReaderFailureTest, AReaderThatMakesNoProgressIsEnded) {
 
 TEST_F(JetReaderFailureTest, AMissingReaderProgramIsAnError) {
     // The process kept ready was started from the other program.
-    jet::keepReaderReady(true);
-    ASSERT_GT(jet::readyReaderProcessId(), 0);
-    const std::string program = jet::readerProgram();
-    jet::setReaderProgram("/nonexistent/tabulon-reader");
+    readerclient::keepReaderReady(true);
+    ASSERT_GT(readerclient::readyReaderProcessId(), 0);
+    const std::string program = readerclient::readerProgram();
+    readerclient::setReaderProgram("/nonexistent/tabulon-reader");
     expectReaderLost([] { IsolatedReader reader("/nonexistent.mdb"); });
-    jet::setReaderProgram(program);
+    readerclient::setReaderProgram(program);
 }
 
 TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
-    jet::ReaderConnection connection(jet::readerProgram());
+    readerclient::ReaderConnection connection(readerclient::readerProgram());
     readerlink::wire::Writer request(readerlink::protocol::kTable);
     request.u32(1);
     expectReaderLost([&] { connection.answer(connection.send(request, true)); });
@@ -284,7 +284,7 @@ TEST_F(JetReaderFailureTest, AReaderProcessAskedAnythingBeforeAFileEnds) {
 class JetReadyReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        jet::keepReaderReady(true);
+        readerclient::keepReaderReady(true);
         jettest::writeDatabase(small);
         mkmdb::Database other;
         other.tables.push_back({{u"Other", {mkmdb::Column::of(u"id", mkmdb::Kind::LongInteger)}}, {}});
@@ -313,15 +313,15 @@ void waitUntilEnded(pid_t pid) {
 }
 
 TEST_F(JetReadyReaderTest, TheProcessKeptReadyOpensTheNextFileAndTheNextIsStartedAfterTheCommand) {
-    const pid_t ready = jet::readyReaderProcessId();
+    const pid_t ready = readerclient::readyReaderProcessId();
     ASSERT_GT(ready, 0);
     const std::string path = small;
     IsolatedReader first(path);
     EXPECT_EQ(first.processId(), ready);
     EXPECT_EQ(names(first), namesReadHere(path));
-    EXPECT_EQ(jet::readyReaderProcessId(), -1);
+    EXPECT_EQ(readerclient::readyReaderProcessId(), -1);
     QCoreApplication::processEvents();
-    const pid_t next = jet::readyReaderProcessId();
+    const pid_t next = readerclient::readyReaderProcessId();
     EXPECT_GT(next, 0);
     EXPECT_NE(next, ready);
     const std::string other = otherPath;
@@ -331,7 +331,7 @@ TEST_F(JetReadyReaderTest, TheProcessKeptReadyOpensTheNextFileAndTheNextIsStarte
 }
 
 TEST_F(JetReadyReaderTest, ARelativePathMeansTheFolderOfTheOpenNotOfTheStart) {
-    ASSERT_GT(jet::readyReaderProcessId(), 0);
+    ASSERT_GT(readerclient::readyReaderProcessId(), 0);
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path file = small;
     std::filesystem::current_path(file.parent_path());
@@ -346,7 +346,7 @@ TEST_F(JetReadyReaderTest, ARelativePathMeansTheFolderOfTheOpenNotOfTheStart) {
 }
 
 TEST_F(JetReadyReaderTest, AProcessKeptReadyThatDiedIsNotUsed) {
-    const pid_t ready = jet::readyReaderProcessId();
+    const pid_t ready = readerclient::readyReaderProcessId();
     ASSERT_GT(ready, 0);
     kill(ready, SIGKILL);
     waitUntilEnded(ready);
@@ -357,7 +357,7 @@ TEST_F(JetReadyReaderTest, AProcessKeptReadyThatDiedIsNotUsed) {
 }
 
 TEST_F(JetReadyReaderTest, AForkedCopyOfTheProgramLeavesTheProcessKeptReadyAlone) {
-    const pid_t ready = jet::readyReaderProcessId();
+    const pid_t ready = readerclient::readyReaderProcessId();
     ASSERT_GT(ready, 0);
     const std::string path = small;
     const std::size_t tables = namesReadHere(path).size();
@@ -381,12 +381,12 @@ TEST_F(JetReadyReaderTest, AForkedCopyOfTheProgramLeavesTheProcessKeptReadyAlone
 }
 
 TEST_F(JetReadyReaderTest, NoneIsKeptWhenTheProgramAsksForNone) {
-    jet::keepReaderReady(false);
-    EXPECT_EQ(jet::readyReaderProcessId(), -1);
+    readerclient::keepReaderReady(false);
+    EXPECT_EQ(readerclient::readyReaderProcessId(), -1);
     const std::string path = small;
     EXPECT_EQ(names(IsolatedReader(path)), namesReadHere(path));
     QCoreApplication::processEvents();
-    EXPECT_EQ(jet::readyReaderProcessId(), -1);
+    EXPECT_EQ(readerclient::readyReaderProcessId(), -1);
 }
 
 }  // namespace

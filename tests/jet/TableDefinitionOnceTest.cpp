@@ -10,8 +10,8 @@
 
 #include "EngineTestSupport.h"
 #include "WrittenDatabases.h"
-#include "jet/ReaderChoice.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderChoice.h"
+#include "readerclient/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "mkmdb/Writer.h"
 #include "reader/MdbReader.h"
@@ -95,10 +95,10 @@ TEST(TableDefinitionOnce, TheReaderReadsADefinitionAndItsUsageMapOnce) {
 }
 
 // The reader process of the database the engine opened last.
-jet::IsolatedReader* g_opened = nullptr;
+readerclient::IsolatedReader* g_opened = nullptr;
 
 std::unique_ptr<readerlink::Reader> openInReaderProcess(const std::string& path, std::u16string_view password) {
-    auto reader = std::make_unique<jet::IsolatedReader>(path, std::u16string(password));
+    auto reader = std::make_unique<readerclient::IsolatedReader>(path, std::u16string(password));
     g_opened = reader.get();
     return reader;
 }
@@ -107,15 +107,15 @@ class ProgramTableRequests : public jettest::EngineTest {
 protected:
     void SetUp() override {
         jettest::EngineTest::SetUp();
-        jet::setReaderOpener(openInReaderProcess);
+        readerclient::setReaderOpener(openInReaderProcess);
         jettest::writeDatabase(path);
     }
     void TearDown() override {
-        jet::setReaderOpener(nullptr);
+        readerclient::setReaderOpener(nullptr);
         g_opened = nullptr;
         jettest::EngineTest::TearDown();
     }
-    static std::uint64_t tableRequests(const jet::IsolatedReader* reader) {
+    static std::uint64_t tableRequests(const readerclient::IsolatedReader* reader) {
         return reader->requestsSent(readerlink::protocol::kTable);
     }
     testsupport::TempDir dir;
@@ -127,7 +127,7 @@ protected:
 // as long as the database is open; a database opened again asks again.
 TEST_F(ProgramTableRequests, OnePerTableAndOpenDatabase) {
     const platform::Variant db = jettest::openDatabase(path);
-    jet::IsolatedReader* const first = g_opened;
+    readerclient::IsolatedReader* const first = g_opened;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tableRequests(first), 0u);
     for (int again = 0; again < 2; ++again) {

@@ -9,7 +9,7 @@
 
 #include "output/PortableValue.h"
 #include "platform/errors/Exception.h"
-#include "platform/text/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 namespace {
 

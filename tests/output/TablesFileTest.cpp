@@ -9,9 +9,9 @@
 
 #include <fstream>
 
-#include "output/SqliteInserts.h"
-#include "output/TablesFile.h"
-#include "output/WorkbookCheck.h"
+#include "output/tables/SqliteInserts.h"
+#include "output/tables/TablesFile.h"
+#include "output/tables/WorkbookCheck.h"
 #include "platform/errors/Exception.h"
 #include "support/TestSupport.h"
 

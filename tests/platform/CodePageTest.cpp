@@ -7,7 +7,7 @@
 
 #include "platform/text/CodePage.h"
 #include "output/TextEncoder.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QTime>
 
-#include "platform/text/DatePatternWriter.h"
-#include "platform/text/DateTimePatterns.h"
+#include "platform/locale/DatePatternWriter.h"
+#include "platform/locale/DateTimePatterns.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/text/DateTimePatterns.h"
+#include "platform/locale/DateTimePatterns.h"
 
 namespace {
 

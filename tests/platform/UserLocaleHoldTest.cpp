@@ -5,7 +5,7 @@
 #include "platform/automation/HResult.h"
 #include "platform/automation/OleConversions.h"
 #include "platform/text/OleDate.h"
-#include "platform/text/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 #include "support/LocaleGuards.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "inputs/FuzzInputs.h"
 #include "jet/Engine.h"
-#include "jet/ReaderChoice.h"
+#include "readerclient/ReaderChoice.h"
 #include "reader/MdbReader.h"
 #include "platform/text/DecimalSeparator.h"
 #include "platform/automation/Dispatch.h"
@@ -44,7 +44,7 @@ protected:
         jet::registerEngine();
     }
     void TearDown() override {
-        jet::setReaderOpener(nullptr);
+        readerclient::setReaderOpener(nullptr);
         platform::coUninitialize();
     }
 };
@@ -52,8 +52,8 @@ protected:
 TEST_F(FuzzRegressionTest, DatabaseInputsReadInThisProcessAndInTheReaderProcess) {
     const auto inputs = inputsOf("database");
     ASSERT_FALSE(inputs.empty()) << "no database inputs in the regression corpus";
-    for (jet::ReaderOpener opener : {jet::ReaderOpener(reader::openReader), jet::ReaderOpener(nullptr)}) {
-        jet::setReaderOpener(opener);
+    for (readerclient::ReaderOpener opener : {readerclient::ReaderOpener(reader::openReader), readerclient::ReaderOpener(nullptr)}) {
+        readerclient::setReaderOpener(opener);
         for (const fs::path& input : inputs) {
             SCOPED_TRACE(input.string());
             fuzzing::readDatabaseBytes(bytesOf(input));

@@ -18,7 +18,7 @@
 
 #include "db/TableReading.h"
 #include "jet/Engine.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/text/CodePage.h"
 #include "platform/ui/WorkRunner.h"
@@ -47,11 +47,11 @@ protected:
     void SetUp() override {
         platform::coInitialize();
         jet::registerEngine();
-        jet::setReaderProgram(TABULON_HOSTILE_READER_PROGRAM);
+        readerclient::setReaderProgram(TABULON_HOSTILE_READER_PROGRAM);
     }
     void TearDown() override {
-        jet::setReaderProgram(program_);
-        jet::setReaderTimeout(std::chrono::seconds(30));
+        readerclient::setReaderProgram(program_);
+        readerclient::setReaderTimeout(std::chrono::seconds(30));
         platform::coUninitialize();
     }
     // A "database" whose reader acts out `scenario`: a file of 64 KB, room
@@ -70,7 +70,7 @@ protected:
     TempDir dir_;
 
 private:
-    const std::string program_ = jet::readerProgram();
+    const std::string program_ = readerclient::readerProgram();
 };
 
 // What the engine makes of each scenario: the error of a file it cannot
@@ -97,7 +97,7 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
         SCOPED_TRACE(c.scenario);
         // The trickle's answer would take three seconds, a byte every tenth
         // of one: here each answer may take one.
-        jet::setReaderTimeout(std::string(c.scenario) == "trickle" ? std::chrono::seconds(1) : std::chrono::seconds(30));
+        readerclient::setReaderTimeout(std::string(c.scenario) == "trickle" ? std::chrono::seconds(1) : std::chrono::seconds(30));
         const std::string path = scenario(c.scenario);
         CountingSink sink;
         try {
@@ -205,7 +205,7 @@ TEST_F(HostileReaderTest, AllGoesOnWithANewReaderAfterOneIsLost) {
 // ends a table list that does, though the reader may take an hour over each
 // answer.
 TEST_F(HostileReaderTest, TheWindowsCancelAndCloseEndAWaitForAStalledReader) {
-    jet::setReaderTimeout(std::chrono::hours(1));
+    readerclient::setReaderTimeout(std::chrono::hours(1));
     platform::WorkRunner::setShowAfter(std::chrono::milliseconds(0));
     {
         testsupport::FormDriver app;

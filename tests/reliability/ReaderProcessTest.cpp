@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/MdbReader.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +29,7 @@ TEST(ReaderProcessTest, TwoCursorsAndOtherRequestsInterleavedGetEveryRecordInOrd
     testsupport::TempDir dir;
     const std::string path = bigTable(dir, 10000);
     auto local = reader::openReader(path);
-    jet::IsolatedReader isolated(path);
+    readerclient::IsolatedReader isolated(path);
     const readerlink::CatalogEntry& big = entryNamed(*local, u"big");
     auto a = isolated.records(big), b = isolated.records(big), reference = local->records(big);
     readerlink::Record ra, rb, rr;
@@ -54,7 +54,7 @@ TEST(ReaderProcessTest, AReaderThatDiesInTheMiddleOfATableEndsItWithAnError) {
     testsupport::TempDir dir;
     const std::string path = bigTable(dir, 20000);
     const testsupport::ProbeReader probes;
-    jet::IsolatedReader reader(path);
+    readerclient::IsolatedReader reader(path);
     auto cursor = reader.records(entryNamed(reader, u"big"));
     readerlink::Record record;
     ASSERT_TRUE(cursor->next(record));

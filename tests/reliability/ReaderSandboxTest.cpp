@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "reader/ReaderSandbox.h"
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "mkmdb/Writer.h"
 #include "support/TestSupport.h"
 
@@ -54,7 +54,7 @@ TEST(ReaderSandboxTest, EveryCallTheReaderDoesNotNeedFailsInsideIt) {
     testsupport::TempDir dir;
     const std::string db = writeDatabase(dir);
     const testsupport::ProbeReader probes;
-    jet::IsolatedReader reader(db);
+    readerclient::IsolatedReader reader(db);
     const struct {
         ForbiddenCall call;
         std::string path;
@@ -177,7 +177,7 @@ TEST(ReaderSandboxTest, NotOneByteOfTheDatabaseIsReadBeforeTheSandbox) {
     std::string error;
     const std::vector<std::string> seen = accessesByTheReader(db, [&] {
         try {
-            jet::IsolatedReader reader(db);
+            readerclient::IsolatedReader reader(db);
             for (const readerlink::CatalogEntry& e : reader.catalog())
                 if (e.name == u"商品一覧") columns = reader.table(e).columns.size();
         } catch (const std::exception& e) {
@@ -194,7 +194,7 @@ TEST(ReaderSandboxTest, NotOneByteOfTheDatabaseIsReadBeforeTheSandbox) {
 
 TEST(ReaderSandboxTest, TheReaderRunsWithItsFilterAndLimits) {
     testsupport::TempDir dir;
-    jet::IsolatedReader reader(writeDatabase(dir));
+    readerclient::IsolatedReader reader(writeDatabase(dir));
     const pid_t pid = reader.processId();
     EXPECT_EQ(procLine(pid, "status", "Seccomp:"), "Seccomp:\t2");
     EXPECT_EQ(procLine(pid, "status", "NoNewPrivs:"), "NoNewPrivs:\t1");
@@ -216,24 +216,24 @@ TEST(ReaderSandboxTest, TheReaderRunsWithItsFilterAndLimits) {
 // would leave the next call waiting for the timeout, not find the reader
 // gone). Another reader of the same file reads on.
 TEST(ReaderSandboxTest, TheShippedReaderRefusesTheProbes) {
-    ASSERT_EQ(std::filesystem::path(jet::readerProgram()).filename(), "tabulon-reader");
+    ASSERT_EQ(std::filesystem::path(readerclient::readerProgram()).filename(), "tabulon-reader");
     testsupport::TempDir dir;
     const std::string db = writeDatabase(dir);
     const std::string created = dir.file("created.txt");
     const struct {
         const char* name;
-        std::function<void(jet::IsolatedReader&)> probe;  // what the test reader would answer or do
+        std::function<void(readerclient::IsolatedReader&)> probe;  // what the test reader would answer or do
     } cases[] = {
-        {"call", [&](jet::IsolatedReader& r) { r.probeCall(ForbiddenCall::OpenForReading, db); }},
-        {"file change", [&](jet::IsolatedReader& r) { r.probeFileChange(FileChange::Create, created); }},
-        {"stall", [](jet::IsolatedReader& r) {
+        {"call", [&](readerclient::IsolatedReader& r) { r.probeCall(ForbiddenCall::OpenForReading, db); }},
+        {"file change", [&](readerclient::IsolatedReader& r) { r.probeFileChange(FileChange::Create, created); }},
+        {"stall", [](readerclient::IsolatedReader& r) {
              r.probeStall();
              r.table(r.catalog().front());
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        jet::IsolatedReader reader(db);
+        readerclient::IsolatedReader reader(db);
         ASSERT_FALSE(reader.catalog().empty());
         try {
             c.probe(reader);
@@ -250,7 +250,7 @@ TEST(ReaderSandboxTest, TheShippedReaderRefusesTheProbes) {
         }
         EXPECT_FALSE(std::filesystem::exists(created));
     }
-    jet::IsolatedReader other(db);
+    readerclient::IsolatedReader other(db);
     EXPECT_FALSE(other.catalog().empty());
 }
 

@@ -6,7 +6,7 @@
 #include <QLocale>
 
 #include "platform/text/DecimalSeparator.h"
-#include "platform/text/UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 namespace testsupport {
 

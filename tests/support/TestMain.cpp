@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 #include "platform/text/CodePage.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     platform::initCodePage();
     // The engine reads through the reader program of this build, with one
     // process kept ready, as in the program.
-    jet::setReaderProgram(TABULON_READER_PROGRAM);
-    jet::keepReaderReady(true);
+    readerclient::setReaderProgram(TABULON_READER_PROGRAM);
+    readerclient::keepReaderReady(true);
     return RUN_ALL_TESTS();
 }

@@ -5,14 +5,14 @@
 #include <random>
 #include <sstream>
 
-#include "jet/ReaderProcess.h"
+#include "readerclient/ReaderProcess.h"
 
 namespace testsupport {
 
 std::string fixturesDir() { return TABULON_FIXTURES_DIR; }
 
-ProbeReader::ProbeReader() { jet::setReaderProgram(TABULON_PROBE_READER_PROGRAM); }
-ProbeReader::~ProbeReader() { jet::setReaderProgram(TABULON_READER_PROGRAM); }
+ProbeReader::ProbeReader() { readerclient::setReaderProgram(TABULON_PROBE_READER_PROGRAM); }
+ProbeReader::~ProbeReader() { readerclient::setReaderProgram(TABULON_READER_PROGRAM); }
 
 bool fixtureExists(const std::string& name) {
     return std::filesystem::exists(std::filesystem::path(fixturesDir()) / name);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace grid {
 

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/errors/Exception.h"

@@ -9,7 +9,7 @@
 #include <QSettings>
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/PasswordDialog.h"
 

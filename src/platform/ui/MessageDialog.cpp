@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text/CodePage.h"
-#include "platform/text/QtText.h"
+#include "platform/locale/QtText.h"
 
 namespace platform {
 

@@ -1,0 +1,230 @@
+// The SQLite database of tabulon-export --sqlite: a table for each table,
+// with the same name and columns (quoted, as they are), each column declared
+// with the type its values are stored as, every table written in one
+// transaction (the file is a new one, which takes its place only when
+// complete: a transaction for each table would only write the catalogue's
+// pages again for each), each with one prepared statement whose values are
+// bound (on a thread of their own for a table of more than one batch,
+// SqliteInserts.h):
+//
+//   Yes/No (0 or 1), Byte, Integer, Long Integer   INTEGER
+//   Single, Double                                 REAL (a Single as the
+//                                                  double of its shortest
+//                                                  text); NaN, which SQLite
+//                                                  would make NULL, as the
+//                                                  TEXT 'nan'
+//   Currency, Decimal                              TEXT, exactly, as the
+//                                                  portable text: '-12.3400'
+//   Date/Time                                      TEXT, as the portable
+//                                                  text: '2024-02-29 18:00:00'
+//   Text, Memo, Replication ID                     TEXT (UTF-8)
+//   OLE Object, Binary                             BLOB
+//   Null                                           NULL
+//
+// SQLite does not tell names apart that differ only in the case of ASCII
+// letters: a table or column whose name is the same as an earlier one's
+// but for that gets "~2", "~3" and so on (UniqueNames.h).
+
+#include <cmath>
+#include <optional>
+
+#include "output/PortableValue.h"
+#include "output/tables/SqliteConnection.h"
+#include "output/tables/SqliteInserts.h"
+#include "output/tables/TablesFile.h"
+#include "output/tables/TypedTableSink.h"
+#include "output/UniqueNames.h"
+#include "platform/errors/Exception.h"
+
+namespace output {
+
+namespace {
+
+using columnkind::ColumnKind;
+using namespace platform;
+
+std::u16string asciiFolded(std::u16string_view name) {
+    std::u16string key(name);
+    for (char16_t& c : key)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return key;
+}
+
+// The names as SQLite tells them apart.
+std::vector<std::string> sqliteNames(const std::vector<std::string>& names) {
+    std::vector<std::u16string> wide;
+    wide.reserve(names.size());
+    for (const std::string& name : names) wide.push_back(utf8ToUtf16(name));
+    makeNamesUnique(wide, &asciiFolded);
+    std::vector<std::string> out(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) wideToUtf8(wide[i], out[i]);
+    return out;
+}
+
+// The column's declared type, by its kind (none for a kind not known).
+std::string_view declaredType(ColumnKind kind) {
+    switch (kind) {
+        case ColumnKind::Boolean:
+        case ColumnKind::Byte:
+        case ColumnKind::Integer:
+        case ColumnKind::Long: return "INTEGER";
+        case ColumnKind::Single:
+        case ColumnKind::Double: return "REAL";
+        case ColumnKind::Currency:
+        case ColumnKind::Decimal:
+        case ColumnKind::DateTime:
+        case ColumnKind::Text:
+        case ColumnKind::Memo:
+        case ColumnKind::ReplicationId: return "TEXT";
+        case ColumnKind::Binary:
+        case ColumnKind::OleObject: return "BLOB";
+        case ColumnKind::Unknown: break;
+    }
+    return "";
+}
+
+class SqliteTableSink : public TypedTableSink {
+public:
+    SqliteTableSink(SqliteConnection& connection, std::string name)
+        : connection_(connection), name_(quotedIdentifier(name)) {}
+
+    void setColumnCount(int fields) override {
+        TypedTableSink::setColumnCount(fields);
+        batch_ = InsertBatch(names_.size());
+    }
+    void setRecordCount(long long records) override;
+    // Only values are asked for; a text is a text all the same.
+    void setCell(int c, int, std::string&& text) override {
+        const std::size_t start = beginValue();
+        batch_.bytes() += text;
+        batch_.setBytes(static_cast<std::size_t>(c), InsertBatch::Kind::Text, start);
+    }
+    void setValue(int c, int row, const Variant& value) override;
+    void recordDone(int) override {
+        if (!open_) batch_.beginRecord();  // a record that gave no value is all Null
+        open_ = false;
+        if (batch_.records() >= kBatchRecords) inserts_->submit(batch_);
+    }
+    void finish() override;
+
+private:
+    static constexpr std::size_t kBatchRecords = 1024;
+
+    // Where the bytes of a value of the record being given begin; the
+    // record's values are begun with its first.
+    std::size_t beginValue() {
+        if (!open_) {
+            batch_.beginRecord();
+            open_ = true;
+        }
+        return batch_.bytes().size();
+    }
+
+    SqliteConnection& connection_;
+    std::string name_;  // quoted
+    std::optional<SqliteStatement> insert_;
+    std::optional<SqliteInserts> inserts_;
+    InsertBatch batch_;
+    bool open_ = false;  // a record is being given
+};
+
+void SqliteTableSink::setRecordCount(long long records) {
+    TypedTableSink::setRecordCount(records);
+    std::string create = "CREATE TABLE " + name_ + " (";
+    std::string insert = "INSERT INTO " + name_ + " VALUES (";
+    const std::vector<std::string> columns = sqliteNames(names_);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) {
+            create += ", ";
+            insert += ", ";
+        }
+        create += quotedIdentifier(columns[c]);
+        if (const std::string_view type = declaredType(types_[c]); !type.empty()) create.append(" ").append(type);
+        insert += '?';
+    }
+    connection_.execute(create + ")");
+    insert_.emplace(connection_, insert + ")");
+    inserts_.emplace(*insert_, columns.size(), records > static_cast<long long>(kBatchRecords));
+}
+
+void SqliteTableSink::setValue(int c, int, const Variant& value) {
+    const auto column = static_cast<std::size_t>(c);
+    const std::size_t start = beginValue();
+    InsertBatch::Value& bound = batch_.value(column);
+    const Variant& v = valueBehindReferences(value);
+    auto real = [&](double number) {
+        if (std::isnan(number)) {
+            batch_.bytes() += "nan";
+            batch_.setBytes(column, InsertBatch::Kind::Text, start);
+        } else {
+            bound.kind = InsertBatch::Kind::Real;
+            bound.real = number;
+        }
+    };
+    auto integer = [&](std::int64_t number) {
+        bound.kind = InsertBatch::Kind::Integer;
+        bound.integer = number;
+    };
+    switch (v.vt) {
+        case VT_EMPTY:
+        case VT_NULL: bound.kind = InsertBatch::Kind::Null; return;
+        case VT_BOOL: integer(v.boolVal != 0 ? 1 : 0); return;
+        case VT_I1: integer(v.i1); return;
+        case VT_UI1: integer(v.ui1); return;
+        case VT_I2: integer(v.i2); return;
+        case VT_UI2: integer(v.ui2); return;
+        case VT_I4: integer(v.i4); return;
+        case VT_UI4: integer(v.ui4); return;
+        case VT_I8: integer(v.i8); return;
+        case VT_R4: real(singleAsDouble(v.r4)); return;
+        case VT_R8: real(v.r8); return;
+        case VT_ARRAY | VT_UI1:
+            if (v.array) batch_.bytes().append(v.array->bytes.begin(), v.array->bytes.end());
+            batch_.setBytes(column, InsertBatch::Kind::Blob, start);
+            return;
+        default:
+            appendPortableValue(batch_.bytes(), v, types_[column], TextForm::Utf8);
+            batch_.setBytes(column, InsertBatch::Kind::Text, start);
+            return;
+    }
+}
+
+void SqliteTableSink::finish() {
+    if (batch_.records() > 0) inserts_->submit(batch_);
+    const long long written = inserts_->finish();
+    inserts_.reset();
+    insert_.reset();
+    // What the file holds is what was given, and that is the table's count.
+    SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
+    const long long stored = count.step() ? sqliteLibrary().sqlite3_column_int64(count.get(), 0) : -1;
+    if (stored != written) throw EWriteError(T("SQLite のデータベースのレコードの数が書いた数と違います"));
+    checkRecordCount(stored);
+}
+
+class SqliteFile : public TablesFile {
+public:
+    SqliteFile(const std::string& path, const std::vector<std::string>& tables)
+        : connection_(path), tables_(sqliteNames(tables)) {
+        connection_.execute("BEGIN");
+    }
+    std::unique_ptr<db::TableSink> table(std::size_t index) override {
+        return std::make_unique<SqliteTableSink>(connection_, tables_.at(index));
+    }
+    const std::string& nameOf(std::size_t index) const override { return tables_.at(index); }
+    void finish() override {
+        connection_.execute("COMMIT");
+        connection_.close();
+    }
+
+private:
+    SqliteConnection connection_;
+    std::vector<std::string> tables_;
+};
+
+}  // namespace
+
+std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables) {
+    return std::make_unique<SqliteFile>(path, tables);
+}
+
+}  // namespace output
