@@ -63,6 +63,12 @@ void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& t
                       db::RecordCalls::OnReadingThread, next);
 }
 
+// The size of the file at `path`, 0 when it cannot be told.
+std::uint64_t fileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 }  // namespace
 
 int exportTables(TablesFormat format, const std::string& output, const std::string& database,
@@ -87,7 +93,8 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
 
     OutputFile file = OutputFile::create(output);
     std::unique_ptr<output::TablesFile> target = format == TablesFormat::Sqlite
-                                                     ? output::makeSqliteFile(file.partialPath(), names)
+                                                     ? output::makeSqliteFile(file.partialPath(), names,
+                                                                              fileSize(database))
                                                      : output::makeWorkbookFile(file.partialPath(), names);
     bool damaged = false;
     for (std::size_t i = 0; i < tables.size(); ++i) {

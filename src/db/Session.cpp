@@ -101,16 +101,18 @@ void Session::loadTable(const TableEntry& table, TableSink& sink, RecordCalls ca
         // The record set first: the engine then asks its reader for the
         // table's definition, cursor and first records at once.
         const Variant recordset = oleCall(definition, "OpenRecordset", OleArgs().int32(kTableRecordset));
-        const auto ahead = [&] {
-            if (next == nullptr) return;
+        // The next table made ready by the reader while this one goes to
+        // the sink (its first records are here already; later ones wait
+        // behind no more than the next table's opening).
+        if (next != nullptr) {
             try {
                 oleProc(oleGet(database_, "TableDefs", OleArgs().int32(next->index)), "OpenAhead");
             } catch (...) {
                 // Only a hint: the next table's own reading meets what
                 // went wrong.
             }
-        };
-        readTable(definition, [&] { return recordset; }, sink, calls, ahead);
+        }
+        readTable(definition, [&] { return recordset; }, sink, calls);
     } catch (...) {
         noteFailure();
         throw;

@@ -47,7 +47,7 @@ public:
 
     // Reads the table into the sink, as loadTable does; `next`, when given,
     // is the table the run reads after it, which the engine's reader makes
-    // ready while this one's last records go to the sink.
+    // ready while this one goes to the sink.
     void loadTable(const TableEntry& table, TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread,
                    const TableEntry* next = nullptr);
     // The table's fields, as readFieldDefinitions gives them.

@@ -46,7 +46,7 @@ void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&)
 }
 
 void readTable(const Variant& tableDef, const std::function<Variant()>& openRecordset, TableSink& sink,
-               RecordCalls calls, const std::function<void()>& afterRecords) {
+               RecordCalls calls) {
     const SinkNeeds needs = sink.needs();
     // The user's regional settings, read once for all the values of the table.
     const RegionalSettingsHold locale;
@@ -109,7 +109,6 @@ void readTable(const Variant& tableDef, const std::function<Variant()>& openReco
         thread->finish();
         thread.reset();
     }
-    if (afterRecords) afterRecords();
     // In whole files the records read are those the table's definition
     // stores: fewer means records that could not be read, more a count that
     // does not hold. The count the definition stores is reported, as the

@@ -115,11 +115,8 @@ constexpr int kTableRecordset = 1;
 // sink: its fields from the definition, then its records from the record
 // set that `openRecordset` opens on it, which is closed once every record
 // is read (the database stays open).
-// `afterRecords`, when given, is called once every record was read, before
-// the sink hears of the table's end.
 void readTable(const platform::Variant& tableDef, const std::function<platform::Variant()>& openRecordset,
-               TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread,
-               const std::function<void()>& afterRecords = {});
+               TableSink& sink, RecordCalls calls = RecordCalls::OnReadingThread);
 
 template <typename Add>
 void forEachUserTable(const std::string& path, Add&& add, const std::string& connect, platform::TextForm form) {

@@ -16,7 +16,7 @@ namespace {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path, std::uint32_t pageSize) {
     // No statistics of SQLite's memory, which would cost every allocation a
     // lock (possible only before SQLite starts: once, and it starts here).
     static const int unmeasured = sqliteLibrary().sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -32,11 +32,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         raise(message.c_str());
     }
     sqliteLibrary().sqlite3_extended_result_codes(db_, 1);
-    // Pages of 32 KB, not SQLite's 4 KB: a table written whole takes about a
-    // fifth less time (the million-record table 0.82 s against 1.05 s), for
-    // about 12 MB more memory.
     execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE; "
-            "PRAGMA temp_store = MEMORY; PRAGMA encoding = 'UTF-8'; PRAGMA page_size = 32768");
+            "PRAGMA temp_store = MEMORY; PRAGMA encoding = 'UTF-8'; PRAGMA page_size = " +
+            std::to_string(pageSize));
 }
 
 SqliteConnection::~SqliteConnection() {

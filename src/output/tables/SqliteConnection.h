@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,18 @@ namespace output {
 
 class SqliteConnection {
 public:
-    // Opens the file at `path`, which is there and empty.
-    explicit SqliteConnection(const std::string& path);
+    // Opens the file at `path`, which is there and empty, to be written in
+    // pages of `pageSize` bytes (a power of two from 512 to 65,536).
+    explicit SqliteConnection(const std::string& path, std::uint32_t pageSize = kLargePages);
+
+    // Pages for a large database: a table written whole takes about a fifth
+    // less time than in SQLite's 4 KB (the million-record table 0.82 s
+    // against 1.05 s), for about 12 MB more memory. A small one keeps
+    // SQLite's own: every table takes at least a page, and making one of
+    // 32 KB for each of 500 small tables cost more than their records (and
+    // made the file 16 MB where 2 MB hold it).
+    static constexpr std::uint32_t kLargePages = 32768;
+    static constexpr std::uint32_t kSmallPages = 4096;
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -203,8 +203,8 @@ void SqliteTableSink::finish() {
 
 class SqliteFile : public TablesFile {
 public:
-    SqliteFile(const std::string& path, const std::vector<std::string>& tables)
-        : connection_(path), tables_(sqliteNames(tables)) {
+    SqliteFile(const std::string& path, const std::vector<std::string>& tables, std::uint32_t pageSize)
+        : connection_(path, pageSize), tables_(sqliteNames(tables)) {
         connection_.execute("BEGIN");
     }
     std::unique_ptr<db::TableSink> table(std::size_t index) override {
@@ -223,8 +223,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables) {
-    return std::make_unique<SqliteFile>(path, tables);
+std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables,
+                                           std::uint64_t sourceBytes) {
+    // A database of less than 64 MB: SQLite's own pages.
+    const bool small = sourceBytes > 0 && sourceBytes < (std::uint64_t{64} << 20);
+    return std::make_unique<SqliteFile>(path, tables,
+                                        small ? SqliteConnection::kSmallPages : SqliteConnection::kLargePages);
 }
 
 }  // namespace output

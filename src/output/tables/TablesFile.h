@@ -13,6 +13,7 @@
 // they differ and the engine said nothing of it, the table is reported
 // damaged all the same (TableSink::damage).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,11 @@ public:
 };
 
 // `tables` are the tables' names in UTF-8, in the order they are written.
-// The file at `path` is there and empty (OutputFile made it).
-std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables);
+// The file at `path` is there and empty (OutputFile made it). `sourceBytes`
+// is the size of the database the tables come from (0 when not known),
+// which chooses the pages of the file: SQLite's own for a small one.
+std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables,
+                                           std::uint64_t sourceBytes = 0);
 std::unique_ptr<TablesFile> makeWorkbookFile(const std::string& path, std::vector<std::string> tables);
 
 }  // namespace output

@@ -197,13 +197,16 @@ OutputFile OutputFile::create(const std::string& path) {
     if (target.empty()) cannotCreate(path, errno);
     std::string partial = partialPattern(target);
     // Signals wait until the handler that removes the new file knows it, so
-    // that an interrupt right after its creation does not leave it behind.
+    // that an interrupt right after its creation does not leave it behind:
+    // held on this thread, and waited for by a handler on another.
     sigset_t all, before;
     sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    partialFileCreating(true);
     const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
     const int error = errno;
     if (fd >= 0) setPartialFile(partial.c_str());
+    partialFileCreating(false);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) cannotCreate(path, error);
     OutputFile file(fd, path, std::move(partial), true);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace platform {
@@ -17,9 +18,19 @@ namespace {
 char partialPath[PATH_MAX];
 volatile sig_atomic_t partialSet = 0;
 std::atomic<void (*)() noexcept> endingCleanup{nullptr};
+// Set while a thread makes the file and names it (with the signals held on
+// that thread, so that a signal reaches another one meanwhile).
+std::atomic<int> creating{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads it");
 
 void onSignal(int signal) {
-    // unlink, sigaction and raise are async-signal-safe.
+    // A file being made on another thread is known in microseconds: the
+    // handler waits for its name (a tenth of a second at the most).
+    for (int i = 0; i < 1000 && creating.load() != 0; ++i) {
+        const timespec pause{0, 100000};
+        ::nanosleep(&pause, nullptr);
+    }
+    // unlink, nanosleep, sigaction and raise are async-signal-safe.
     if (partialSet != 0) ::unlink(partialPath);
     if (auto cleanup = endingCleanup.load()) cleanup();
     struct sigaction standard {};
@@ -44,6 +55,8 @@ void setPartialFile(const char* path) noexcept {
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
+
+void partialFileCreating(bool creatingNow) noexcept { creating.store(creatingNow ? 1 : 0); }
 
 void alsoOnEndingSignals(void (*cleanup)() noexcept) noexcept { endingCleanup = cleanup; }
 

@@ -24,6 +24,12 @@ namespace platform {
 // use from a signal handler.
 void setPartialFile(const char* path) noexcept;
 
+// Says that this thread is making the file and is about to name it (true),
+// or is done (false), with the signals held on it: a signal that another
+// thread takes meanwhile waits for the name, so that a file made on any
+// thread is never left behind.
+void partialFileCreating(bool creating) noexcept;
+
 // Installs the handlers, and ignores SIGXFSZ; call once, early, before any
 // other thread starts. A signal whose action is not the default one (one
 // the program was started to ignore, or one a library handles) is left as
