@@ -21,9 +21,10 @@ using readerlink::FrameChannel;
 // A message as it goes over the socket: its length, then its bytes.
 std::vector<std::uint8_t> framed(const std::string& body) {
     const auto n = static_cast<std::uint32_t>(body.size());
-    std::vector<std::uint8_t> out = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16),
-                                     std::uint8_t(n >> 24)};
-    out.insert(out.end(), body.begin(), body.end());
+    std::vector<std::uint8_t> out;
+    out.reserve(4 + body.size());
+    for (unsigned shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+    for (const char c : body) out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 
