@@ -153,14 +153,15 @@ IsolatedReader::IsolatedReader(const std::string& path, const std::u16string& pa
     }
 }
 
-IsolatedReader::~IsolatedReader() {
-    // An opening asked for ahead and not taken.
-    if (ahead_) {
-        if (ahead_->second.definition) process_->forget(*ahead_->second.definition);
-        process_->forget(ahead_->second.opening);
-        process_->forget(ahead_->second.firstBatch);
-        closeCursor(ahead_->second.id);
-    }
+IsolatedReader::~IsolatedReader() { dropAhead(); }
+
+void IsolatedReader::dropAhead() noexcept {
+    if (!ahead_) return;
+    if (ahead_->second.definition) process_->forget(*ahead_->second.definition);
+    process_->forget(ahead_->second.opening);
+    process_->forget(ahead_->second.firstBatch);
+    closeCursor(ahead_->second.id);
+    ahead_.reset();
 }
 
 TableInfo IsolatedReader::table(const CatalogEntry& entry) {
@@ -209,7 +210,9 @@ IsolatedReader::Opening IsolatedReader::askToOpen(const CatalogEntry& entry) {
 }
 
 void IsolatedReader::openAhead(const CatalogEntry& entry) {
-    if (ahead_) return;
+    if (ahead_ && ahead_->first == entry.definitionPage) return;
+    // One ahead at a time: one not taken is let go.
+    dropAhead();
     ahead_.emplace(entry.definitionPage, askToOpen(entry));
 }
 
@@ -219,6 +222,8 @@ std::unique_ptr<Cursor> IsolatedReader::records(const CatalogEntry& entry) {
         opened = ahead_->second;
         ahead_.reset();
     } else {
+        // Another table than the one said: what was opened ahead is let go.
+        dropAhead();
         opened = askToOpen(entry);
     }
     std::optional<std::uint64_t> opening = opened.opening;

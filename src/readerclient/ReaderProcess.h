@@ -104,6 +104,8 @@ private:
     };
     Opening askToOpen(const CatalogEntry& entry);
     void closeCursor(std::uint32_t id) noexcept;
+    // Lets go of the opening asked for ahead, if any.
+    void dropAhead() noexcept;
     // The opening asked for ahead (openAhead), by definition page.
     std::optional<std::pair<std::uint32_t, Opening>> ahead_;
 };

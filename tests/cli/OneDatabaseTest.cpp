@@ -136,6 +136,30 @@ TEST_F(OneDatabaseTest, NamesTheCodePageCannotHoldAreListedAndWrittenWhole) {
     }
 }
 
+// A table the run does not read after all (its file is there, without
+// --force) though the reader was asked to open it ahead: the tables after
+// it are written whole, each with its own records.
+TEST_F(OneDatabaseTest, ATableLeftOutOfARunLeavesTheOthersWhole) {
+    const QProcessEnvironment env = localeEnvironment("C.UTF-8");
+    const std::string folder = dir.file("some");
+    std::filesystem::create_directory(folder);
+    const std::string taken = folder + "/" + utf8(kNames[2]) + ".csv";
+    testsupport::writeFile(taken, "earlier\n");
+    const Outcome all = runExportIn(env, {QStringLiteral("--csv"), QStringLiteral("--all"), q(folder), q(db)});
+    EXPECT_EQ(all.status, 1) << all.err;
+    EXPECT_EQ(testsupport::readFile(taken), "earlier\n");
+    for (const std::u16string& name : {kNames[1], kNames[0]}) {
+        SCOPED_TRACE(utf8(name));
+        std::vector<std::string> records;
+        for (const auto& row :
+             readBack({QStringLiteral("csv"), q(folder + "/" + utf8(name) + ".csv"), QStringLiteral("utf-8"), QStringLiteral(",")}))
+            records.push_back(row.at(0).value_or("") + " " + row.at(1).value_or(""));
+        ASSERT_FALSE(records.empty());
+        records.erase(records.begin());
+        EXPECT_EQ(records, recordsOf(name));
+    }
+}
+
 // The reader processes a run starts, counted by a reader that notes each
 // start in a file and then becomes the real one: one for every run, of the
 // whole database of 500 tables or of some of them.
