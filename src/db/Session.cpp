@@ -53,7 +53,6 @@ Session::~Session() {
 void Session::open() {
     database_ = openDatabase(engine_, path_, connect_);
     lost_ = false;
-    ++opened_;
 }
 
 namespace {

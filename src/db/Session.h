@@ -54,10 +54,6 @@ public:
     std::vector<FieldDefinition> fieldDefinitions(const TableEntry& table,
                                                   platform::TextForm form = platform::TextForm::CodePage);
 
-    // How many times the database was opened: 1, and one more for each
-    // reader lost and replaced.
-    int opened() const { return opened_; }
-
 private:
     void open();
     // The engine's table definition of the entry, the database opened again
@@ -73,7 +69,6 @@ private:
     std::vector<TableEntry> tables_;  // every table definition, in the engine's order
     std::vector<TableEntry> userTables_;
     bool lost_ = false;
-    int opened_ = 0;
 };
 
 }  // namespace db
