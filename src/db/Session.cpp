@@ -1,10 +1,8 @@
 #include "db/Session.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "db/EngineDatabase.h"
-#include "db/EngineValue.h"
 #include "db/Failure.h"
 #include "db/ValueText.h"
 #include "jet/Engine.h"
@@ -21,25 +19,15 @@ std::string TableEntry::text(TextForm form) const { return valueToText(name, for
 Session::Session(std::string path, std::string connect) : path_(std::move(path)), connect_(std::move(connect)) {
     engine_ = createOleObject(jet::kEngineProgId);
     open();
-    const std::int64_t count = engineInteger(oleGet(oleGet(database_, "TableDefs"), "Count"));
-    // The index argument and the results are kept from table to table.
-    std::vector<Variant> index(1);
     const std::vector<Variant> none;
-    Variant tableDef;
-    Variant value;
-    tables_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-    for (std::int64_t i = 0; i < count; ++i) {
-        index[0].vt = VT_I4;
-        index[0].i4 = static_cast<std::int32_t>(i);
-        oleGetInto(database_, "TableDefs", index, tableDef);
+    forEachTableDef(database_, [&](std::int32_t index, std::uint32_t attributes, const Variant& tableDef) {
         TableEntry entry;
-        entry.index = static_cast<std::int32_t>(i);
-        oleGetInto(tableDef, "Attributes", none, value);
-        entry.user = !isSystemObject(static_cast<std::uint32_t>(engineInteger(value)));
+        entry.index = index;
+        entry.user = !isSystemObject(attributes);
         oleGetInto(tableDef, "Name", none, entry.name);
         if (entry.user) userTables_.push_back(entry);
         tables_.push_back(std::move(entry));
-    }
+    });
 }
 
 Session::~Session() {

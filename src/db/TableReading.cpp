@@ -21,27 +21,33 @@ namespace {
 using jet::kEngineProgId;
 }  // namespace
 
-void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
-                      const std::string& connect, TextForm form) {
-    const Variant engine = createOleObject(kEngineProgId);
-    const Variant database = openDatabase(engine, path, connect);
-    const Variant tableDefs = oleGet(database, "TableDefs");
-    const std::int64_t n = engineInteger(oleGet(tableDefs, "Count")) - 1;
+void forEachTableDef(const Variant& database, const std::function<void(std::int32_t, std::uint32_t, const Variant&)>& visit) {
+    const std::int64_t count = engineInteger(oleGet(oleGet(database, "TableDefs"), "Count"));
     // The index argument and the results are kept from table to table.
     std::vector<Variant> index(1);
     const std::vector<Variant> none;
     Variant tableDef;
     Variant value;
-    for (std::int64_t i = 0; i <= n; ++i) {
+    for (std::int64_t i = 0; i < count; ++i) {
         index[0].vt = VT_I4;
         index[0].i4 = static_cast<std::int32_t>(i);
         oleGetInto(database, "TableDefs", index, tableDef);
         oleGetInto(tableDef, "Attributes", none, value);
-        const auto attributes = static_cast<std::uint32_t>(engineInteger(value));
-        if (isSystemObject(attributes)) continue;
-        oleGetInto(tableDef, "Name", none, value);
-        add(context, valueToText(value, form));
+        visit(static_cast<std::int32_t>(i), static_cast<std::uint32_t>(engineInteger(value)), tableDef);
     }
+}
+
+void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
+                      const std::string& connect, TextForm form) {
+    const Variant engine = createOleObject(kEngineProgId);
+    const Variant database = openDatabase(engine, path, connect);
+    const std::vector<Variant> none;
+    Variant name;
+    forEachTableDef(database, [&](std::int32_t, std::uint32_t attributes, const Variant& tableDef) {
+        if (isSystemObject(attributes)) return;
+        oleGetInto(tableDef, "Name", none, name);
+        add(context, valueToText(name, form));
+    });
     oleProc(database, "Close");
 }
 

@@ -5,6 +5,7 @@
 // gives them. The window's grid and the command-line export are the two
 // sinks.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,6 +96,12 @@ void forEachUserTable(const std::string& path, Add&& add, const std::string& con
                       platform::TextForm form = platform::TextForm::CodePage);
 void forEachUserTable(const std::string& path, void (*add)(void*, std::string&&), void* context,
                       const std::string& connect = {}, platform::TextForm form = platform::TextForm::CodePage);
+
+// Calls `visit` with the place, the Attributes and the table definition of
+// each of the open database's TableDefs, in the engine's order.
+void forEachTableDef(const platform::Variant& database,
+                     const std::function<void(std::int32_t index, std::uint32_t attributes,
+                                              const platform::Variant& tableDef)>& visit);
 
 // Where the sink is called for the records: on the reading thread, or on a
 // thread of their own (SinkThread.h) while the reading thread reads on, for
