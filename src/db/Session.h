@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/Design.h"
 #include "db/TableReading.h"
 #include "db/TableSchema.h"
 #include "platform/automation/Variant.h"
@@ -53,6 +54,11 @@ public:
     // The table's fields, as readFieldDefinitions gives them.
     std::vector<FieldDefinition> fieldDefinitions(const TableEntry& table,
                                                   platform::TextForm form = platform::TextForm::CodePage);
+    // The table's design (columns with their properties, indexes).
+    TableDesign design(const TableEntry& table);
+    // The database's relationships and saved queries.
+    std::vector<RelationDesign> relations();
+    std::vector<QueryDesign> queries();
 
 private:
     void open();

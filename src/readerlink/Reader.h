@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "columnkind/ColumnKind.h"
+#include "readerlink/Design.h"
 #include "readerlink/JetFormat.h"
 
 namespace readerlink {
@@ -64,6 +65,13 @@ struct Column {
     // The column must have a value: its "Required" property in the
     // catalogue's property list of the table (false when there is none).
     bool required = false;
+    // The engine fills the column itself: an AutoNumber that counts up (a
+    // Long Integer), or a Replication ID it makes (the column's flags).
+    bool autoIncrement = false;
+    bool autoReplicationId = false;
+    // The column's properties in the catalogue's property list of the table
+    // (Required among them), in the order the list gives them.
+    std::vector<Property> properties;
 };
 
 // A table's columns in column order (deleted columns left out), its record
@@ -83,6 +91,10 @@ struct TableInfo {
     // listed for the table is none of its data pages (or a copy of one), or
     // the definition is not the table's.
     bool damaged = false;
+    // The table's indexes in the order its definition lists them.
+    std::vector<Index> indexes;
+    // The table's own properties (Description, ValidationRule, ...).
+    std::vector<Property> properties;
 };
 
 // Where one column's value lies in a record's bytes.
@@ -138,6 +150,9 @@ public:
     // The whole value of a Memo or OLE field, given the field's bytes (its
     // reference and any bytes stored with it), however many pages it spans.
     virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
+    // The relationships and saved queries of the database, read when first
+    // asked for.
+    virtual DatabaseDesign design() = 0;
 };
 
 
