@@ -152,7 +152,7 @@ public:
     virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
     // The relationships and saved queries of the database, read when first
     // asked for.
-    virtual DatabaseDesign design() = 0;
+    virtual DatabaseDesign design() { return {}; }  // (interim: the readers give theirs)
 };
 
 

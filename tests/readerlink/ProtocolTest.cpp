@@ -26,7 +26,7 @@ Record sampleRecord() {
 // A table of one column of `kind`, and then one Text column.
 TableInfo tableOfKind(ColumnKind kind) {
     TableInfo info;
-    info.columns = {Column{u"k", kind, 4, 0, 0, false}, Column{u"t", ColumnKind::Text, 20, 0, 0, false}};
+    info.columns = {Column{u"k", kind, 4, 0, 0, false, false, false, {}}, Column{u"t", ColumnKind::Text, 20, 0, 0, false, false, false, {}}};
     return info;
 }
 
@@ -56,7 +56,7 @@ TEST(ProtocolTest, RecordsCatalogueAndTablesComeBackAsSent) {
     info.storedCount = 9;
     info.rowSlots = 8;
     info.damaged = true;
-    info.columns = {Column{u"列", ColumnKind::Text, 510, 0, 0, true}, Column{u"d", ColumnKind::Decimal, 17, 18, 4}};
+    info.columns = {Column{u"列", ColumnKind::Text, 510, 0, 0, true, false, false, {}}, Column{u"d", ColumnKind::Decimal, 17, 18, 4, false, false, false, {}}};
     protocol::putTableInfo(w, info);
     const auto body = bodyOf(w);
     wire::Reader in(body);

@@ -134,7 +134,7 @@ int main() {
             columnkind::ColumnKind kind = memo ? columnkind::ColumnKind::Memo : columnkind::ColumnKind::Text;
             if (scenario == "unknown-kind") kind = static_cast<columnkind::ColumnKind>(200);
             if (scenario == "no-kind") kind = columnkind::ColumnKind::Unknown;
-            info.columns = {Column{u"c", kind, 20, 0, 0, false}};
+            info.columns = {Column{u"c", kind, 20, 0, 0, false, false, false, {}}};
             info.recordCount = info.storedCount = scenario == "count-1" ? 1 : 2000;
             info.rowSlots = scenario == "claimed-slots" ? 4'000'000'000u : 2000;
             out.clear(kTableInfo);
