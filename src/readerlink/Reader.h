@@ -95,6 +95,10 @@ struct TableInfo {
     std::vector<Index> indexes;
     // The table's own properties (Description, ValidationRule, ...).
     std::vector<Property> properties;
+    // Empty when the indexes and properties were read whole; else what of
+    // them did not hold together and was left out (the records are not
+    // touched by it: `damaged` speaks of them).
+    std::string designDamage;
 };
 
 // Where one column's value lies in a record's bytes.
