@@ -49,6 +49,14 @@ void SqliteConnection::execute(const std::string& sql) {
     raise(text.c_str());
 }
 
+std::optional<std::string> SqliteConnection::tryExecute(const std::string& sql) {
+    char* message = nullptr;
+    if (sqliteLibrary().sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return std::nullopt;
+    std::string text = message != nullptr ? message : sqliteLibrary().sqlite3_errmsg(db_);
+    sqliteLibrary().sqlite3_free(message);
+    return text;
+}
+
 sqlite3_stmt* SqliteConnection::prepare(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqliteLibrary().sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,12 +36,16 @@ public:
 
     // Runs statements that return no rows.
     void execute(const std::string& sql);
+    // Runs statements (the rows they return are left); SQLite's message
+    // when one fails, nothing when they ran.
+    std::optional<std::string> tryExecute(const std::string& sql);
     // A prepared statement; the caller finalizes it.
     sqlite3_stmt* prepare(const std::string& sql);
     // Raises the write error with the connection's last message.
     [[noreturn]] void fail() const;
     // Closes the file; a failure raises the write error.
     void close();
+    sqlite3* handle() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
@@ -56,10 +61,13 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     sqlite3_stmt* get() const { return statement_; }
+    SqliteConnection& connection() const { return connection_; }
     // Steps once; true when a row is there (SQLITE_ROW), false when done.
     bool step();
     // Makes the statement ready for the next values.
     void reset();
+    // Raises the write error with the connection's last message.
+    [[noreturn]] void fail() const { connection_.fail(); }
     // Raises when a bind call's result is not SQLITE_OK.
     void check(int result) const {
         if (result != SQLITE_OK) connection_.fail();

@@ -24,6 +24,15 @@
 // SQLite does not tell names apart that differ only in the case of ASCII
 // letters: a table or column whose name is the same as an earlier one's
 // but for that gets "~2", "~3" and so on (UniqueNames.h).
+//
+// With the database's design (SqliteSchema.h) each table is made with its
+// keys, foreign keys, defaults and checks; its indexes, the views and the
+// table of queries are made after the last table's records, and then the
+// references are checked (PRAGMA foreign_key_check). Records that break the
+// design are kept all the same and reported (designProblems): a table whose
+// records break its key, NOT NULL or CHECK is made again without them, a
+// unique index that records break is made as a plain one, and records that
+// refer to nothing stay.
 
 #include <cmath>
 #include <optional>
@@ -31,9 +40,10 @@
 #include "output/PortableValue.h"
 #include "output/tables/SqliteConnection.h"
 #include "output/tables/SqliteInserts.h"
+#include "output/tables/SqliteSchema.h"
+#include "output/tables/SqliteDesignSteps.h"
 #include "output/tables/TablesFile.h"
 #include "output/tables/TypedTableSink.h"
-#include "output/UniqueNames.h"
 #include "platform/errors/Exception.h"
 
 namespace output {
@@ -43,50 +53,10 @@ namespace {
 using columnkind::ColumnKind;
 using namespace platform;
 
-std::u16string asciiFolded(std::u16string_view name) {
-    std::u16string key(name);
-    for (char16_t& c : key)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return key;
-}
-
-// The names as SQLite tells them apart.
-std::vector<std::string> sqliteNames(const std::vector<std::string>& names) {
-    std::vector<std::u16string> wide;
-    wide.reserve(names.size());
-    for (const std::string& name : names) wide.push_back(utf8ToUtf16(name));
-    makeNamesUnique(wide, &asciiFolded);
-    std::vector<std::string> out(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) wideToUtf8(wide[i], out[i]);
-    return out;
-}
-
-// The column's declared type, by its kind (none for a kind not known).
-std::string_view declaredType(ColumnKind kind) {
-    switch (kind) {
-        case ColumnKind::Boolean:
-        case ColumnKind::Byte:
-        case ColumnKind::Integer:
-        case ColumnKind::Long: return "INTEGER";
-        case ColumnKind::Single:
-        case ColumnKind::Double: return "REAL";
-        case ColumnKind::Currency:
-        case ColumnKind::Decimal:
-        case ColumnKind::DateTime:
-        case ColumnKind::Text:
-        case ColumnKind::Memo:
-        case ColumnKind::ReplicationId: return "TEXT";
-        case ColumnKind::Binary:
-        case ColumnKind::OleObject: return "BLOB";
-        case ColumnKind::Unknown: break;
-    }
-    return "";
-}
-
 class SqliteTableSink : public TypedTableSink {
 public:
-    SqliteTableSink(SqliteConnection& connection, std::string name)
-        : connection_(connection), name_(quotedIdentifier(name)) {}
+    SqliteTableSink(SqliteConnection& connection, const SqliteTable& table, std::vector<DesignProblem>& problems)
+        : connection_(connection), table_(table), problems_(problems), name_(quotedIdentifier(table.name)) {}
 
     void setColumnCount(int fields) override {
         TypedTableSink::setColumnCount(fields);
@@ -120,8 +90,16 @@ private:
         return batch_.bytes().size();
     }
 
+    // Makes the table again without the constraints that the records kept
+    // aside break, and writes them into it.
+    void keepRejected(std::size_t columns);
+
     SqliteConnection& connection_;
+    const SqliteTable& table_;
+    std::vector<DesignProblem>& problems_;
     std::string name_;  // quoted
+    InsertBatch rejected_;
+    std::size_t columns_ = 0;
     std::optional<SqliteStatement> insert_;
     std::optional<SqliteInserts> inserts_;
     InsertBatch batch_;
@@ -130,21 +108,17 @@ private:
 
 void SqliteTableSink::setRecordCount(long long records) {
     TypedTableSink::setRecordCount(records);
-    std::string create = "CREATE TABLE " + name_ + " (";
+    // The design's table when it has the columns given, else the columns as given.
+    const bool designed = !table_.create.empty() && table_.columns.size() == names_.size();
+    columns_ = names_.size();
     std::string insert = "INSERT INTO " + name_ + " VALUES (";
-    const std::vector<std::string> columns = sqliteNames(names_);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (c > 0) {
-            create += ", ";
-            insert += ", ";
-        }
-        create += quotedIdentifier(columns[c]);
-        if (const std::string_view type = declaredType(types_[c]); !type.empty()) create.append(" ").append(type);
-        insert += '?';
-    }
-    connection_.execute(create + ")");
+    for (std::size_t c = 0; c < columns_; ++c) insert += c > 0 ? ", ?" : "?";
+    connection_.execute(designed ? table_.create : plainCreateTable(table_.name, sqliteTableNames(names_), types_));
     insert_.emplace(connection_, insert + ")");
-    inserts_.emplace(*insert_, columns.size(), records > static_cast<long long>(kBatchRecords));
+    const bool keepAside = designed && table_.constrained;
+    if (keepAside) rejected_ = InsertBatch(columns_);
+    inserts_.emplace(*insert_, columns_, records > static_cast<long long>(kBatchRecords),
+                     keepAside ? &rejected_ : nullptr);
 }
 
 void SqliteTableSink::setValue(int c, int, const Variant& value) {
@@ -192,8 +166,14 @@ void SqliteTableSink::setValue(int c, int, const Variant& value) {
 void SqliteTableSink::finish() {
     if (batch_.records() > 0) inserts_->submit(batch_);
     const long long written = inserts_->finish();
+    const std::string rejection = inserts_->rejection();
     inserts_.reset();
     insert_.reset();
+    if (rejected_.records() > 0) {
+        problems_.push_back({DesignProblem::Kind::BrokenConstraints, table_.name, "",
+                             static_cast<long long>(rejected_.records()), rejection});
+        keepRejected(columns_);
+    }
     // What the file holds is what was given, and that is the table's count.
     SqliteStatement count(connection_, "SELECT count(*) FROM " + name_);
     const long long stored = count.step() ? sqliteLibrary().sqlite3_column_int64(count.get(), 0) : -1;
@@ -201,34 +181,55 @@ void SqliteTableSink::finish() {
     checkRecordCount(stored);
 }
 
+void SqliteTableSink::keepRejected(std::size_t columns) {
+    const std::string rebuilt = quotedIdentifier("tabulon.rebuilt");
+    connection_.execute(table_.looseCreate("tabulon.rebuilt"));
+    connection_.execute("INSERT INTO " + rebuilt + " SELECT * FROM " + name_);
+    connection_.execute("DROP TABLE " + name_);
+    connection_.execute("ALTER TABLE " + rebuilt + " RENAME TO " + name_);
+    std::string insert = "INSERT INTO " + name_ + " VALUES (";
+    for (std::size_t c = 0; c < columns; ++c) insert += c > 0 ? ", ?" : "?";
+    SqliteStatement statement(connection_, insert + ")");
+    SqliteInserts inserts(statement, columns, false);
+    inserts.submit(rejected_);
+    inserts.finish();
+    rejected_ = InsertBatch();
+}
+
 class SqliteFile : public TablesFile {
 public:
-    SqliteFile(const std::string& path, const std::vector<std::string>& tables, std::uint32_t pageSize)
-        : connection_(path, pageSize), tables_(sqliteNames(tables)) {
+    SqliteFile(const std::string& path, const std::vector<std::string>& tables, std::uint32_t pageSize,
+               const SqliteDesign* design)
+        : connection_(path, pageSize), schema_(makeSqliteSchema(tables, design)), designed_(design != nullptr) {
         connection_.execute("BEGIN");
     }
     std::unique_ptr<db::TableSink> table(std::size_t index) override {
-        return std::make_unique<SqliteTableSink>(connection_, tables_.at(index));
+        return std::make_unique<SqliteTableSink>(connection_, schema_.tables.at(index), problems_);
     }
-    const std::string& nameOf(std::size_t index) const override { return tables_.at(index); }
+    const std::string& nameOf(std::size_t index) const override { return schema_.tables.at(index).name; }
     void finish() override {
+        if (designed_) completeDesign(connection_, schema_, problems_);
         connection_.execute("COMMIT");
         connection_.close();
     }
+    std::vector<DesignProblem> designProblems() const override { return problems_; }
 
 private:
     SqliteConnection connection_;
-    std::vector<std::string> tables_;
+    SqliteSchema schema_;
+    bool designed_;
+    std::vector<DesignProblem> problems_;
 };
 
 }  // namespace
 
 std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables,
-                                           std::uint64_t sourceBytes) {
+                                           std::uint64_t sourceBytes, const SqliteDesign* design) {
     // A database of less than 64 MB: SQLite's own pages.
     const bool small = sourceBytes > 0 && sourceBytes < (std::uint64_t{64} << 20);
     return std::make_unique<SqliteFile>(path, tables,
-                                        small ? SqliteConnection::kSmallPages : SqliteConnection::kLargePages);
+                                        small ? SqliteConnection::kSmallPages : SqliteConnection::kLargePages,
+                                        design);
 }
 
 }  // namespace output

@@ -8,7 +8,8 @@ namespace {
 constexpr std::size_t kMostWaiting = 2;
 }
 
-SqliteInserts::SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread) : statement_(insert) {
+SqliteInserts::SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread, InsertBatch* rejected)
+    : statement_(insert), rejected_(rejected) {
     for (std::size_t i = 0; i < kMostWaiting + 1; ++i) spare_.emplace_back(columns);
     if (ownThread) thread_ = std::thread([this] { run(); });
 }
@@ -110,8 +111,35 @@ void SqliteInserts::insert(InsertBatch& batch) {
                 break;
             }
         }
-        statement_.step();
-        statement_.reset();
+        if (rejected_ == nullptr) {
+            statement_.step();
+            statement_.reset();
+            continue;
+        }
+        const int result = sqlite.sqlite3_step(statement);
+        if (result == SQLITE_DONE) {
+            statement_.reset();
+        } else if ((result & 0xff) == SQLITE_CONSTRAINT || result == SQLITE_MISMATCH) {
+            if (rejection_.empty()) rejection_ = sqlite.sqlite3_errmsg(statement_.connection().handle());
+            sqlite.sqlite3_reset(statement);
+            reject(batch, at);
+        } else {
+            statement_.fail();
+        }
+    }
+}
+
+void SqliteInserts::reject(const InsertBatch& batch, std::size_t at) {
+    InsertBatch& kept = *rejected_;
+    kept.beginRecord();
+    for (std::size_t c = 0; c < batch.columns_; ++c) {
+        InsertBatch::Value v = batch.values_[at + c];
+        if (v.kind == InsertBatch::Kind::Text || v.kind == InsertBatch::Kind::Blob) {
+            const std::size_t start = kept.bytes_.size();
+            kept.bytes_.append(batch.bytes_, static_cast<std::size_t>(v.integer), v.size);
+            v.integer = static_cast<std::int64_t>(start);
+        }
+        kept.value(c) = v;
     }
 }
 

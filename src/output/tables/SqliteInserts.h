@@ -5,7 +5,10 @@
 // texts and blobs), and the thread binds each record's values to the
 // prepared INSERT and steps it. At most two batches wait for the thread, so
 // memory stays small however long the table. A failure of SQLite is raised
-// to the sink at its next batch, or at the end.
+// to the sink at its next batch, or at the end; but a record that breaks a
+// constraint of the table (a key, NOT NULL, CHECK), when the sink asks to
+// keep such records, is kept aside instead, to be written once the table
+// has lost the constraints.
 
 #include <condition_variable>
 #include <cstdint>
@@ -63,7 +66,9 @@ public:
     // is given: on a thread of its own (`ownThread`), or, for a table of
     // one batch, where the batch is handed over (a thread costs more than
     // such a table's inserts).
-    SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread = true);
+    // `rejected`, when given, takes the records that break a constraint.
+    SqliteInserts(SqliteStatement& insert, std::size_t columns, bool ownThread = true,
+                  InsertBatch* rejected = nullptr);
     // Stops the thread; records not yet inserted are left (after a failure).
     ~SqliteInserts();
     SqliteInserts(const SqliteInserts&) = delete;
@@ -75,14 +80,19 @@ public:
     // Waits for every record given to be inserted; returns how many were.
     // Raises SQLite's failure, if there was one.
     long long finish();
+    // SQLite's message for the first record kept aside (after finish).
+    const std::string& rejection() const { return rejection_; }
 
 private:
     void run();
     void insert(InsertBatch& batch);
+    void reject(const InsertBatch& batch, std::size_t at);
     // Ends the thread, after the records waiting (`drain`) or without them.
     void stop(bool drain);
 
     SqliteStatement& statement_;
+    InsertBatch* rejected_;
+    std::string rejection_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<InsertBatch> waiting_;  // full, in order

@@ -22,6 +22,25 @@
 
 namespace output {
 
+struct SqliteDesign;
+
+// What of a database's design a file could not keep as the design has it;
+// the records are all kept.
+struct DesignProblem {
+    enum class Kind {
+        BrokenConstraints,  // records break the table's key, NOT NULL or CHECK: the table is
+                            // written without those, the records kept after the others
+        BrokenUniqueIndex,  // records break a unique index: made as a plain one
+        BrokenReferences,   // records refer to no record of the relationship's table
+        UncheckedReferences,  // the references could not be checked (the detail says why)
+    };
+    Kind kind;
+    std::string table;  // in the file (UTF-8)
+    std::string what;   // the index's or the relationship's name (UTF-8), if any
+    long long records = 0;
+    std::string detail;  // SQLite's message
+};
+
 class TablesFile {
 public:
     virtual ~TablesFile() = default;
@@ -33,14 +52,20 @@ public:
     virtual const std::string& nameOf(std::size_t index) const = 0;
     // Completes the file after the last table.
     virtual void finish() = 0;
+    // What of the design the file could not keep (known after finish).
+    virtual std::vector<DesignProblem> designProblems() const { return {}; }
 };
 
 // `tables` are the tables' names in UTF-8, in the order they are written.
 // The file at `path` is there and empty (OutputFile made it). `sourceBytes`
 // is the size of the database the tables come from (0 when not known),
 // which chooses the pages of the file: SQLite's own for a small one.
+// `design`, when given, is the tables' design (SqliteSchema.h), made with
+// them: keys, foreign keys, defaults and checks in the CREATE TABLE, the
+// indexes, the views and the table of queries after the last table's
+// records.
 std::unique_ptr<TablesFile> makeSqliteFile(const std::string& path, std::vector<std::string> tables,
-                                           std::uint64_t sourceBytes = 0);
+                                           std::uint64_t sourceBytes = 0, const SqliteDesign* design = nullptr);
 std::unique_ptr<TablesFile> makeWorkbookFile(const std::string& path, std::vector<std::string> tables);
 
 }  // namespace output

@@ -19,6 +19,7 @@ namespace output {
     X(sqlite3_config) X(sqlite3_open_v2) X(sqlite3_errmsg) X(sqlite3_errstr) X(sqlite3_close) \
     X(sqlite3_close_v2) X(sqlite3_extended_result_codes) X(sqlite3_exec) X(sqlite3_free) \
     X(sqlite3_prepare_v3) X(sqlite3_step) X(sqlite3_reset) X(sqlite3_finalize) X(sqlite3_column_int64) \
+    X(sqlite3_column_text) X(sqlite3_column_type) \
     X(sqlite3_bind_null) X(sqlite3_bind_int64) X(sqlite3_bind_double) X(sqlite3_bind_text64) \
     X(sqlite3_bind_zeroblob) X(sqlite3_bind_blob64)
 #define TABULON_WORKBOOK_FUNCTIONS(X) \
