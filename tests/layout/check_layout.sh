@@ -35,7 +35,7 @@ rules=(
   "grid/model:platform/locale $core"
   "export:grid/model output $core"
   "output:columnkind db $core"
-  "output/tables:columnkind db output $core"
+  "output/tables:columnkind db output output/sql $core"
   # (of db, its FieldType alone: the translation reads no database)
   "output/sql:columnkind db $core"
   "cli:columnkind db jet output output/tables readerclient $core"
