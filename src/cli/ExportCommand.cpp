@@ -16,6 +16,8 @@
 #include "db/Failure.h"
 #include "db/Session.h"
 #include "db/TableSchema.h"
+#include "jet/Messages.h"
+#include "output/EscapedTsvStream.h"
 #include "output/CsvStream.h"
 #include "output/EncodedOutput.h"
 #include "output/StreamFormat.h"
@@ -39,6 +41,8 @@ struct Arguments {
     bool noHeader = false;
     bool schema = false;
     bool jsonLines = false;
+    bool queries = false;
+    std::optional<std::string> ddl;     // the dialect of --ddl
     std::optional<std::string> sqlite;  // OUT of --sqlite
     std::optional<std::string> xlsx;    // OUT of --xlsx
     std::optional<std::string> nullText;
@@ -66,13 +70,16 @@ std::optional<char> delimiterOf(const std::string& text) {
 // Why the options given do not go with --sqlite, --xlsx or --jsonl, which
 // write their own formats, or nothing.
 std::optional<std::string> targetConflict(const Arguments& a) {
-    const char* target = a.sqlite ? "--sqlite" : a.xlsx ? "--xlsx" : a.jsonLines ? "--jsonl" : nullptr;
+    const char* target = a.sqlite ? "--sqlite" : a.xlsx ? "--xlsx" : a.ddl ? "--ddl" : a.jsonLines ? "--jsonl" : nullptr;
     if (target == nullptr) return std::nullopt;
+    const bool tables = a.sqlite || a.xlsx || a.ddl.has_value();
     const std::pair<bool, const char*> others[] = {
         {a.sqlite && a.xlsx, "--xlsx"},
-        {(a.sqlite || a.xlsx) && a.jsonLines, "--jsonl"},
-        {(a.sqlite || a.xlsx) && a.allFolder, "--all"},
+        {(a.sqlite || a.xlsx) && a.ddl, "--ddl"},
+        {tables && a.jsonLines, "--jsonl"},
+        {tables && a.allFolder, "--all"},
         {a.schema, "--schema"},
+        {a.queries, "--queries"},
         {a.csv, "--csv"},
         {a.portable, "--portable"},
         {a.nullText.has_value(), "--null"},
@@ -100,7 +107,12 @@ std::optional<std::string> optionConflict(const Arguments& a) {
         return platform::T("TSV では --null の TEXT にタブ、CR、LF を含められません");
     // The first option given of those that only a table's export takes.
     const char* tableOption = a.csv ? "--csv" : a.portable ? "--portable" : a.noHeader ? "--no-header" : nullptr;
-    if (a.schema) {
+    if (a.queries) {
+        if (a.schema) return platform::T("--queries と --schema はともに指定できません");
+        if (a.allFolder) return platform::T("--queries と --all はともに指定できません");
+        if (tableOption)
+            return std::string(tableOption) + platform::T(" は TABLE か --all とともに指定します (--queries には使えません)");
+    } else if (a.schema) {
         if (a.allFolder) return platform::T("--schema と --all はともに指定できません");
         if (tableOption)
             return std::string(tableOption) + platform::T(" は TABLE か --all とともに指定します (--schema には使えません)");
@@ -161,6 +173,8 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
             a.schema = true;
         } else if (arg == "--jsonl") {
             a.jsonLines = true;
+        } else if (arg == "--queries") {
+            a.queries = true;
         } else if (value("--null", text)) {
             a.nullText = text;
         } else if (value("--delimiter", text)) {
@@ -177,7 +191,10 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         } else if (value("--xlsx", text)) {
             if (text.empty()) return noValue("--xlsx");
             a.xlsx = text;
-        } else if (arg == "--encoding" || arg == "--all" || arg == "--sqlite" || arg == "--xlsx") {
+        } else if (value("--ddl", text)) {
+            if (text.empty()) return noValue("--ddl");
+            a.ddl = text;
+        } else if (arg == "--encoding" || arg == "--all" || arg == "--sqlite" || arg == "--xlsx" || arg == "--ddl") {
             return noValue(arg);
         } else {
             why = platform::formatMessage(platform::T("不明なオプション '%s'"), {arg});
@@ -189,7 +206,21 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, std::string
         why = *conflict;
         return std::nullopt;
     }
-    if (a.sqlite || a.xlsx) {
+    if (a.ddl) {
+        if (*a.ddl != "sqlite") {
+            why = platform::formatMessage(platform::T("--ddl の方言 '%s' は書けません (sqlite だけです)"), {*a.ddl});
+            return std::nullopt;
+        }
+        if (a.positional.empty()) {
+            why = platform::T("--ddl sqlite には DATABASE と、必要なら TABLE を指定します");
+            return std::nullopt;
+        }
+    } else if (a.queries) {
+        if (a.positional.empty()) {
+            why = platform::T("--queries には DATABASE と、必要なら QUERY を指定します");
+            return std::nullopt;
+        }
+    } else if (a.sqlite || a.xlsx) {
         if (a.positional.empty()) {
             why = platform::formatMessage(platform::T("%s には DATABASE と、必要なら TABLE を指定します"),
                                           {a.sqlite ? "--sqlite" : "--xlsx"});
@@ -262,16 +293,71 @@ int listTables(const Settings& settings, const std::string& database) {
 int listSchema(const Settings& settings, const std::string& database, const std::optional<std::string>& table) {
     db::Session session(database, settings.connect);
     const platform::TextForm form = settings.encoding.textForm();
-    std::vector<db::FieldDefinition> fields;
+    std::vector<db::TableEntry> entries;
     if (table) {
-        fields = session.fieldDefinitions(session.find(*table), form);
+        entries.push_back(session.find(*table));
     } else {
-        for (const db::TableEntry& entry : session.userTables()) {
-            std::vector<db::FieldDefinition> more = session.fieldDefinitions(entry, form);
-            fields.insert(fields.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        }
+        entries = session.userTables();
     }
-    return writeListing(settings, schemaText(fields));
+    const std::vector<db::RelationDesign> relations = session.relations();
+    // Each table's fields, then its indexes and relationships.
+    std::string text;
+    for (const db::TableEntry& entry : entries) {
+        text += schemaText(session.fieldDefinitions(entry, form));
+        text += schemaDesignText(session.design(entry), relations, form);
+    }
+    return writeListing(settings, text);
+}
+
+// The saved queries (all, or those named, in the order named): a line of
+// the name and kind, separated by TAB, then the Access SQL, its line ends
+// LF; a blank line between two queries. A name the database does not have
+// fails the listing, naming it, before anything is written.
+int listQueries(const Settings& settings, const std::string& database, const std::vector<std::string>& named) {
+    db::Session session(database, settings.connect);
+    const platform::TextForm form = settings.encoding.textForm();
+    const std::vector<db::QueryDesign> all = session.queries();
+    std::vector<const db::QueryDesign*> chosen;
+    if (named.empty()) {
+        for (const db::QueryDesign& query : all) chosen.push_back(&query);
+    }
+    auto folded = [](std::u16string name) {
+        for (char16_t& c : name)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        return name;
+    };
+    for (const std::string& name : named) {
+        const std::u16string wanted = platform::ansiToWide(name);
+        const db::QueryDesign* found = nullptr;
+        for (const db::QueryDesign& query : all)
+            if (query.name == wanted) found = &query;
+        for (const db::QueryDesign& query : all)
+            if (found == nullptr && folded(query.name) == folded(wanted)) found = &query;
+        if (found == nullptr) {
+            std::string message;
+            platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description, message);
+            reportError(name + ": " + message);
+            return kExitError;
+        }
+        chosen.push_back(found);
+    }
+    std::string text;
+    for (const db::QueryDesign* query : chosen) {
+        if (!text.empty()) text += '\n';
+        std::string part;
+        platform::wideToText(query->name, part, form);
+        output::appendEscapedField(text, part);
+        text.append("\t").append(db::queryKindName(query->kind)).append("\n");
+        std::u16string sql;
+        for (std::size_t i = 0; i < query->sql.size(); ++i)
+            if (!(query->sql[i] == u'\r' && i + 1 < query->sql.size() && query->sql[i + 1] == u'\n'))
+                sql += query->sql[i];
+        while (!sql.empty() && (sql.back() == u'\n' || sql.back() == u'\r')) sql.pop_back();
+        platform::wideToText(sql, part, form);
+        text += part;
+        if (!sql.empty()) text += '\n';
+    }
+    return writeListing(settings, text);
 }
 
 // What an export wrote besides its lines.
@@ -384,15 +470,19 @@ const char* usageText() {
            "       tabulon-export [OPTIONS] --sqlite OUT DATABASE [TABLE...]\n"
            "       tabulon-export [OPTIONS] --xlsx OUT DATABASE [TABLE...]\n"
            "       tabulon-export [OPTIONS] --jsonl DATABASE TABLE [OUTPUT]\n"
+           "       tabulon-export [OPTIONS] --queries DATABASE [QUERY...]\n"
+           "       tabulon-export [OPTIONS] --ddl sqlite DATABASE [TABLE...]\n"
            "       tabulon-export --help | --version\n"
            "  DATABASE                 ユーザー テーブルの名前を 1 行に 1 つずつ表示します\n"
            "  DATABASE TABLE           テーブルをタブ区切りテキストで標準出力に書き出します\n"
            "  DATABASE TABLE OUTPUT    OUTPUT に書き出します (既にある OUTPUT は --force のときだけ置き換えます)\n"
            "  --all DIR                すべてのテーブルを DIR/TABLE.tsv (または .csv, .jsonl) に書き出します\n"
-           "  --schema                 列ごとに 1 行: テーブル、列、型、サイズ、NULL または NOT NULL を表示します\n"
+           "  --schema                 列ごとに 1 行: テーブル、列、型、サイズ、NULL または NOT NULL を表示し、インデックスとリレーションシップの行を続けます\n"
            "  --sqlite OUT             テーブル (TABLE がなければすべて) を型のある列で SQLite のデータベース OUT に書き出します\n"
            "  --xlsx OUT               テーブルごとに 1 つのワークシートにして Excel のブック OUT に書き出します\n"
            "  --jsonl                  1 レコードを 1 行の JSON オブジェクトにして書き出します (JSON Lines, UTF-8)\n"
+           "  --queries                保存されたクエリ (QUERY がなければすべて) の名前、種類、Access の SQL を表示します\n"
+           "  --ddl sqlite             --sqlite がテーブル、インデックス、キー、ビューを作る SQL を 1 つのスクリプトで表示します (UTF-8)\n"
            "  --csv                    ウィンドウの TSV の代わりに CSV (RFC 4180) で書き出します\n"
            "  --portable               どのロケールでも同じに読み戻せる値で書き出します (ISO の日付、\".\" の数値)\n"
            "  --null TEXT              --portable で、空 (Null) のフィールドを TEXT で書きます\n"
@@ -459,6 +549,8 @@ int runExportCommand(const std::vector<std::string>& args) {
             return exportTables(parsed->sqlite ? TablesFormat::Sqlite : TablesFormat::Workbook,
                                 parsed->sqlite ? *parsed->sqlite : *parsed->xlsx, p[0],
                                 std::vector<std::string>(p.begin() + 1, p.end()), settings.force, settings.connect);
+        if (parsed->ddl) return printSqliteDdl(p[0], std::vector<std::string>(p.begin() + 1, p.end()), settings.connect);
+        if (parsed->queries) return listQueries(settings, p[0], std::vector<std::string>(p.begin() + 1, p.end()));
         if (parsed->schema) return listSchema(settings, p[0], p.size() == 2 ? std::optional<std::string>(p[1]) : std::nullopt);
         if (parsed->allFolder) return exportAll(settings, p[0], *parsed->allFolder);
         if (p.size() == 1) return listTables(settings, p[0]);

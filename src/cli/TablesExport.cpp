@@ -13,6 +13,9 @@
 #include "cli/ProgressLine.h"
 #include "db/Failure.h"
 #include "db/Session.h"
+#include "output/tables/AccessDialect.h"
+#include "output/tables/SqliteDesignSteps.h"
+#include "output/tables/SqliteSchema.h"
 #include "output/tables/TablesFile.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
@@ -63,6 +66,53 @@ void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& t
                       db::RecordCalls::OnReadingThread, next);
 }
 
+// The design of the tables to write: each table's, and the database's
+// relationships; its queries only when every table is written (a view of
+// tables left out would not run). A table whose design cannot be read is
+// written without it, and reported (`damaged`).
+output::SqliteDesign readDesign(db::Session& session, const std::vector<db::TableEntry>& entries, bool whole,
+                                bool& damaged) {
+    output::SqliteDesign design;
+    design.dialect = output::accessDialect();
+    for (const db::TableEntry& entry : entries) {
+        try {
+            design.tables.push_back(session.design(entry));
+        } catch (const Exception& e) {
+            damaged = true;
+            design.tables.emplace_back();
+            writeAll(STDERR_FILENO, oneLine(formatMessage(T("テーブル '%s' の設計を読めないため、列だけを書き出します。%s"),
+                                                          {entry.text(), e.message()})) +
+                                        "\n");
+        }
+    }
+    design.relations = session.relations();
+    if (whole) design.queries = session.queries();
+    return design;
+}
+
+// The lines of what the file could not keep of the design.
+std::string problemText(const output::DesignProblem& problem) {
+    const std::string table = utf8ToAnsi(problem.table);
+    const std::string what = utf8ToAnsi(problem.what);
+    const std::string detail = utf8ToAnsi(problem.detail);
+    const std::string records = std::to_string(problem.records);
+    switch (problem.kind) {
+        case output::DesignProblem::Kind::BrokenConstraints:
+            return formatMessage(T("テーブル '%s' の %s 件のレコードが主キー、NOT NULL または CHECK に反するため、"
+                                   "テーブルをそれらの制約なしで作り、そのレコードを最後に書きました (%s)"),
+                                 {table, records, detail});
+        case output::DesignProblem::Kind::BrokenUniqueIndex:
+            return formatMessage(T("テーブル '%s' のインデックス '%s' は値が重複しているため、一意でないインデックスで作りました (%s)"),
+                                 {table, what, detail});
+        case output::DesignProblem::Kind::BrokenReferences:
+            return formatMessage(T("テーブル '%s' の %s 件のレコードがリレーションシップ '%s' の参照先にありません (レコードはそのまま書きました)"),
+                                 {table, records, what});
+        case output::DesignProblem::Kind::UncheckedReferences:
+            return formatMessage(T("テーブル '%s' の参照を確かめられません (%s)"), {table, detail});
+    }
+    return table;
+}
+
 // The size of the file at `path`, 0 when it cannot be told.
 std::uint64_t fileSize(const std::string& path) {
     struct stat st {};
@@ -91,12 +141,15 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
         tables.push_back(entry.text());
     }
 
+    bool damaged = false;
+    std::optional<output::SqliteDesign> design;
+    if (format == TablesFormat::Sqlite) design = readDesign(session, entries, named.empty(), damaged);
+
     OutputFile file = OutputFile::create(output);
     std::unique_ptr<output::TablesFile> target = format == TablesFormat::Sqlite
                                                      ? output::makeSqliteFile(file.partialPath(), names,
-                                                                              fileSize(database))
+                                                                              fileSize(database), &*design)
                                                      : output::makeWorkbookFile(file.partialPath(), names);
-    bool damaged = false;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (const std::string& name = target->nameOf(i); name != names[i])
             writeAll(STDERR_FILENO, formatMessage(T("テーブル '%s' は '%s' という名前で書き出します"),
@@ -110,9 +163,28 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
         }
     }
     target->finish();
+    for (const output::DesignProblem& problem : target->designProblems()) {
+        damaged = true;
+        writeAll(STDERR_FILENO, oneLine(problemText(problem)) + "\n");
+    }
     target.reset();
     file.close();
     if (!file.ownerNote().empty()) writeAll(STDERR_FILENO, file.ownerNote() + "\n");
+    return damaged ? kExitDamaged : kExitOk;
+}
+
+int printSqliteDdl(const std::string& database, const std::vector<std::string>& named, const std::string& connect) {
+    db::Session session(database, connect);
+    const std::vector<db::TableEntry> entries = tablesToWrite(session, named);
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (const db::TableEntry& entry : entries) names.push_back(entry.text(TextForm::Utf8));
+    bool damaged = false;
+    const output::SqliteDesign design = readDesign(session, entries, named.empty(), damaged);
+    const std::string script = output::sqliteDdlScript(names, design);
+    OutputFile out = OutputFile::standardOutput();
+    out.write(script);
+    out.close();
     return damaged ? kExitDamaged : kExitOk;
 }
 
