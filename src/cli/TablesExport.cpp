@@ -107,8 +107,6 @@ std::string problemText(const output::DesignProblem& problem) {
         case output::DesignProblem::Kind::BrokenReferences:
             return formatMessage(T("テーブル '%s' の %s 件のレコードがリレーションシップ '%s' の参照先にありません (レコードはそのまま書きました)"),
                                  {table, records, what});
-        case output::DesignProblem::Kind::UncheckedReferences:
-            return formatMessage(T("テーブル '%s' の参照を確かめられません (%s)"), {table, detail});
     }
     return table;
 }

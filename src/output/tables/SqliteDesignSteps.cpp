@@ -66,25 +66,39 @@ void checkReferences(SqliteConnection& connection, const SqliteTable& table, std
     std::map<long long, long long> broken;  // records by foreign key
     sqlite3_stmt* check = nullptr;
     const std::string sql = "PRAGMA foreign_key_check(" + name + ")";
-    // A check that SQLite refuses (the referred columns have no unique index)
-    // is reported, not raised.
-    if (sqliteLibrary().sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()), 0, &check,
-                                           nullptr) != SQLITE_OK) {
-        problems.push_back({DesignProblem::Kind::UncheckedReferences, table.name, "", 0,
-                            sqliteLibrary().sqlite3_errmsg(connection.handle())});
-        return;
-    }
-    int result;
-    while ((result = sqliteLibrary().sqlite3_step(check)) == SQLITE_ROW) ++broken[sqliteLibrary().sqlite3_column_int64(check, 3)];
     std::string failure;
-    if (result != SQLITE_DONE) failure = sqliteLibrary().sqlite3_errmsg(connection.handle());
+    if (sqliteLibrary().sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()), 0, &check,
+                                           nullptr) == SQLITE_OK) {
+        int result;
+        while ((result = sqliteLibrary().sqlite3_step(check)) == SQLITE_ROW)
+            ++broken[sqliteLibrary().sqlite3_column_int64(check, 3)];
+        if (result != SQLITE_DONE) failure = sqliteLibrary().sqlite3_errmsg(connection.handle());
+    } else {
+        failure = sqliteLibrary().sqlite3_errmsg(connection.handle());
+    }
     sqliteLibrary().sqlite3_finalize(check);
-    if (!failure.empty()) {
-        problems.push_back({DesignProblem::Kind::UncheckedReferences, table.name, "", 0, failure});
+    if (failure.empty()) {
+        for (const auto& [id, records] : broken)
+            problems.push_back({DesignProblem::Kind::BrokenReferences, table.name, relationOf(id), records, ""});
         return;
     }
-    for (const auto& [id, records] : broken)
-        problems.push_back({DesignProblem::Kind::BrokenReferences, table.name, relationOf(id), records, ""});
+    // SQLite checks no reference to columns without a unique index (the
+    // referred table lost its key to its records): each foreign key is
+    // counted here instead, as SQLite would, a record with a Null in its
+    // columns referring to nothing.
+    for (const SqliteForeignKey& key : table.foreignKeys) {
+        std::string count = "SELECT count(*) FROM " + name + " AS c WHERE ";
+        std::string match;
+        for (std::size_t i = 0; i < key.columns.size(); ++i) {
+            count += "c." + quotedIdentifier(key.columns[i]) + " IS NOT NULL AND ";
+            match += (i > 0 ? " AND p." : "p.") + quotedIdentifier(key.parentColumns[i]) + " = c." +
+                     quotedIdentifier(key.columns[i]);
+        }
+        count += "NOT EXISTS (SELECT 1 FROM " + quotedIdentifier(key.parent) + " AS p WHERE " + match + ")";
+        SqliteStatement counted(connection, count);
+        const long long records = counted.step() ? sqliteLibrary().sqlite3_column_int64(counted.get(), 0) : 0;
+        if (records > 0) problems.push_back({DesignProblem::Kind::BrokenReferences, table.name, key.name, records, ""});
+    }
 }
 
 }  // namespace

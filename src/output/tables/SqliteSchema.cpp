@@ -352,7 +352,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
             }
             item.looseText = item.text;
             table.items.push_back(std::move(item));
-            table.foreignKeys.push_back({utf8(relation.name), parentName, *from});
+            table.foreignKeys.push_back({utf8(relation.name), parentName, *from, *to});
         }
 
         table.create = tableStatement(table.name, table.tableComments, table.items, false);

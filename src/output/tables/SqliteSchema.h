@@ -95,6 +95,7 @@ struct SqliteForeignKey {
     std::string name;  // the relationship's
     std::string parent;
     std::vector<std::string> columns;  // of the referring table, in order
+    std::vector<std::string> parentColumns;
 };
 
 struct SqliteTable {

@@ -32,7 +32,6 @@ struct DesignProblem {
                             // written without those, the records kept after the others
         BrokenUniqueIndex,  // records break a unique index: made as a plain one
         BrokenReferences,   // records refer to no record of the relationship's table
-        UncheckedReferences,  // the references could not be checked (the detail says why)
     };
     Kind kind;
     std::string table;  // in the file (UTF-8)
