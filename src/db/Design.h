@@ -110,6 +110,9 @@ struct QueryDesign {
     QueryKind kind = QueryKind::Select;
     std::vector<QueryParameter> parameters;
     std::u16string sql;  // the whole statement in Access's dialect, as QueryDef.SQL gives it
+    // Empty when the engine understood every row of the query; else what it
+    // did not (the statement then says only what the rows did).
+    std::string damage;
 };
 
 // The design of one table definition (a TableDef object of the engine), its

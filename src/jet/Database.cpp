@@ -2,7 +2,9 @@
 
 #include "jet/AutomationObject.h"
 #include "jet/DatabaseState.h"
+#include "jet/QueryDefs.h"
 #include "jet/Recordset.h"
+#include "jet/Relations.h"
 #include "jet/TableDef.h"
 
 namespace jet {
@@ -27,6 +29,14 @@ protected:
             args.expectCount(1, 4);
             if (args.given(1)) args.integer(1);
             return openRecordset(state_, args.text(0));
+        case kRelations:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return relationCollection(state_);
+            return relationItem(state_, args[0]);
+        case kQueryDefs:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return queryDefCollection(state_);
+            return queryDefItem(state_, args[0]);
         default:
             args.expectCount(0, 0);
             state_->ensureOpen();
@@ -36,9 +46,12 @@ protected:
     }
 
 private:
-    enum : platform::DISPID { kTableDefs = 1, kOpenRecordset = 2, kClose = 3 };
-    static constexpr Member kMembers[] = {
-        {"TableDefs", kTableDefs}, {"OpenRecordset", kOpenRecordset}, {"Close", kClose}};
+    enum : platform::DISPID { kTableDefs = 1, kOpenRecordset = 2, kClose = 3, kRelations = 4, kQueryDefs = 5 };
+    static constexpr Member kMembers[] = {{"TableDefs", kTableDefs},
+                                          {"OpenRecordset", kOpenRecordset},
+                                          {"Close", kClose},
+                                          {"Relations", kRelations},
+                                          {"QueryDefs", kQueryDefs}};
 
     std::shared_ptr<DatabaseState> state_;
 };
