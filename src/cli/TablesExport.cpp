@@ -102,8 +102,8 @@ std::string problemText(const output::DesignProblem& problem) {
                                    "テーブルをそれらの制約なしで作り、そのレコードを最後に書きました (%s)"),
                                  {table, records, detail});
         case output::DesignProblem::Kind::BrokenUniqueIndex:
-            return formatMessage(T("テーブル '%s' のインデックス '%s' は値が重複しているため、一意でないインデックスで作りました (%s)"),
-                                 {table, what, detail});
+            return formatMessage(T("テーブル '%s' のインデックス '%s' は値が重複しているため、一意でないインデックスで作りました"),
+                                 {table, what});
         case output::DesignProblem::Kind::BrokenReferences:
             return formatMessage(T("テーブル '%s' の %s 件のレコードがリレーションシップ '%s' の参照先にありません (レコードはそのまま書きました)"),
                                  {table, records, what});

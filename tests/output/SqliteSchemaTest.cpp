@@ -351,7 +351,7 @@ TEST(SqliteSchema, RecordsThatBreakTheDesignAreKept) {
     // keeps its columns, defaults and foreign key, not its key.
     EXPECT_EQ(db.rows("SELECT ID, Code FROM Parent ORDER BY rowid"),
               (Rows{{"1", "a"}, {"2", "b"}, {"5", "e"}, {"2", "c"}, {"3", "NULL"}, {"4", "a"}}));
-    EXPECT_EQ(db.rows("SELECT name, notnull, dflt_value, pk FROM pragma_table_info('Parent') WHERE name = 'Code'"),
+    EXPECT_EQ(db.rows("SELECT name, \"notnull\", dflt_value, pk FROM pragma_table_info('Parent') WHERE name = 'Code'"),
               (Rows{{"Code", "0", "'n/a'", "0"}}));
     EXPECT_EQ(db.rows("SELECT \"unique\" FROM pragma_index_list('Parent') WHERE name = 'Parent_Code'"), (Rows{{"0"}}));
     EXPECT_EQ(db.rows("SELECT count(*) FROM Child"), (Rows{{"3"}}));

@@ -11,13 +11,31 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+// Whether the records of the table break the unique index: two of them
+// with the same values, none of them Null (SQLite's unique indexes, as
+// Access's, take any number of records with a Null in their columns).
+// Asked before the index is made: a CREATE UNIQUE INDEX that fails leaves
+// the file without a journal to undo it with.
+bool breaksUnique(SqliteConnection& connection, const SqliteTable& table, const SqliteIndex& index) {
+    std::string columns;
+    std::string present;
+    for (std::size_t i = 0; i < index.columns.size(); ++i) {
+        columns += (i > 0 ? ", " : "") + index.columns[i];
+        present += (i > 0 ? " AND " : "") + index.columns[i] + " IS NOT NULL";
+    }
+    SqliteStatement duplicate(connection, "SELECT 1 FROM " + quotedIdentifier(table.name) + " WHERE " + present +
+                                              " GROUP BY " + columns + " HAVING count(*) > 1 LIMIT 1");
+    return duplicate.step();
+}
+
 void makeIndexes(SqliteConnection& connection, const SqliteTable& table, std::vector<DesignProblem>& problems) {
     for (const SqliteIndex& index : table.indexes) {
-        const std::optional<std::string> failure = connection.tryExecute(index.sql);
-        if (!failure) continue;
-        if (!index.unique) connection.execute(index.sql);  // raises SQLite's failure
-        problems.push_back({DesignProblem::Kind::BrokenUniqueIndex, table.name, index.name, 0, *failure});
-        connection.execute(index.plainSql);
+        if (index.unique && breaksUnique(connection, table, index)) {
+            problems.push_back({DesignProblem::Kind::BrokenUniqueIndex, table.name, index.name, 0, ""});
+            connection.execute(index.plainSql);
+        } else {
+            connection.execute(index.sql);
+        }
     }
 }
 

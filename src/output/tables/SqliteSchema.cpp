@@ -229,6 +229,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         std::size_t table;
         const db::IndexDesign* index;
         std::vector<std::string> columns;  // quoted, with DESC
+        std::vector<std::string> names;    // quoted
     };
     std::vector<Pending> pendingIndexes;
 
@@ -373,7 +374,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
                     if (&other != &index && !other.foreign && sameColumns(other, index)) covered = true;
                 if (covered) continue;
             }
-            Pending pending{t, &index, {}};
+            Pending pending{t, &index, {}, {}};
             bool found = true;
             for (const db::IndexColumnDesign& part : index.columns) {
                 const std::optional<std::size_t> c = findName(accessColumns[t], part.name);
@@ -382,6 +383,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
                     break;
                 }
                 pending.columns.push_back(quotedIdentifier(table.columns[*c]) + (part.descending ? " DESC" : ""));
+                pending.names.push_back(quotedIdentifier(table.columns[*c]));
             }
             if (found) pendingIndexes.push_back(std::move(pending));
         }
@@ -430,6 +432,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         SqliteIndex index;
         index.name = unique[at++];
         index.unique = pending.index->unique;
+        index.columns = pending.names;
         const std::string rest = quotedIdentifier(index.name) + " ON " + quotedIdentifier(table.name) + " (" +
                                  [&] {
                                      std::string list;

@@ -89,6 +89,7 @@ struct SqliteIndex {
     std::string sql;        // CREATE [UNIQUE] INDEX
     std::string plainSql;   // the same index as a plain one (for records that break a unique one)
     bool unique = false;
+    std::vector<std::string> columns;  // quoted, in key order
 };
 
 struct SqliteForeignKey {
