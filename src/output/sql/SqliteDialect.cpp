@@ -490,16 +490,23 @@ private:
                     refuse("DISTINCTROW over more than one table");
                 break;
         }
+        // TOP n with ORDER BY keeps, as Access does, every row tied with
+        // the n-th: the rows are ranked in the order and those ranked n or
+        // better kept, in the rank's order (which is the order's).
+        const bool ranked = s.top && !s.orderBy.empty();
+        if (ranked && s.predicate == Select::Predicate::Distinct) refuse("TOP n with DISTINCT and ORDER BY");
         // Access names an expression without a name Expr1000, Expr1001, ...;
         // two columns of the same name from two tables by their tables.
+        std::vector<std::u16string> names;
         int unnamed = 1000;
         for (std::size_t i = 0; i < s.items.size(); ++i) {
             const SelectItem& item = s.items[i];
             if (i > 0) out += ", ";
             out += expression(*item.expr);
-            if (!first) continue;
+            if (!first && !ranked) continue;
+            std::optional<std::u16string> name;
             if (item.alias) {
-                out += " AS " + quoteName(*item.alias);
+                name = *item.alias;
             } else if (item.expr->kind == Expr::Kind::Name) {
                 bool clash = false;
                 for (std::size_t j = 0; j < s.items.size(); ++j) {
@@ -509,11 +516,45 @@ private:
                 }
                 if (clash) {
                     if (item.expr->parts.size() < 2) refuse("two result columns of one name");
-                    out += " AS " + quoteName(item.expr->parts[0] + u"." + item.expr->parts[1]);
+                    name = item.expr->parts[0] + u"." + item.expr->parts[1];
+                } else if (ranked) {
+                    name = item.expr->parts.back();
                 }
             } else if (item.expr->kind != Expr::Kind::Star) {
-                out += " AS `Expr" + std::to_string(unnamed++) + "`";
+                const std::string number = "Expr" + std::to_string(unnamed++);
+                name = std::u16string(number.begin(), number.end());
+            } else if (ranked) {
+                refuse("TOP n with ORDER BY and * (the columns' names are not known here)");
             }
+            if (name) {
+                out += " AS " + quoteName(*name);
+                for (const auto& other : names)
+                    if (ranked && sameName(other, *name)) refuse("TOP n with ORDER BY and two columns of one name");
+                names.push_back(*name);
+            }
+        }
+        const auto noAliasClash = [&](const Expr& e, const char* clause) {
+            // SQLite takes a result's alias before a column's name there,
+            // Access the column's.
+            if (e.kind != Expr::Kind::Name || e.parts.size() != 1) return;
+            for (const SelectItem& item : s.items)
+                if (item.alias && sameName(*item.alias, e.parts[0]) &&
+                    !(item.expr->kind == Expr::Kind::Name && sameName(item.expr->parts.back(), e.parts[0])))
+                    refuse(std::string(clause) + " by a name that is also another column's alias");
+        };
+        std::string order;
+        for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
+            const Expr& e = *s.orderBy[i].expr;
+            if (isNumericLiteral(e)) refuse("ORDER BY a number");
+            noAliasClash(e, "ORDER BY");
+            if (i > 0) order += ", ";
+            order += expression(e) + " COLLATE NOCASE";
+            if (s.orderBy[i].descending) order += " DESC";
+        }
+        if (ranked) {
+            for (const auto& name : names)
+                if (sameName(name, u"~rank")) refuse("a column named ~rank");
+            out += ", rank() OVER (ORDER BY " + order + ") AS `~rank`";
         }
         if (s.from.empty() && namesAColumn(s)) refuse("a SELECT without FROM that names columns");
         if (!s.from.empty()) {
@@ -524,15 +565,6 @@ private:
             }
         }
         if (s.where) out += " WHERE " + expression(*s.where);
-        const auto noAliasClash = [&](const Expr& e, const char* clause) {
-            // SQLite takes a result's alias before a column's name there,
-            // Access the column's.
-            if (e.kind != Expr::Kind::Name || e.parts.size() != 1) return;
-            for (const SelectItem& item : s.items)
-                if (item.alias && sameName(*item.alias, e.parts[0]) &&
-                    !(item.expr->kind == Expr::Kind::Name && sameName(item.expr->parts.back(), e.parts[0])))
-                    refuse(std::string(clause) + " by a name that is also another column's alias");
-        };
         if (!s.groupBy.empty()) {
             out += " GROUP BY ";
             for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
@@ -542,19 +574,12 @@ private:
             }
         }
         if (s.having) out += " HAVING " + expression(*s.having);
-        if (s.top && !s.orderBy.empty())
-            refuse("TOP n with ORDER BY: Access keeps the rows tied with the last, SQLite's LIMIT does not");
-        if (!s.orderBy.empty()) {
-            out += " ORDER BY ";
-            for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
-                const Expr& e = *s.orderBy[i].expr;
-                if (isNumericLiteral(e)) refuse("ORDER BY a number");
-                noAliasClash(e, "ORDER BY");
-                if (i > 0) out += ", ";
-                out += expression(e) + " COLLATE NOCASE";
-                if (s.orderBy[i].descending) out += " DESC";
-            }
+        if (ranked) {
+            std::string outer = "SELECT ";
+            for (std::size_t i = 0; i < names.size(); ++i) outer += (i > 0 ? ", " : "") + quoteName(names[i]);
+            return outer + " FROM (" + out + ") WHERE `~rank` <= " + std::to_string(*s.top) + " ORDER BY `~rank`";
         }
+        if (!order.empty()) out += " ORDER BY " + order;
         if (s.top) out += " LIMIT " + std::to_string(*s.top);
         return out;
     }

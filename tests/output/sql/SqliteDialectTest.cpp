@@ -252,6 +252,28 @@ TEST(SqliteSelectTest, ANameOfNoColumnIsAnErrorNotAText) {
     EXPECT_NE(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "");
 }
 
+// TOP n with ORDER BY keeps the rows tied with the n-th, as Access does.
+TEST(SqliteSelectTest, TopKeepsTheRowsTiedWithTheLast) {
+    const RowsCase cases[] = {
+        {u"SELECT TOP 1 City, Id FROM People WHERE City Is Not Null ORDER BY City DESC;", {"Oslo|1", "oslo|2"}},
+        {u"SELECT TOP 2 Person, Sum(Qty) AS Total FROM Orders GROUP BY Person ORDER BY Sum(Qty) DESC;",
+         {"1|10", "3|2"}},
+        {u"SELECT TOP 2 Item FROM Orders ORDER BY Item;", {"cap", "ink"}},
+        {u"SELECT TOP 3 Item FROM Orders ORDER BY Item;", {"cap", "ink", "pen", "pen"}},
+        {u"SELECT TOP 3 Item, Qty*2 FROM Orders ORDER BY Item, Qty;", {"cap|2", "ink|14", "pen|4"}},
+    };
+    for (const auto& c : cases) {
+        const auto t = sqliteSelect(c.access);
+        ASSERT_TRUE(t.sql) << t.reason;
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        const bool two = c.rows.front().find('|') != std::string::npos;
+        EXPECT_EQ(db.columnNames("SELECT * FROM v").size(), two ? 2u : 1u);
+        EXPECT_EQ(db.rows(two ? "SELECT * FROM v ORDER BY 1, 2" : "SELECT * FROM v ORDER BY 1"), c.rows) << *t.sql;
+    }
+}
+
 struct RefusedCase {
     const char16_t* access;
     const char* reason;  // a part of it
@@ -261,7 +283,8 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
     const RefusedCase cases[] = {
         {u"PARAMETERS [Which] Text ( 255 );\r\nSELECT * FROM People WHERE City=[Which];", "parameters"},
         {u"SELECT TOP 10 PERCENT Name FROM People;", "PERCENT"},
-        {u"SELECT TOP 2 Name FROM People ORDER BY Born;", "tied"},
+        {u"SELECT TOP 2 * FROM People ORDER BY Born;", "TOP n with ORDER BY and *"},
+        {u"SELECT DISTINCT TOP 2 City FROM People ORDER BY City;", "DISTINCT"},
         {u"SELECT Format(Born,\"yyyy\") FROM People;", "Format()"},
         {u"SELECT Name FROM People WHERE Name Like \"A#*\";", "#"},
         {u"SELECT Name FROM People WHERE Name Like \"[A-C]*\";", "list of characters"},
