@@ -80,6 +80,7 @@ testsupport::DesignReader linesDatabase() {
     byWhen.ignoreNulls = true;
     lines.indexes = {key, byWhen};
     lines.properties = {textProperty(u"Description", u"明細"), textProperty(u"ValidationRule", u"[Price]>=0")};
+    lines.designDamage = "a property list cut short";
 
     readerlink::DatabaseDesign design;
     design.relationships = {relationship(u"Enforced", 0), relationship(u"Loose", 0x2), relationship(u"OneToOne", 0x1),
@@ -107,6 +108,8 @@ TEST_F(DesignTest, ColumnsKeepTheirPropertiesAndAutoNumbers) {
     EXPECT_EQ(table.description, u"明細");
     EXPECT_EQ(table.validationRule, u"[Price]>=0");
     EXPECT_EQ(table.validationText, std::nullopt);
+    EXPECT_EQ(table.damage, "a property list cut short");
+    EXPECT_EQ(session.designDamage(), "");
     ASSERT_EQ(table.columns.size(), 6u);
     using db::AutoNumber;
     using Text = std::optional<std::u16string>;

@@ -95,6 +95,7 @@ testsupport::DesignReader ordersDatabase() {
 
     readerlink::TableInfo customers;
     customers.columns = {column(u"ID", ColumnKind::Long, 4)};
+    customers.designDamage = "an index of column 9 of 1";
 
     readerlink::DatabaseDesign design;
     readerlink::Relationship relation;
@@ -124,6 +125,8 @@ testsupport::DesignReader ordersDatabase() {
     odd.name = u"Odd";
     odd.rows = {queryRow(1, 1), queryRow(5, 0, u"Orders"), queryRow(77, 0)};
     design.queries = {big, remote, odd};
+    design.damaged = true;
+    design.damage = "a row of MSysQueries names no query";
 
     return testsupport::DesignReader({{u"Orders", orders}, {u"Customers", customers}}, design);
 }
@@ -250,6 +253,17 @@ TEST_F(JetDesignTest, TableDefGivesItsValidationAndProperties) {
     const Variant customers = oleGet(db, "TableDefs", OleArgs().str("Customers"));
     EXPECT_EQ(utf8(oleGet(customers, "ValidationRule").bstr), "");
     EXPECT_EQ(oleGet(oleGet(customers, "Properties"), "Count").i4, 4);  // Name, Attributes and the validation texts
+}
+
+TEST_F(JetDesignTest, TheDamageTheReaderFoundIsTold) {
+    const auto reader = ordersDatabase();
+    const Variant db = openDatabase("hand-built.mdb");
+    EXPECT_EQ(utf8(oleGet(oleGet(db, "TableDefs", OleArgs().str("Customers")), "DesignDamage").bstr),
+              "an index of column 9 of 1");
+    EXPECT_EQ(utf8(oleGet(oleGet(db, "TableDefs", OleArgs().str("Orders")), "DesignDamage").bstr), "");
+    EXPECT_EQ(utf8(oleGet(db, "DesignDamage").bstr), "a row of MSysQueries names no query");
+    // What was read is given all the same.
+    EXPECT_EQ(oleGet(oleGet(db, "QueryDefs"), "Count").i4, 3);
 }
 
 TEST_F(JetDesignTest, IndexesGiveTheirFlagsAndFieldsInKeyOrder) {
