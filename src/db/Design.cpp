@@ -128,6 +128,8 @@ TableDesign readTableDesign(const Variant& tableDef) {
     table.validationRule = setText(tableDef, "ValidationRule");
     table.validationText = setText(tableDef, "ValidationText");
     readProperties(tableDef, {{u"Description", &table.description}});
+    const std::u16string damage = textOf(oleGet(tableDef, "DesignDamage"));
+    table.damage.assign(damage.begin(), damage.end());
     return table;
 }
 
@@ -185,6 +187,11 @@ std::vector<QueryDesign> readQueries(const Variant& database) {
         queries.push_back(std::move(design));
     }
     return queries;
+}
+
+std::string readDesignDamage(const Variant& database) {
+    const std::u16string damage = textOf(oleGet(database, "DesignDamage"));
+    return std::string(damage.begin(), damage.end());
 }
 
 const char* queryKindName(QueryKind kind) {

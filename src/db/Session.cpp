@@ -146,4 +146,14 @@ std::vector<QueryDesign> Session::queries() {
     }
 }
 
+std::string Session::designDamage() {
+    try {
+        if (lost_) open();
+        return readDesignDamage(database_);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
 }  // namespace db

@@ -511,7 +511,8 @@ QueryText queryText(const std::vector<QueryRow>& rows, std::uint32_t catalogFlag
     default: {
         std::u16string select = u"SELECT " + predicates(sorted, options, problems) +
                                 joined(selectList(sorted.columns, (options & kAllColumns) != 0), u", ");
-        if (query.type == kQueryMakeTable) select += u" INTO " + target(sorted.kind, problems);
+        if (query.type == kQueryMakeTable)
+            if (const std::u16string into = target(sorted.kind, problems); !into.empty()) select += u" INTO " + into;
         statement = select + fromClause(sorted, problems) + tailClauses(sorted, expressions(sorted.groupBy), problems);
         break;
     }

@@ -228,6 +228,13 @@ protected:
                                     {u"ValidationText", Variant::fromString(propertyText(table->properties, u"ValidationText")), text}},
                                    table->properties));
         }
+        case kDesignDamage: {
+            // The engine's own member: what of the indexes and properties
+            // did not hold together and was left out (empty when none).
+            args.expectCount(0, 0);
+            const std::string& damage = info()->designDamage;
+            return Variant::fromString(std::u16string(damage.begin(), damage.end()));
+        }
         case kIndexes:
             args.expectCount(0, 1);
             if (args.size() == 0) return indexCollection();
@@ -258,6 +265,7 @@ private:
         kValidationText = 7,
         kProperties = 8,
         kIndexes = 9,
+        kDesignDamage = 10,
     };
     static constexpr Member kMembers[] = {{"Name", kName},
                                           {"Attributes", kAttributes},
@@ -267,7 +275,8 @@ private:
                                           {"ValidationRule", kValidationRule},
                                           {"ValidationText", kValidationText},
                                           {"Properties", kProperties},
-                                          {"Indexes", kIndexes}};
+                                          {"Indexes", kIndexes},
+                                          {"DesignDamage", kDesignDamage}};
 
     // A linked table's columns, indexes and properties are in the database
     // it links to, which the engine does not open: it lists none.
