@@ -25,6 +25,12 @@ enum class Kind {
     Decimal,        // 0x10, precision and scale
 };
 
+enum class AutoNumber {
+    None,
+    Increment,      // Long Integer columns only
+    ReplicationId,  // Replication ID columns only
+};
+
 struct Column {
     std::u16string name;
     Kind kind = Kind::LongInteger;
@@ -33,11 +39,29 @@ struct Column {
     int scale = 0;            // Decimal: 0..precision
     bool compressed = false;  // Text, Memo: store with the format's Unicode compression where it helps
     bool required = false;    // the column's "Required" property is Yes (in the catalogue's property list)
+    // Numbered by the engine: an incrementing Long Integer (flag 0x04), or a
+    // Replication ID the engine makes (flag 0x40, DefaultValue "GenGUID()").
+    AutoNumber autoNumber = AutoNumber::None;
+
+    // The column's properties in the catalogue's property list of the table;
+    // only those set are written.
+    std::optional<bool> allowZeroLength{};
+    std::optional<std::u16string> defaultValue{};
+    std::optional<std::u16string> validationRule{};
+    std::optional<std::u16string> validationText{};
+    std::optional<std::u16string> description{};
+    std::optional<std::u16string> caption{};
+    std::optional<std::u16string> format{};
+    std::optional<std::u16string> inputMask{};
 
     static Column text(std::u16string name, int maxLength = 255, bool compressed = false);
     static Column memo(std::u16string name, bool compressed = false);
     static Column decimal(std::u16string name, int precision, int scale);
     static Column of(std::u16string name, Kind kind);
+    // An AutoNumber Long Integer: an empty field is given the next number.
+    static Column autoIncrement(std::u16string name);
+    // A Replication ID the engine makes for each new record.
+    static Column autoReplicationId(std::u16string name);
 };
 
 // Flag words of the catalogue (MSysObjects.Flags).
@@ -68,6 +92,12 @@ struct TableDescription {
     // map of used pages names pages past the end of the file in place of
     // theirs, as in a copy cut short after its catalogue.
     bool pagesOutsideTheFile = false;
+
+    // The table's own properties (the block of the property list that names
+    // no column); only those set are written.
+    std::optional<std::u16string> description{};
+    std::optional<std::u16string> validationRule{};
+    std::optional<std::u16string> validationText{};
 };
 
 // A catalogue row without a table definition of its own: a linked table

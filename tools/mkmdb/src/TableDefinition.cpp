@@ -15,6 +15,9 @@ constexpr std::uint8_t UserTable = 0x4E;
 constexpr std::uint8_t SystemTable = 0x53;
 constexpr std::uint8_t FlagFixed = 0x01;
 constexpr std::uint8_t FlagUpdatable = 0x02;
+constexpr std::uint8_t FlagAutoIncrement = 0x04;
+constexpr std::uint8_t FlagAutoReplicationId = 0x40;
+constexpr std::uint8_t AutoNumberInUse = 0x01;
 constexpr std::uint8_t FlagCompressedText = 0x01;
 constexpr std::uint16_t SortGeneral = 0x0409;
 constexpr std::size_t PageHeader = 8;
@@ -28,6 +31,10 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDe
     std::uint8_t* h = def.data();
     put32(h + 12, DefinitionTag);
     put32(h + 16, rowCount);
+    if (layout.autoIncrementColumn) {
+        put32(h + 20, maps.nextAutoNumber);
+        h[24] = AutoNumberInUse;
+    }
     h[40] = description.systemTable ? SystemTable : UserTable;
     const auto columns = std::uint16_t(description.columns.size());
     put16(h + 41, columns);  // columns a record has, deleted ones included
@@ -54,6 +61,8 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDe
             put16(&e[11], SortGeneral);
         }
         e[15] = std::uint8_t((col.fixed ? FlagFixed : 0) | FlagUpdatable);
+        if (c.autoNumber == AutoNumber::Increment) e[15] |= FlagAutoIncrement;
+        if (c.autoNumber == AutoNumber::ReplicationId) e[15] |= FlagAutoReplicationId;
         if ((c.kind == Kind::Text || c.kind == Kind::Memo) && c.compressed) e[16] = FlagCompressedText;
         put16(&e[21], col.fixedOffset);
         put16(&e[23], col.length);

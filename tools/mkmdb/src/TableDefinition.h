@@ -17,6 +17,7 @@ struct DefinitionMaps {
     std::uint32_t free = 0;            // ... of the map of pages with free room
     std::uint32_t longValueUsed = 0;   // ... of the long value pages' map
     std::uint32_t longValueFree = 0;
+    std::uint32_t nextAutoNumber = 0;  // the number the incrementing AutoNumber gives next
 };
 
 void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDescription& description, const TableLayout& layout,

@@ -74,6 +74,15 @@ TableLayout TableLayout::of(const TableDescription& description) {
         if (c.kind == Kind::Decimal && (c.precision < 1 || c.precision > 28 || c.scale < 0 || c.scale > c.precision))
             throw std::invalid_argument("precision must be 1 to 28 and scale 0 to precision: " + where);
 
+        if (c.autoNumber == AutoNumber::Increment && c.kind != Kind::LongInteger)
+            throw std::invalid_argument("an incrementing AutoNumber is a Long Integer: " + where);
+        if (c.autoNumber == AutoNumber::ReplicationId && c.kind != Kind::ReplicationId)
+            throw std::invalid_argument("an AutoNumber Replication ID is a Replication ID column: " + where);
+        if (c.autoNumber == AutoNumber::Increment) {
+            if (layout.autoIncrementColumn) throw std::invalid_argument("a table has at most one incrementing AutoNumber: " + where);
+            layout.autoIncrementColumn = layout.columns.size();
+        }
+
         if (col.fixed) {
             col.fixedOffset = layout.fixedSize;
             if (c.kind != Kind::YesNo) layout.fixedSize = std::uint16_t(layout.fixedSize + col.length);

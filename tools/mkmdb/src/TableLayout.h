@@ -4,7 +4,9 @@
 
 #include "mkmdb/Schema.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mkmdb {
@@ -21,6 +23,7 @@ struct TableLayout {
     std::vector<ColumnLayout> columns;  // in column order
     std::uint16_t fixedSize = 0;
     std::uint16_t varCount = 0;
+    std::optional<std::size_t> autoIncrementColumn;  // the incrementing AutoNumber, if any
 
     // Throws std::invalid_argument for a description the format cannot hold.
     static TableLayout of(const TableDescription& description);

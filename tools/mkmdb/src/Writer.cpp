@@ -44,6 +44,8 @@ struct TableState {
     RecordEncoder encoder;
     RowPage dataPage;
     PageSet dataPages;
+    std::int64_t nextAutoNumber = 1;
+    std::vector<Value> numbered;  // a record whose AutoNumber was empty, numbered
 };
 
 namespace {
@@ -71,7 +73,17 @@ void TableWriter::addRow(std::span<const Value> values) {
     if (!state_) throw std::logic_error("table already closed: " + utf8(description_.name));
     if (rows_ >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
     TableState& s = *state_;
+    std::int64_t taken = 0;
+    if (const auto column = s.layout.autoIncrementColumn; column && *column < values.size()) {
+        if (std::holds_alternative<std::monostate>(values[*column])) {
+            s.numbered.assign(values.begin(), values.end());
+            s.numbered[*column] = s.nextAutoNumber;
+            values = s.numbered;
+        }
+        if (const auto* n = std::get_if<std::int64_t>(&values[*column])) taken = *n;
+    }
     const auto row = s.encoder.encode(values);
+    if (taken >= s.nextAutoNumber) s.nextAutoNumber = taken + 1;
     if (!s.dataPage.fits(row.size())) s.flushData();
     s.dataPage.add(row);
     ++rows_;
@@ -98,6 +110,7 @@ void TableWriter::close() {
         where.longValueUsed = s.maps.add(usageMapRow(s.longValues.pages(), s.file));
         where.longValueFree = s.maps.add(usageMapRow(PageSet{}, s.file));
     }
+    where.nextAutoNumber = std::uint32_t(s.nextAutoNumber);
     writeTableDefinition(s.file, definitionPage_, description_, s.layout, std::uint32_t(rows_), where);
 }
 
