@@ -47,4 +47,19 @@ std::string damageText(const std::string& table, const std::pair<long long, long
                                                   {table, std::to_string(damage.second), std::to_string(damage.first)}));
 }
 
+std::string designDamageText(const std::string& table, const std::string& damage) {
+    return oneLine(platform::formatMessage(platform::T("テーブル '%s' の設計は破損しています。読めた部分だけを使います: %s"),
+                                           {table, damage}));
+}
+
+std::string databaseDesignDamageText(const std::string& damage) {
+    return oneLine(platform::formatMessage(
+        platform::T("リレーションシップとクエリの一覧は破損しています。読めた部分だけを使います: %s"), {damage}));
+}
+
+std::string queryDamageText(const std::u16string& query, const std::string& damage) {
+    return oneLine(platform::formatMessage(platform::T("クエリ '%s' は破損しています。読めた部分だけを使います: %s"),
+                                           {platform::wideToAnsi(query), damage}));
+}
+
 }  // namespace cli

@@ -27,4 +27,11 @@ void reportError(const std::string& message);
 std::string damageText(const std::string& table, const std::pair<long long, long long>& damage,
                        const std::vector<db::TableSink::LargeValue>& largeValues);
 
+// The reports of a design read in part: a table's indexes or properties,
+// the database's relationships and queries, a query's rows (`damage` as the
+// engine tells it).
+std::string designDamageText(const std::string& table, const std::string& damage);
+std::string databaseDesignDamageText(const std::string& damage);
+std::string queryDamageText(const std::u16string& query, const std::string& damage);
+
 }  // namespace cli

@@ -300,13 +300,20 @@ int listSchema(const Settings& settings, const std::string& database, const std:
         entries = session.userTables();
     }
     const std::vector<db::RelationDesign> relations = session.relations();
-    // Each table's fields, then its indexes and relationships.
+    // Each table's fields, then its indexes and relationships; what of the
+    // design was damaged is said on standard error.
     std::string text;
+    std::string damage;
     for (const db::TableEntry& entry : entries) {
         text += schemaText(session.fieldDefinitions(entry, form));
-        text += schemaDesignText(session.design(entry), relations, form);
+        const db::TableDesign design = session.design(entry);
+        text += schemaDesignText(design, relations, form);
+        if (!design.damage.empty()) damage += designDamageText(entry.text(), design.damage) + "\n";
     }
-    return writeListing(settings, text);
+    if (const std::string lost = session.designDamage(); !lost.empty()) damage += databaseDesignDamageText(lost) + "\n";
+    const int status = writeListing(settings, text);
+    writeAll(STDERR_FILENO, damage);
+    return damage.empty() ? status : kExitDamaged;
 }
 
 // The saved queries (all, or those named, in the order named): a line of
@@ -341,6 +348,10 @@ int listQueries(const Settings& settings, const std::string& database, const std
         }
         chosen.push_back(found);
     }
+    std::string damage;
+    if (const std::string lost = session.designDamage(); !lost.empty()) damage += databaseDesignDamageText(lost) + "\n";
+    for (const db::QueryDesign* query : chosen)
+        if (!query->damage.empty()) damage += queryDamageText(query->name, query->damage) + "\n";
     std::string text;
     for (const db::QueryDesign* query : chosen) {
         if (!text.empty()) text += '\n';
@@ -357,7 +368,9 @@ int listQueries(const Settings& settings, const std::string& database, const std
         text += part;
         if (!sql.empty()) text += '\n';
     }
-    return writeListing(settings, text);
+    const int status = writeListing(settings, text);
+    writeAll(STDERR_FILENO, damage);
+    return damage.empty() ? status : kExitDamaged;
 }
 
 // What an export wrote besides its lines.

@@ -85,8 +85,22 @@ output::SqliteDesign readDesign(db::Session& session, const std::vector<db::Tabl
                                         "\n");
         }
     }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!design.tables[i].damage.empty()) {
+            damaged = true;
+            writeAll(STDERR_FILENO, designDamageText(entries[i].text(), design.tables[i].damage) + "\n");
+        }
     design.relations = session.relations();
     if (whole) design.queries = session.queries();
+    if (const std::string damage = session.designDamage(); !damage.empty()) {
+        damaged = true;
+        writeAll(STDERR_FILENO, databaseDesignDamageText(damage) + "\n");
+    }
+    for (const db::QueryDesign& query : design.queries)
+        if (!query.damage.empty()) {
+            damaged = true;
+            writeAll(STDERR_FILENO, queryDamageText(query.name, query.damage) + "\n");
+        }
     return design;
 }
 

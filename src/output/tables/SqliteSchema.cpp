@@ -401,7 +401,10 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         for (std::size_t i = 0; i < query.sql.size(); ++i)
             if (!(query.sql[i] == u'\r' && i + 1 < query.sql.size() && query.sql[i + 1] == u'\n')) sql += query.sql[i];
         row.accessSql = utf8(sql);
-        if (query.kind == db::QueryKind::Select || query.kind == db::QueryKind::Union) {
+        if (!query.damage.empty()) {
+            // The statement says only what the rows did: no view of it.
+            row.reason = "the query's rows are damaged: " + query.damage;
+        } else if (query.kind == db::QueryKind::Select || query.kind == db::QueryKind::Union) {
             if (dialect.select) {
                 selects[q] = dialect.select(query.sql);
             } else {
