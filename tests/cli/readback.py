@@ -16,6 +16,15 @@ program's own, for the tests of tests/cli:
                                             JSON: {"tables": [{"name", "columns": [[NAME, DECLARED
                                             TYPE]], "count", "rows": [[[typeof(), VALUE]]]}]}; a REAL
                                             as repr(), a BLOB in hexadecimal
+  readback.py design PATH                   the design of a SQLite database (Python's sqlite3), as JSON:
+                                            {"tables": [{"name", "sql", "columns": [[NAME, TYPE, NOTNULL,
+                                            DEFAULT, PK]], "indexes": [{"name", "unique", "origin",
+                                            "columns": [[NAME, DESC]]}], "foreign_keys": [[TABLE, [FROM],
+                                            [TO], ON UPDATE, ON DELETE]]}], "views": [{"name", "sql",
+                                            "columns", "rows"}], "queries": [[NAME, KIND, ACCESS SQL, VIEW,
+                                            REASON]] or null}; "tabulon.queries" not among the tables
+  readback.py design-script PATH            the same of a new database made by running the SQL script
+                                            at PATH (sqlite3's executescript)
   readback.py workbook PATH                 every sheet of a workbook (openpyxl), as JSON: {"sheets":
                                             [{"name", "freeze", "rows": [[[KIND, VALUE, NUMBER FORMAT,
                                             BOLD]]]}]}, KIND one of s (text), n (number), b (boolean),
@@ -125,6 +134,49 @@ def read_sqlite(path):
     return {"tables": tables}
 
 
+def read_design_of(db):
+    def q(name):
+        return '"' + name.replace('"', '""') + '"'
+    out = {"tables": [], "views": [], "queries": None}
+    entries = list(db.execute("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                              "ORDER BY rowid"))
+    for kind, name, sql in entries:
+        if kind == "view":
+            columns = [r[1] for r in db.execute(f"PRAGMA table_info({q(name)})")]
+            rows = [list(r) for r in db.execute(f"SELECT * FROM {q(name)}")]
+            out["views"].append({"name": name, "sql": sql, "columns": columns, "rows": rows})
+            continue
+        if name == "tabulon.queries":
+            out["queries"] = [list(r) for r in db.execute(
+                'SELECT name, kind, access_sql, view, reason FROM "tabulon.queries" ORDER BY rowid')]
+            continue
+        columns = [[r[1], r[2], r[3], r[4], r[5]] for r in db.execute(f"PRAGMA table_info({q(name)})")]
+        indexes = []
+        for r in sorted(db.execute(f"PRAGMA index_list({q(name)})"), key=lambda r: r[1]):
+            parts = [[x[2], x[3]] for x in db.execute(f"PRAGMA index_xinfo({q(r[1])})") if x[5] == 1]
+            indexes.append({"name": r[1], "unique": r[2], "origin": r[3], "columns": parts})
+        keys = {}
+        for r in db.execute(f"PRAGMA foreign_key_list({q(name)})"):
+            key = keys.setdefault(r[0], [r[2], [], [], r[5], r[6]])
+            key[1].append(r[3])
+            key[2].append(r[4])
+        out["tables"].append({"name": name, "sql": sql, "columns": columns, "indexes": indexes,
+                              "foreign_keys": [keys[k] for k in sorted(keys)]})
+    return out
+
+
+def read_design(path):
+    import sqlite3
+    return read_design_of(sqlite3.connect(f"file:{path}?mode=ro", uri=True))
+
+
+def read_design_script(path):
+    import sqlite3
+    db = sqlite3.connect(":memory:")
+    db.executescript(open(path, encoding="utf-8").read())
+    return read_design_of(db)
+
+
 def read_workbook(path):
     """Every cell as [KIND, VALUE, NUMBER FORMAT, BOLD]; a text with Excel's
     _xHHHH_ escapes undone, as Excel reads it (openpyxl leaves them in the
@@ -188,6 +240,10 @@ def main(args):
         out = read_sqlite(args[1])
     elif what == "workbook":
         out = read_workbook(args[1])
+    elif what == "design":
+        out = read_design(args[1])
+    elif what == "design-script":
+        out = read_design_script(args[1])
     elif what == "jsonl":
         out = read_jsonl(args[1])
     else:

@@ -434,7 +434,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         SqliteTable& table = schema.tables[pending.table];
         SqliteIndex index;
         index.name = unique[at++];
-        index.unique = pending.index->unique;
+        index.unique = pending.index->unique && !pending.index->foreign;
         index.columns = pending.names;
         const std::string rest = quotedIdentifier(index.name) + " ON " + quotedIdentifier(table.name) + " (" +
                                  [&] {

@@ -1,0 +1,323 @@
+// The design of a database through tabulon-export: --sqlite's keys,
+// indexes, foreign keys, defaults, NOT NULL, comments, views and table of
+// queries, read back by Python's sqlite3 (readback.py design); --ddl
+// sqlite's script, run by Python's sqlite3, making the same schema;
+// --queries' and --schema's lines. On real files made by Access and on
+// files written by mkmdb.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+#include <set>
+
+#include "cli/CommandRun.h"
+#include "mkmdb/Database.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace clitest;
+
+std::string text(const QJsonValue& value) {
+    if (value.isNull()) return "NULL";
+    if (value.isString()) return value.toString().toStdString();
+    if (value.isDouble()) return std::to_string(value.toInteger());
+    return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonObject tableOf(const QJsonObject& design, const std::string& name) {
+    for (const QJsonValue& t : design["tables"].toArray())
+        if (t["name"].toString().toStdString() == name) return t.toObject();
+    ADD_FAILURE() << "no table " << name;
+    return {};
+}
+
+// Each column as "NAME TYPE NOTNULL DEFAULT PK".
+std::vector<std::string> columnsOf(const QJsonObject& table) {
+    std::vector<std::string> out;
+    for (const QJsonValue& c : table["columns"].toArray()) {
+        const QJsonArray a = c.toArray();
+        out.push_back(text(a[0]) + " " + text(a[1]) + " " + text(a[2]) + " " + text(a[3]) + " " + text(a[4]));
+    }
+    return out;
+}
+
+// Each index as "NAME UNIQUE ORIGIN COLUMN:DESC ...", by name.
+std::set<std::string> indexesOf(const QJsonObject& table) {
+    std::set<std::string> out;
+    for (const QJsonValue& i : table["indexes"].toArray()) {
+        std::string line = text(i["name"]) + " " + text(i["unique"]) + " " + text(i["origin"]);
+        for (const QJsonValue& c : i["columns"].toArray()) line += " " + text(c[0]) + ":" + text(c[1]);
+        out.insert(line);
+    }
+    return out;
+}
+
+// Each foreign key as "TABLE [FROM] [TO] ON-UPDATE ON-DELETE".
+std::set<std::string> foreignKeysOf(const QJsonObject& table) {
+    std::set<std::string> out;
+    for (const QJsonValue& k : table["foreign_keys"].toArray()) {
+        const QJsonArray a = k.toArray();
+        out.insert(text(a[0]) + " " + text(a[1]) + " " + text(a[2]) + " " + text(a[3]) + " " + text(a[4]));
+    }
+    return out;
+}
+
+// The schema without the records: tables, their columns, indexes and
+// foreign keys, the views' names and SQL, the queries' table.
+std::string schemaOf(QJsonObject design) {
+    QJsonArray views;
+    for (const QJsonValue& v : design["views"].toArray())
+        views.append(QJsonArray{v["name"], v["sql"], v["columns"]});
+    design["views"] = views;
+    return QJsonDocument(design).toJson(QJsonDocument::Compact).toStdString();
+}
+
+class ExportDesignTest : public ::testing::Test {
+protected:
+    // --sqlite of `database` (with `tables`) into a new file, read back.
+    QJsonObject sqlite(const std::string& database, const QStringList& tables = {}, int status = 0) {
+        const std::string out = dir.file("out" + std::to_string(++made) + ".db");
+        const Outcome run = runExport(QStringList{QStringLiteral("--sqlite"), q(out), q(database)} + tables);
+        EXPECT_EQ(run.status, status) << run.err;
+        lastErr = run.err;
+        return readBackJson({QStringLiteral("design"), q(out)}).toObject();
+    }
+    // --ddl sqlite's script run into a new database, read back.
+    QJsonObject ddl(const std::string& database, const QStringList& tables = {}) {
+        const Outcome run = runExport(QStringList{QStringLiteral("--ddl"), QStringLiteral("sqlite"), q(database)} + tables);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string script = dir.file("script" + std::to_string(++made) + ".sql");
+        testsupport::writeFile(script, run.out);
+        return readBackJson({QStringLiteral("design-script"), q(script)}).toObject();
+    }
+
+    testsupport::TempDir dir;
+    int made = 0;
+    std::string lastErr;
+};
+
+TEST_F(ExportDesignTest, KeysIndexesAndRelationshipsOfARealFile) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string file = testsupport::fixture("jet3-indexes.mdb");
+    const QJsonObject design = sqlite(file);
+    EXPECT_EQ(lastErr, "");
+    const QJsonObject t1 = tableOf(design, "Table1");
+    // The key (the column's pk), the indexes (a relationship's own as plain
+    // ones), the two enforced relationships with their cascades.
+    EXPECT_EQ(columnsOf(t1)[0].substr(0, 11), "id INTEGER ") << columnsOf(t1)[0];
+    EXPECT_EQ(columnsOf(t1)[0].back(), '1');
+    std::set<std::string> made;
+    for (const std::string& index : indexesOf(t1))
+        if (index.find(" c ") != std::string::npos) made.insert(index);
+    EXPECT_EQ(made, (std::set<std::string>{"Table1_Table2Table1 0 c otherfk1:0", "Table1_Table3Table1 0 c otherfk2:0",
+                                           "Table1_id 0 c id:0"}));
+    EXPECT_EQ(foreignKeysOf(t1), (std::set<std::string>{R"(Table2 ["otherfk1"] ["id"] NO ACTION CASCADE)",
+                                                        R"(Table3 ["otherfk2"] ["id"] CASCADE NO ACTION)"}));
+    // Table2's ".rC", the engine's index of the same column as "id", is not
+    // made twice.
+    std::set<std::string> t2;
+    for (const std::string& index : indexesOf(tableOf(design, "Table2")))
+        if (index.find(" c ") != std::string::npos) t2.insert(index);
+    EXPECT_EQ(t2, (std::set<std::string>{"Table2_id 0 c id:0"}));
+    EXPECT_TRUE(foreignKeysOf(tableOf(design, "Table2")).empty());
+    // The script of --ddl makes the same schema.
+    EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+    // Only Table1 named: its key and indexes, no foreign key to tables not written.
+    const QJsonObject alone = sqlite(file, {QStringLiteral("Table1")});
+    EXPECT_TRUE(foreignKeysOf(tableOf(alone, "Table1")).empty());
+    EXPECT_EQ(indexesOf(tableOf(alone, "Table1")), indexesOf(t1));
+    EXPECT_TRUE(alone["queries"].isNull());
+
+    // --schema: the column lines, then the indexes and relationships.
+    const Outcome schema = runExport({QStringLiteral("--schema"), q(file), QStringLiteral("Table1")});
+    EXPECT_EQ(schema.status, 0) << schema.err;
+    EXPECT_EQ(schema.out,
+              "Table1\tid\tLong Integer\t4\tNULL\n"
+              "Table1\totherfk1\tLong Integer\t4\tNULL\n"
+              "Table1\totherfk2\tLong Integer\t4\tNULL\n"
+              "Table1\tdata\tText\t50\tNULL\n"
+              "Table1\totherfk3\tLong Integer\t4\tNULL\n"
+              "Table1\tid\tINDEX\t-\tid\tASC\n"
+              "Table1\tPrimaryKey\tINDEX\tPRIMARY UNIQUE REQUIRED\tid\tASC\n"
+              "Table1\tTable2Table1\tINDEX\tFOREIGN\totherfk1\tASC\n"
+              "Table1\tTable3Table1\tINDEX\tFOREIGN\totherfk2\tASC\n"
+              "Table1\tTable3Table1\tRELATIONSHIP\tTable3\tENFORCED CASCADE-UPDATES\totherfk2\tid\n"
+              "Table1\tTable2Table1\tRELATIONSHIP\tTable2\tENFORCED CASCADE-DELETES\totherfk1\tid\n");
+}
+
+TEST_F(ExportDesignTest, DirectionsAndUniqueIndexesOfRealFiles) {
+    SKIP_WITHOUT_FIXTURES();
+    const QJsonObject compound = sqlite(testsupport::fixture("compound-index.mdb"));
+    EXPECT_EQ(indexesOf(tableOf(compound, "Table1")), (std::set<std::string>{"Table1_CD_AGENTE 0 c CD_AGENTE:1"}));
+    const QJsonObject properties = sqlite(testsupport::fixture("index-properties.mdb"));
+    struct Case {
+        const char* table;
+        std::string index;
+    } cases[] = {
+        {"TableUnique1_temp", "TableUnique1_temp_DataIndex 1 c data:0"},
+        {"TableUnique2_temp", "TableUnique2_temp_DataIndex 1 c data1:0 data2:0"},
+        {"TableIgnoreNulls2", "TableIgnoreNulls2_DataIndex 0 c data1:0 data2:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QJsonObject table = tableOf(properties, c.table);
+        EXPECT_EQ(indexesOf(table).count(c.index), 1u) << testing::PrintToString(indexesOf(table));
+        // The text key "row" is a PRIMARY KEY of the table.
+        EXPECT_EQ(columnsOf(table)[0], "row TEXT 0 NULL 1");
+    }
+}
+
+TEST_F(ExportDesignTest, SavedQueries) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string file = testsupport::fixture("jet3-queries.mdb");
+    const Outcome listed = runExport({QStringLiteral("--queries"), q(file)});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    // A name and kind line, the SQL, a blank line between two queries.
+    std::vector<std::string> heads;
+    std::size_t blank = 0;
+    std::istringstream lines(listed.out);
+    bool head = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            ++blank;
+            head = true;
+        } else if (head) {
+            heads.push_back(line);
+            head = false;
+        }
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"AppendQuery\tappend", "CrosstabQuery\tcrosstab",
+                                               "DataDefinitionQuery\tdata-definition", "DeleteQuery\tdelete",
+                                               "MakeTableQuery\tmake-table", "PassthroughQuery\tpass-through",
+                                               "SelectQuery\tselect", "UnionQuery\tunion", "UpdateQuery\tupdate"}))
+        << listed.out;
+    EXPECT_EQ(blank, 8u);
+    // One named, and one the database does not have.
+    const Outcome one = runExport({QStringLiteral("--queries"), q(file), QStringLiteral("selectquery")});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(one.out.starts_with("SelectQuery\tselect\nSELECT ")) << one.out;
+    EXPECT_NE(listed.out.find(one.out), std::string::npos);
+    const Outcome missing = runExport({QStringLiteral("--queries"), q(file), QStringLiteral("SelectQuery"),
+                                       QStringLiteral("なし")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "なし: 項目がこのコレクションにありません。\n");
+
+    // --sqlite: every query in the table of queries with its Access SQL; a
+    // view only of a SELECT or UNION query, and then one that runs
+    // (readback selected from each).
+    const QJsonObject design = sqlite(file);
+    const QJsonArray rows = design["queries"].toArray();
+    ASSERT_EQ(rows.size(), 9);
+    std::set<std::string> views;
+    for (const QJsonValue& v : design["views"].toArray()) views.insert(text(v["name"]));
+    std::set<std::string> named;
+    for (const QJsonValue& row : rows) {
+        const QJsonArray r = row.toArray();
+        SCOPED_TRACE(text(r[0]));
+        const std::string kind = text(r[1]);
+        EXPECT_NE(listed.out.find(text(r[0]) + "\t" + kind + "\n" + text(r[2])), std::string::npos) << text(r[2]);
+        if (r[3].isNull()) {
+            EXPECT_NE(text(r[4]), "NULL");
+            EXPECT_FALSE(text(r[4]).empty());
+        } else {
+            EXPECT_TRUE(kind == "select" || kind == "union") << kind;
+            EXPECT_TRUE(r[4].isNull());
+            named.insert(text(r[3]));
+        }
+    }
+    EXPECT_EQ(named, views);
+    // The script makes the same views and rows.
+    EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+}
+
+mkmdb::Column with(mkmdb::Column c, const std::function<void(mkmdb::Column&)>& change) {
+    change(c);
+    return c;
+}
+
+TEST_F(ExportDesignTest, ColumnPropertiesOfAnMkmdbFile) {
+    using namespace mkmdb;
+    const std::string file = dir.file("props.mdb");
+    Database db;
+    Table items{{u"品目",
+                 {Column::autoIncrement(u"番号"),
+                  with(Column::text(u"名前", 40),
+                       [](Column& c) {
+                           c.required = true;
+                           c.defaultValue = u"\"なし\"";
+                           c.description = u"品目の名前\r\n二行目 */ \"x\" TEXT,";
+                       }),
+                  with(Column::of(u"数", Kind::Integer),
+                       [](Column& c) {
+                           c.defaultValue = u"0";
+                           c.validationRule = u">=0";
+                           c.validationText = u"0 以上";
+                       }),
+                  with(Column::of(u"登録", Kind::DateTime), [](Column& c) { c.defaultValue = u"Now()"; }),
+                  with(Column::of(u"計算", Kind::Double), [](Column& c) { c.defaultValue = u"DLookUp(\"a\",\"b\")"; })}},
+               {}};
+    items.rows.push_back({std::int64_t{1}, u"りんご", std::int64_t{3}, Date{45000.5}, 1.5});
+    db.tables.push_back(items);
+    write(file, db);
+    const QJsonObject design = sqlite(file);
+    EXPECT_EQ(lastErr, "");
+    const QJsonObject table = tableOf(design, "品目");
+    const std::vector<std::string> columns = columnsOf(table);
+    ASSERT_EQ(columns.size(), 5u) << table["sql"].toString().toStdString();
+    EXPECT_EQ(columns[1], "名前 TEXT 1 'なし' 0");
+    EXPECT_EQ(columns[2], "数 INTEGER 0 0 0");
+    EXPECT_NE(columns[3].find(" TEXT 0 "), std::string::npos);
+    EXPECT_EQ(columns[3].find(" TEXT 0 NULL "), std::string::npos) << "Now() has a DEFAULT: " << columns[3];
+    EXPECT_EQ(columns[4], "計算 REAL 0 NULL 0");
+    const std::string sql = table["sql"].toString().toStdString();
+    for (const char* part : {"  -- 品目の名前\n  -- 二行目 */ \"x\" TEXT,\n  \"名前\" TEXT NOT NULL",
+                             "-- default (Access): DLookUp(\"a\",\"b\")\n  \"計算\" REAL"})
+        EXPECT_NE(sql.find(part), std::string::npos) << part << " in\n" << sql;
+    // The check that translates holds (a record against it is refused),
+    // else it is a comment.
+    const bool checked = sql.find("CHECK (") != std::string::npos;
+    EXPECT_TRUE(checked || sql.find("-- validation rule (Access): >=0") != std::string::npos) << sql;
+    EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+}
+
+TEST_F(ExportDesignTest, UsageOfTheNewForms) {
+    const std::string file = dir.file("any.mdb");
+    mkmdb::write(file, mkmdb::Database{{{{u"t", {mkmdb::Column::of(u"a", mkmdb::Kind::LongInteger)}}, {}}}, {}, {}});
+    struct Case {
+        QStringList args;
+        std::string message;
+    } cases[] = {
+        {{QStringLiteral("--ddl"), QStringLiteral("mysql"), q(file)}, "--ddl の方言 'mysql' は書けません (sqlite だけです)"},
+        {{QStringLiteral("--ddl"), QStringLiteral("sqlite")}, "--ddl sqlite には DATABASE と、必要なら TABLE を指定します"},
+        {{QStringLiteral("--ddl")}, "--ddl には値を指定してください"},
+        {{QStringLiteral("--ddl=sqlite"), QStringLiteral("--encoding=UTF-16LE"), q(file)}, "--ddl と --encoding はともに指定できません"},
+        {{QStringLiteral("--ddl=sqlite"), QStringLiteral("--sqlite=x.db"), q(file)}, "--sqlite と --ddl はともに指定できません"},
+        {{QStringLiteral("--queries")}, "--queries には DATABASE と、必要なら QUERY を指定します"},
+        {{QStringLiteral("--queries"), QStringLiteral("--schema"), q(file)}, "--queries と --schema はともに指定できません"},
+        {{QStringLiteral("--queries"), QStringLiteral("--csv"), q(file)},
+         "--csv は TABLE か --all とともに指定します (--queries には使えません)"},
+        {{QStringLiteral("--queries"), QStringLiteral("--jsonl"), q(file)}, "--jsonl と --queries はともに指定できません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome run = runExport(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "tabulon-export: " + c.message + "\n使用法は tabulon-export --help で表示します\n");
+    }
+    // A database without queries: an empty listing; its DDL, its table.
+    const Outcome none = runExport({QStringLiteral("--queries"), q(file)});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    const Outcome script = runExport({QStringLiteral("--ddl"), QStringLiteral("sqlite"), q(file)});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_EQ(script.out, "CREATE TABLE \"t\" (\"a\" INTEGER);\n\n");
+}
+
+}  // namespace
