@@ -419,6 +419,37 @@ private:
             return "(CASE WHEN " + x + " < CAST(" + x + " AS INTEGER) THEN CAST(" + x + " AS INTEGER) - 1 ELSE CAST(" + x +
                    " AS INTEGER) END)";
         }
+        // The parts of a Date/Time value in its stored text: 8 characters
+        // a time alone (on 1899-12-30), 10 a date alone, 19 both.
+        struct DatePart {
+            std::u16string_view name;
+            const char* timeOnly;
+            const char* dateOnly;  // nullptr: as with both
+            int start;             // in 'YYYY-MM-DD HH:MM:SS'
+        };
+        static constexpr std::array<DatePart, 6> kParts{{{u"Year", "1899", nullptr, 1},
+                                                         {u"Month", "12", nullptr, 6},
+                                                         {u"Day", "30", nullptr, 9},
+                                                         {u"Hour", "substr(%, 1, 2)", "0", 12},
+                                                         {u"Minute", "substr(%, 4, 2)", "0", 15},
+                                                         {u"Second", "substr(%, 7, 2)", "0", 18}}};
+        for (const DatePart& part : kParts)
+            if (is(part.name)) {
+                arity(e, 1, 1);
+                if (e.args[0]->kind == Expr::Kind::String || isNumericLiteral(*e.args[0]))
+                    refuse(utf8(e.text) + "() of a text or a number");
+                const std::string x = arg(0);
+                const auto withX = [&](std::string_view pattern) {
+                    std::string out;
+                    for (const char c : pattern) out += c == '%' ? x : std::string(1, c);
+                    return out;
+                };
+                const int length = part.start == 1 ? 4 : 2;
+                std::string out = "(CASE length(" + x + ") WHEN 8 THEN CAST(" + withX(part.timeOnly) + " AS INTEGER)";
+                if (part.dateOnly) out += " WHEN 10 THEN " + std::string(part.dateOnly);
+                return out + " ELSE CAST(substr(" + x + ", " + std::to_string(part.start) + ", " +
+                       std::to_string(length) + ") AS INTEGER) END)";
+            }
         if (is(u"Abs")) {
             arity(e, 1, 1);
             return "abs(" + arg(0) + ")";

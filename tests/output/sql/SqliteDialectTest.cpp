@@ -217,6 +217,11 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
         {u"SELECT TOP 1 Name FROM People WHERE Id=3;", {"Carl"}},
         {u"SELECT Count(*) FROM (SELECT TOP 3 Id FROM People) AS T;", {"3"}},
         {u"SELECT Date()=Date(), Len(Now())>=10, Len(Time())=8;", {"1|1|1"}},
+        {u"SELECT Year(Born), Month(Born), Day(Born), Hour(Born), Minute(Born), Second(Born) FROM People ORDER BY Id;",
+         {"1980|5|17|0|0|0", "1991|12|1|8|30|0", "2001|1|31|0|0|0", "NULL|NULL|NULL|NULL|NULL|NULL"}},
+        {u"SELECT Year(#10:20:30#), Month(#10:20:30#), Day(#10:20:30#), Hour(#10:20:30#), Minute(#10:20:30#), "
+         u"Second(#10:20:30#), Year(Date())=Year(Now());",
+         {"1899|12|30|10|20|30|1"}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -293,6 +298,7 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
         {u"SELECT #1/1/2020# + 1 FROM People;", "dates"},
         {u"SELECT Id & \"x\" FROM People WHERE Id=1.5 & \"\";", "&"},
         {u"SELECT 2^3;", "power"},
+        {u"SELECT Year(\"2024-01-31\");", "Year() of a text"},
         {u"SELECT Nz(City) FROM People;", "Nz()"},
         {u"SELECT Id Xor 1 FROM People;", "Xor"},
         {u"SELECT First(Name) FROM People;", "First()"},
