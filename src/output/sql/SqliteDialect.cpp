@@ -152,7 +152,18 @@ public:
         return out;
     }
 
+    // An expression's text. Some are written with a part more than once
+    // (Int(x), a & b): a text that grows past a megabyte is refused.
     std::string expression(const Expr& e) {
+        std::string out = expressionText(e);
+        if (out.size() > kMaxText) refuse("an expression too long in SQLite (over a megabyte)");
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kMaxText = std::size_t{1} << 20;
+
+    std::string expressionText(const Expr& e) {
         switch (e.kind) {
             case Expr::Kind::Number: return numberText(e.text);
             case Expr::Kind::String: return quoteText(utf8(e.text));
@@ -220,7 +231,6 @@ public:
         refuse("an expression of no known kind");
     }
 
-private:
     void subqueryAllowed() const {
         if (mode_ == Mode::Check) refuse("a subquery, which a CHECK constraint cannot hold");
     }

@@ -393,6 +393,39 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
     }
 }
 
+// A query's text comes from the file: nesting without end, or an
+// expression whose text would double at each level, is refused, not a
+// crash or an exhausted memory.
+TEST(SqliteSelectTest, RefusesTextsNestedTooDeeply) {
+    const auto repeated = [](std::u16string_view part, int times) {
+        std::u16string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    const std::u16string texts[] = {
+        u"SELECT " + repeated(u"(", 100000) + u"1" + repeated(u")", 100000) + u";",
+        u"SELECT 1" + repeated(u"+1", 100000) + u";",
+        u"SELECT x FROM T WHERE " + repeated(u"Not ", 100000) + u"x;",
+        u"SELECT " + repeated(u"-", 100000) + u"1;",
+        u"SELECT x FROM T WHERE a=1" + repeated(u" And a=1", 100000) + u";",
+        u"SELECT x FROM T" + repeated(u" INNER JOIN T ON 1=1", 50000) + u";",
+        u"SELECT x FROM " + repeated(u"(", 100000) + u"T" + repeated(u")", 100000) + u";",
+        u"SELECT x FROM T WHERE x In " + repeated(u"(SELECT x FROM T WHERE x In ", 50000) + u"(1)" +
+            repeated(u")", 50000) + u";",
+        u"SELECT " + repeated(u"Int(", 40) + u"x" + repeated(u")", 40) + u" FROM T;",
+    };
+    for (const auto& text : texts) {
+        const auto t = sqliteSelect(text);
+        EXPECT_FALSE(t.sql);
+        EXPECT_NE(t.reason.find("too"), std::string::npos) << t.reason;
+    }
+    // Within the bounds, a deep text still translates.
+    const auto t = sqliteSelect(u"SELECT " + repeated(u"(", 50) + u"1" + repeated(u")", 50) + u" + Int(Int(Int(2)));");
+    ASSERT_TRUE(t.sql) << t.reason;
+    Db db;
+    EXPECT_EQ(db.rows(*t.sql), std::vector<std::string>{"3"});
+}
+
 struct DefaultCase {
     const char16_t* access;
     FieldType type;
