@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,59 @@ TEST(SqliteSelectTest, NamesTheViewsColumnsAsAccessNamesTheQuerysFields) {
     ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "");
     EXPECT_EQ(db.columnNames("SELECT * FROM v"),
               (std::vector<std::string>{"People.Name", "Boss.Name", "Expr1000", "Place", "Expr1001"}));
+}
+
+// With the tables' column types, a Currency column (TEXT in the file)
+// compares, orders and takes its Min and Max by value; without them by its
+// text where nothing else makes it a number.
+TEST(SqliteSelectTest, CurrencyColumnsByValueWhenTheTypesAreKnown) {
+    const output::sql::ColumnTypes types = [](std::u16string_view table, std::u16string_view column)
+        -> std::optional<FieldType> {
+        const auto is = [](std::u16string_view a, std::u16string_view b) {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+                       return (x | 0x20) == (y | 0x20);
+                   });
+        };
+        if (is(table, u"People")) {
+            if (is(column, u"Paid")) return FieldType::Currency;
+            if (is(column, u"Id") || is(column, u"Boss")) return FieldType::Long;
+            if (is(column, u"Name") || is(column, u"City") || is(column, u"Born")) return FieldType::Text;
+        }
+        return std::nullopt;
+    };
+    const RowsCase cases[] = {
+        {u"SELECT Id FROM People ORDER BY Paid;", {"4", "1", "2", "3"}},
+        {u"SELECT Id FROM People ORDER BY People.Paid DESC;", {"3", "2", "1", "4"}},
+        {u"SELECT Max(Paid), Min(Paid) FROM People;", {"100.25|-3"}},
+        {u"SELECT People.Id FROM People INNER JOIN People AS B ON People.Boss = B.Id WHERE People.Paid > B.Paid;",
+         {"2", "3"}},
+        {u"SELECT Id FROM People WHERE Paid Between B And 50;", {}},
+        {u"SELECT Id FROM People WHERE Paid In (SELECT Paid FROM People WHERE Id=2);", {"2"}},
+        // A subquery's columns have no known type: its Paid orders as text.
+        {u"SELECT T.Id FROM (SELECT Id, Paid FROM People) AS T ORDER BY T.Paid, T.Id;", {"4", "3", "2", "1"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const auto t = sqliteSelect(c.access, types);
+        if (i == 4) {  // B names no column of People: SQLite's error, not a guess
+            ASSERT_TRUE(t.sql) << t.reason;
+            Db db;
+            ASSERT_EQ(db.exec(kTables), "");
+            EXPECT_NE(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "");
+            continue;
+        }
+        ASSERT_TRUE(t.sql) << "case " << i << ": " << t.reason;
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        EXPECT_EQ(db.rows("SELECT * FROM v"), c.rows) << *t.sql;
+    }
+    // Without the types: the text's order.
+    const auto t = sqliteSelect(u"SELECT Id FROM People ORDER BY Paid;");
+    ASSERT_TRUE(t.sql);
+    EXPECT_EQ(*t.sql, "SELECT `Id` FROM `People` ORDER BY `Paid` COLLATE NOCASE");
+    EXPECT_EQ(*sqliteSelect(u"SELECT Id FROM People ORDER BY Paid;", types).sql,
+              "SELECT `Id` FROM `People` ORDER BY CAST(`Paid` AS NUMERIC)");
 }
 
 // A name that names no column must not become a text: SQLite takes a
