@@ -1,5 +1,6 @@
 #include "output/sql/AccessSql.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -200,12 +201,21 @@ ExprPtr make(Expr::Kind kind) {
     return e;
 }
 
+// The node with its depth, refused when its tree is too deep.
+ExprPtr measured(ExprPtr e) {
+    int depth = 0;
+    for (const auto& a : e->args) depth = std::max(depth, a->depth);
+    e->depth = depth + 1;
+    if (e->depth > kMaxDepth) fail("an expression nested too deeply");
+    return e;
+}
+
 ExprPtr binary(std::u16string op, ExprPtr a, ExprPtr b) {
     auto e = make(Expr::Kind::Binary);
     e->op = std::move(op);
     e->args.push_back(std::move(a));
     e->args.push_back(std::move(b));
-    return e;
+    return measured(std::move(e));
 }
 
 class Parser {
@@ -347,6 +357,7 @@ private:
     }
 
     Select select() {
+        const Nesting nesting(*this);
         expectWord(u"select");
         Select s;
         if (acceptWord(u"distinct")) s.predicate = Select::Predicate::Distinct;
@@ -410,6 +421,7 @@ private:
     }
 
     TableRef tableRef() {
+        const Nesting nesting(*this);
         TableRef left = tablePrimary();
         for (;;) {
             TableRef::Join join;
@@ -427,6 +439,8 @@ private:
             j.left = std::make_unique<TableRef>(std::move(left));
             j.right = std::make_unique<TableRef>(std::move(right));
             j.on = expression();
+            j.depth = std::max(j.left->depth, j.right->depth) + 1;
+            if (j.depth > kMaxDepth) fail("joins nested too deeply");
             left = std::move(j);
         }
         return left;
@@ -455,7 +469,10 @@ private:
 
     // Precedence, lowest first: Imp, Eqv, Xor, Or, And, Not, the
     // comparisons, &, + and -, Mod, \, * and /, unary - and +, ^.
-    ExprPtr expression() { return logical(0); }
+    ExprPtr expression() {
+        const Nesting nesting(*this);
+        return logical(0);
+    }
 
     ExprPtr logical(int level) {
         static constexpr std::array<std::u16string_view, 5> kOps{u"Imp", u"Eqv", u"Xor", u"Or", u"And"};
@@ -472,8 +489,9 @@ private:
         if (acceptWord(u"not")) {
             auto e = make(Expr::Kind::Unary);
             e->op = u"Not";
+            const Nesting nesting(*this);
             e->args.push_back(negation());
-            return e;
+            return measured(std::move(e));
         }
         return comparison();
     }
@@ -508,7 +526,7 @@ private:
                 e->negated = negated;
                 e->args.push_back(std::move(left));
                 e->args.push_back(concatenation());
-                left = std::move(e);
+                left = measured(std::move(e));
             } else if (acceptWord(u"between")) {
                 auto e = make(Expr::Kind::Between);
                 e->negated = negated;
@@ -516,7 +534,7 @@ private:
                 e->args.push_back(concatenation());
                 expectWord(u"and");
                 e->args.push_back(concatenation());
-                left = std::move(e);
+                left = measured(std::move(e));
             } else if (acceptWord(u"in")) {
                 auto e = make(Expr::Kind::In);
                 e->negated = negated;
@@ -529,13 +547,13 @@ private:
                     while (acceptSymbol(u","));
                 }
                 expectSymbol(u")");
-                left = std::move(e);
+                left = measured(std::move(e));
             } else if (acceptWord(u"is")) {
                 auto e = make(Expr::Kind::IsNull);
                 e->negated = acceptWord(u"not");
                 expectWord(u"null");
                 e->args.push_back(std::move(left));
-                left = std::move(e);
+                left = measured(std::move(e));
             } else {
                 break;
             }
@@ -569,8 +587,9 @@ private:
         if (isSymbol(u"-") || isSymbol(u"+")) {
             auto e = make(Expr::Kind::Unary);
             e->op = next().text;
+            const Nesting nesting(*this);
             e->args.push_back(unary());
-            return e;
+            return measured(std::move(e));
         }
         return power();
     }
@@ -664,7 +683,7 @@ private:
                     while (acceptSymbol(u","));
                 }
                 expectSymbol(u")");
-                return e;
+                return measured(std::move(e));
             }
         }
         // A name, qualified by its table's: a.b, a.*, [a b].[c]
@@ -686,7 +705,19 @@ private:
         return e;
     }
 
+    // The parser's own recursion, bounded as the trees are.
+    struct Nesting {
+        explicit Nesting(Parser& p) : parser(p) {
+            if (++parser.nesting_ > kMaxDepth) fail("a text nested too deeply");
+        }
+        ~Nesting() { --parser.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        Parser& parser;
+    };
+
     std::vector<Token> tokens_;
+    int nesting_ = 0;
     std::size_t pos_ = 0;
     bool columnRule_ = false;
     bool lastPartParenthesized_ = false;

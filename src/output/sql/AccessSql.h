@@ -65,7 +65,12 @@ struct Expr {
     bool negated = false;
     bool star = false;
     bool parenthesized = false;  // written in parentheses
+    int depth = 1;               // of the tree below (kMaxDepth at most)
 };
+
+// How deep a text's expressions, joins and subqueries may nest: deeper is
+// refused as unreadable (a query's text comes from the file).
+constexpr int kMaxDepth = 200;
 
 struct SelectItem {
     ExprPtr expr;
@@ -82,6 +87,7 @@ struct TableRef {
     Join join = Join::Inner;              // Join
     std::unique_ptr<TableRef> left, right;
     ExprPtr on;
+    int depth = 1;  // of the joins below (kMaxDepth at most)
 };
 
 struct OrderItem {

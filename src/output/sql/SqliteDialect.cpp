@@ -115,7 +115,8 @@ enum class Mode { Query, Check };
 
 class Writer {
 public:
-    Writer(Mode mode, std::optional<std::string_view> implicitColumn) : mode_(mode), implicit_(implicitColumn) {}
+    Writer(Mode mode, std::optional<std::string_view> implicitColumn, const ColumnTypes& types = {})
+        : mode_(mode), implicit_(implicitColumn), types_(types) {}
 
     std::string statement(const Statement& st) {
         switch (st.kind) {
@@ -152,7 +153,18 @@ public:
         return out;
     }
 
+    // An expression's text. Some are written with a part more than once
+    // (Int(x), a & b): a text that grows past a megabyte is refused.
     std::string expression(const Expr& e) {
+        std::string out = expressionText(e);
+        if (out.size() > kMaxText) refuse("an expression too long in SQLite (over a megabyte)");
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kMaxText = std::size_t{1} << 20;
+
+    std::string expressionText(const Expr& e) {
         switch (e.kind) {
             case Expr::Kind::Number: return numberText(e.text);
             case Expr::Kind::String: return quoteText(utf8(e.text));
@@ -220,17 +232,76 @@ public:
         refuse("an expression of no known kind");
     }
 
-private:
     void subqueryAllowed() const {
         if (mode_ == Mode::Check) refuse("a subquery, which a CHECK constraint cannot hold");
     }
 
-    // The left side of a comparison: compared as a number with a number,
-    // else texts without ASCII case.
+    // The tables a SELECT reads, each by the name the query gives it (its
+    // alias, or its own) and its own name (none for a subquery's rows).
+    struct Scope {
+        std::vector<std::pair<std::u16string, std::u16string>> tables;
+    };
+    struct InScope {
+        InScope(Writer& w, const Select& s) : writer(w) {
+            Scope scope;
+            const std::function<void(const TableRef&)> add = [&](const TableRef& t) {
+                switch (t.kind) {
+                    case TableRef::Kind::Table: scope.tables.emplace_back(t.alias.value_or(t.name), t.name); break;
+                    case TableRef::Kind::Subquery: scope.tables.emplace_back(t.alias.value_or(u""), u""); break;
+                    case TableRef::Kind::Join:
+                        add(*t.left);
+                        add(*t.right);
+                        break;
+                }
+            };
+            for (const TableRef& t : s.from) add(t);
+            writer.scopes_.push_back(std::move(scope));
+        }
+        ~InScope() { writer.scopes_.pop_back(); }
+        InScope(const InScope&) = delete;
+        InScope& operator=(const InScope&) = delete;
+        Writer& writer;
+    };
+
+    // The type of the column a name names, when the tables' types are
+    // known and the name is found in one table of the nearest SELECT that
+    // has it.
+    std::optional<db::FieldType> typeOf(const Expr& e) const {
+        if (!types_ || e.kind != Expr::Kind::Name) return std::nullopt;
+        for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+            if (e.parts.size() == 2) {
+                for (const auto& [name, table] : scope->tables)
+                    if (sameName(name, e.parts[0])) return table.empty() ? std::nullopt : types_(table, e.parts[1]);
+                continue;
+            }
+            std::optional<db::FieldType> found;
+            int tables = 0;
+            for (const auto& [name, table] : scope->tables) {
+                if (table.empty()) return std::nullopt;  // a subquery's columns are not known
+                if (const auto type = types_(table, e.parts[0])) {
+                    found = type;
+                    ++tables;
+                }
+            }
+            if (tables == 1) return found;
+            if (tables > 1) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // A Currency or Decimal column, whose values are TEXT.
+    bool isNumberText(const Expr& e) const {
+        const auto type = typeOf(e);
+        return type && (*type == db::FieldType::Currency || *type == db::FieldType::Decimal);
+    }
+
+    std::string asNumber(const Expr& e) { return "CAST(" + expression(e) + " AS NUMERIC)"; }
+
+    // The left side of a comparison: compared as a number with a number
+    // (or when it is a number kept as text), else texts without ASCII case.
     std::string comparedSide(const Expr& e, bool withNumber) {
-        const std::string side = expression(e);
-        if (withNumber) return "CAST(" + side + " AS NUMERIC)";
-        return side + " COLLATE NOCASE";
+        if (withNumber || isNumberText(e)) return asNumber(e);
+        return expression(e) + " COLLATE NOCASE";
     }
 
     std::string binary(const Expr& e) {
@@ -240,8 +311,9 @@ private:
         if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
             const std::string sqlOp = op == u"<>" ? "<>" : utf8(op);
             if (isNumericLiteral(b)) return "(" + comparedSide(a, true) + " " + sqlOp + " " + expression(b) + ")";
-            if (isNumericLiteral(a)) return "(" + expression(a) + " " + sqlOp + " CAST(" + expression(b) + " AS NUMERIC))";
-            return "(" + comparedSide(a, false) + " " + sqlOp + " " + expression(b) + ")";
+            if (isNumericLiteral(a)) return "(" + expression(a) + " " + sqlOp + " " + asNumber(b) + ")";
+            return "(" + comparedSide(a, false) + " " + sqlOp + " " + (isNumberText(b) ? asNumber(b) : expression(b)) +
+                   ")";
         }
         if (op == u"And" || op == u"Or")
             return "(" + expression(a) + (op == u"And" ? " AND " : " OR ") + expression(b) + ")";
@@ -365,6 +437,7 @@ private:
                     return "count(*)";
                 }
                 arity(e, 1, 1);
+                if ((is(u"Min") || is(u"Max")) && isNumberText(*e.args[0])) return lower + "(" + asNumber(*e.args[0]) + ")";
                 return lower + "(" + arg(0) + ")";
             }
         if (is(u"IIf")) {
@@ -419,6 +492,37 @@ private:
             return "(CASE WHEN " + x + " < CAST(" + x + " AS INTEGER) THEN CAST(" + x + " AS INTEGER) - 1 ELSE CAST(" + x +
                    " AS INTEGER) END)";
         }
+        // The parts of a Date/Time value in its stored text: 8 characters
+        // a time alone (on 1899-12-30), 10 a date alone, 19 both.
+        struct DatePart {
+            std::u16string_view name;
+            const char* timeOnly;
+            const char* dateOnly;  // nullptr: as with both
+            int start;             // in 'YYYY-MM-DD HH:MM:SS'
+        };
+        static constexpr std::array<DatePart, 6> kParts{{{u"Year", "1899", nullptr, 1},
+                                                         {u"Month", "12", nullptr, 6},
+                                                         {u"Day", "30", nullptr, 9},
+                                                         {u"Hour", "substr(%, 1, 2)", "0", 12},
+                                                         {u"Minute", "substr(%, 4, 2)", "0", 15},
+                                                         {u"Second", "substr(%, 7, 2)", "0", 18}}};
+        for (const DatePart& part : kParts)
+            if (is(part.name)) {
+                arity(e, 1, 1);
+                if (e.args[0]->kind == Expr::Kind::String || isNumericLiteral(*e.args[0]))
+                    refuse(utf8(e.text) + "() of a text or a number");
+                const std::string x = arg(0);
+                const auto withX = [&](std::string_view pattern) {
+                    std::string out;
+                    for (const char c : pattern) out += c == '%' ? x : std::string(1, c);
+                    return out;
+                };
+                const int length = part.start == 1 ? 4 : 2;
+                std::string out = "(CASE length(" + x + ") WHEN 8 THEN CAST(" + withX(part.timeOnly) + " AS INTEGER)";
+                if (part.dateOnly) out += " WHEN 10 THEN " + std::string(part.dateOnly);
+                return out + " ELSE CAST(substr(" + x + ", " + std::to_string(part.start) + ", " +
+                       std::to_string(length) + ") AS INTEGER) END)";
+            }
         if (is(u"Abs")) {
             arity(e, 1, 1);
             return "abs(" + arg(0) + ")";
@@ -475,6 +579,7 @@ private:
     // `first`: the statement's first (or only) part, whose names are the
     // result's.
     std::string select(const Select& s, bool first) {
+        const InScope scope(*this, s);
         if (s.externalSource) refuse("a query of another database (IN '...')");
         if (s.into) refuse("a make-table query (SELECT ... INTO) changes data: no view");
         if (s.topPercent) refuse("TOP n PERCENT, which SQLite's LIMIT cannot say");
@@ -548,7 +653,7 @@ private:
             if (isNumericLiteral(e)) refuse("ORDER BY a number");
             noAliasClash(e, "ORDER BY");
             if (i > 0) order += ", ";
-            order += expression(e) + " COLLATE NOCASE";
+            order += isNumberText(e) ? asNumber(e) : expression(e) + " COLLATE NOCASE";
             if (s.orderBy[i].descending) order += " DESC";
         }
         if (ranked) {
@@ -586,6 +691,8 @@ private:
 
     Mode mode_;
     std::optional<std::string_view> implicit_;
+    ColumnTypes types_;
+    std::vector<Scope> scopes_;
 };
 
 // A whole number within [least, most], written without sign or exponent
@@ -631,10 +738,10 @@ std::optional<std::string> currencyText(const Expr& e) {
 
 }  // namespace
 
-Translation sqliteSelect(std::u16string_view accessSql) {
+Translation sqliteSelect(std::u16string_view accessSql, const ColumnTypes& types) {
     try {
         const Statement st = readStatement(accessSql);
-        return {Writer(Mode::Query, std::nullopt).statement(st), {}};
+        return {Writer(Mode::Query, std::nullopt, types).statement(st), {}};
     } catch (const Refused& r) {
         return {std::nullopt, r.reason};
     } catch (const AccessSqlError& e) {

@@ -10,6 +10,7 @@
 //
 // Texts in: UTF-16, as the engine gives them. Texts out: UTF-8.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,20 @@ struct Translation {
     std::string reason;              // why not, when it does not (English, one line)
 };
 
+// The type of a table's column (the table and the column by their Access
+// names, which compare without ASCII case), nullopt for a table or a
+// column not known.
+using ColumnTypes = std::function<std::optional<db::FieldType>(std::u16string_view table, std::u16string_view column)>;
+
 // A saved SELECT or UNION query's Access SQL (as QueryDef.SQL gives it) as
 // one SQLite SELECT statement, without the ending ';'. Refused with a reason
 // for what cannot be said in SQLite or would mean something else: a
 // parameter, a crosstab, an action or data-definition query, a function
 // SQLite lacks, TOP n PERCENT, ...
-Translation sqliteSelect(std::u16string_view accessSql);
+// With the tables' column types, a Currency or Decimal column (kept as
+// TEXT) is compared, ordered and taken by Min and Max as a number; without
+// them, as its text where nothing else in the query makes it a number.
+Translation sqliteSelect(std::u16string_view accessSql, const ColumnTypes& types = {});
 
 // A column's DefaultValue as the expression of a SQLite DEFAULT clause (as
 // it follows the word DEFAULT): literal numbers, texts, Yes/No and #date#

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,11 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
         {u"SELECT TOP 1 Name FROM People WHERE Id=3;", {"Carl"}},
         {u"SELECT Count(*) FROM (SELECT TOP 3 Id FROM People) AS T;", {"3"}},
         {u"SELECT Date()=Date(), Len(Now())>=10, Len(Time())=8;", {"1|1|1"}},
+        {u"SELECT Year(Born), Month(Born), Day(Born), Hour(Born), Minute(Born), Second(Born) FROM People ORDER BY Id;",
+         {"1980|5|17|0|0|0", "1991|12|1|8|30|0", "2001|1|31|0|0|0", "NULL|NULL|NULL|NULL|NULL|NULL"}},
+        {u"SELECT Year(#10:20:30#), Month(#10:20:30#), Day(#10:20:30#), Hour(#10:20:30#), Minute(#10:20:30#), "
+         u"Second(#10:20:30#), Year(Date())=Year(Now());",
+         {"1899|12|30|10|20|30|1"}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -240,6 +246,59 @@ TEST(SqliteSelectTest, NamesTheViewsColumnsAsAccessNamesTheQuerysFields) {
     ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "");
     EXPECT_EQ(db.columnNames("SELECT * FROM v"),
               (std::vector<std::string>{"People.Name", "Boss.Name", "Expr1000", "Place", "Expr1001"}));
+}
+
+// With the tables' column types, a Currency column (TEXT in the file)
+// compares, orders and takes its Min and Max by value; without them by its
+// text where nothing else makes it a number.
+TEST(SqliteSelectTest, CurrencyColumnsByValueWhenTheTypesAreKnown) {
+    const output::sql::ColumnTypes types = [](std::u16string_view table, std::u16string_view column)
+        -> std::optional<FieldType> {
+        const auto is = [](std::u16string_view a, std::u16string_view b) {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+                       return (x | 0x20) == (y | 0x20);
+                   });
+        };
+        if (is(table, u"People")) {
+            if (is(column, u"Paid")) return FieldType::Currency;
+            if (is(column, u"Id") || is(column, u"Boss")) return FieldType::Long;
+            if (is(column, u"Name") || is(column, u"City") || is(column, u"Born")) return FieldType::Text;
+        }
+        return std::nullopt;
+    };
+    const RowsCase cases[] = {
+        {u"SELECT Id FROM People ORDER BY Paid;", {"4", "1", "2", "3"}},
+        {u"SELECT Id FROM People ORDER BY People.Paid DESC;", {"3", "2", "1", "4"}},
+        {u"SELECT Max(Paid), Min(Paid) FROM People;", {"100.25|-3"}},
+        {u"SELECT People.Id FROM People INNER JOIN People AS B ON People.Boss = B.Id WHERE People.Paid > B.Paid;",
+         {"2", "3"}},
+        {u"SELECT Id FROM People WHERE Paid Between B And 50;", {}},
+        {u"SELECT Id FROM People WHERE Paid In (SELECT Paid FROM People WHERE Id=2);", {"2"}},
+        // A subquery's columns have no known type: its Paid orders as text.
+        {u"SELECT T.Id FROM (SELECT Id, Paid FROM People) AS T ORDER BY T.Paid, T.Id;", {"4", "3", "2", "1"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const auto t = sqliteSelect(c.access, types);
+        if (i == 4) {  // B names no column of People: SQLite's error, not a guess
+            ASSERT_TRUE(t.sql) << t.reason;
+            Db db;
+            ASSERT_EQ(db.exec(kTables), "");
+            EXPECT_NE(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "");
+            continue;
+        }
+        ASSERT_TRUE(t.sql) << "case " << i << ": " << t.reason;
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        EXPECT_EQ(db.rows("SELECT * FROM v"), c.rows) << *t.sql;
+    }
+    // Without the types: the text's order.
+    const auto t = sqliteSelect(u"SELECT Id FROM People ORDER BY Paid;");
+    ASSERT_TRUE(t.sql);
+    EXPECT_EQ(*t.sql, "SELECT `Id` FROM `People` ORDER BY `Paid` COLLATE NOCASE");
+    EXPECT_EQ(*sqliteSelect(u"SELECT Id FROM People ORDER BY Paid;", types).sql,
+              "SELECT `Id` FROM `People` ORDER BY CAST(`Paid` AS NUMERIC)");
 }
 
 // A name that names no column must not become a text: SQLite takes a
@@ -293,6 +352,7 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
         {u"SELECT #1/1/2020# + 1 FROM People;", "dates"},
         {u"SELECT Id & \"x\" FROM People WHERE Id=1.5 & \"\";", "&"},
         {u"SELECT 2^3;", "power"},
+        {u"SELECT Year(\"2024-01-31\");", "Year() of a text"},
         {u"SELECT Nz(City) FROM People;", "Nz()"},
         {u"SELECT Id Xor 1 FROM People;", "Xor"},
         {u"SELECT First(Name) FROM People;", "First()"},
@@ -385,6 +445,39 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
         EXPECT_FALSE(t.sql) << *t.sql;
         EXPECT_NE(t.reason.find(c.reason), std::string::npos) << t.reason;
     }
+}
+
+// A query's text comes from the file: nesting without end, or an
+// expression whose text would double at each level, is refused, not a
+// crash or an exhausted memory.
+TEST(SqliteSelectTest, RefusesTextsNestedTooDeeply) {
+    const auto repeated = [](std::u16string_view part, int times) {
+        std::u16string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    const std::u16string texts[] = {
+        u"SELECT " + repeated(u"(", 100000) + u"1" + repeated(u")", 100000) + u";",
+        u"SELECT 1" + repeated(u"+1", 100000) + u";",
+        u"SELECT x FROM T WHERE " + repeated(u"Not ", 100000) + u"x;",
+        u"SELECT " + repeated(u"-", 100000) + u"1;",
+        u"SELECT x FROM T WHERE a=1" + repeated(u" And a=1", 100000) + u";",
+        u"SELECT x FROM T" + repeated(u" INNER JOIN T ON 1=1", 50000) + u";",
+        u"SELECT x FROM " + repeated(u"(", 100000) + u"T" + repeated(u")", 100000) + u";",
+        u"SELECT x FROM T WHERE x In " + repeated(u"(SELECT x FROM T WHERE x In ", 50000) + u"(1)" +
+            repeated(u")", 50000) + u";",
+        u"SELECT " + repeated(u"Int(", 40) + u"x" + repeated(u")", 40) + u" FROM T;",
+    };
+    for (const auto& text : texts) {
+        const auto t = sqliteSelect(text);
+        EXPECT_FALSE(t.sql);
+        EXPECT_NE(t.reason.find("too"), std::string::npos) << t.reason;
+    }
+    // Within the bounds, a deep text still translates.
+    const auto t = sqliteSelect(u"SELECT " + repeated(u"(", 50) + u"1" + repeated(u")", 50) + u" + Int(Int(Int(2)));");
+    ASSERT_TRUE(t.sql) << t.reason;
+    Db db;
+    EXPECT_EQ(db.rows(*t.sql), std::vector<std::string>{"3"});
 }
 
 struct DefaultCase {
