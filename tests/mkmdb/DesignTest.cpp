@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace mkmdb;
 using mkmdbtest::haveTools;
@@ -139,4 +142,160 @@ TEST(MkmdbDesign, AutoNumberOfTheWrongKindIsRefused) {
     Database two;
     two.tables.push_back({{u"T", {Column::autoIncrement(u"a"), Column::autoIncrement(u"b")}}, {}});
     EXPECT_THROW(write(dir.file("two.mdb"), two), std::invalid_argument);
+}
+
+namespace {
+
+// Customers: a primary key, an index of two columns (the second
+// descending), a unique index that ignores nulls and a required one.
+// Orders: a primary key, a plain index and a relationship's index over the
+// same column.
+Database customersAndOrders() {
+    TableDescription customers{u"Customers",
+                               {Column::autoIncrement(u"Id"), Column::text(u"Name", 30), Column::text(u"City", 20)}};
+    Index unique = Index::plain(u"UniqueName", {{u"Name"}});
+    unique.unique = true;
+    unique.ignoreNulls = true;
+    Index required = Index::plain(u"CityRequired", {{u"City", true}});
+    required.required = true;
+    customers.indexes = {Index::primaryKey(u"PrimaryKey", {{u"Id"}}),
+                         Index::plain(u"ByCityName", {{u"City"}, {u"Name", true}}), unique, required};
+    TableDescription orders{u"Orders", {Column::autoIncrement(u"OrderId"), Column::of(u"CustomerId", Kind::LongInteger)}};
+    Index link = Index::plain(u"CustomersOrders", {{u"CustomerId"}});
+    link.foreignKey = true;
+    link.link = IndexLink{u"Customers", 0, true, true, false};
+    orders.indexes = {Index::primaryKey(u"PrimaryKey", {{u"OrderId"}}), Index::plain(u"CustomerId", {{u"CustomerId"}}),
+                      link};
+    Database db;
+    db.tables.push_back({customers, {{null, u"Ann", u"Oslo"}, {null, u"Bo", u"Rome"}}});
+    db.tables.push_back({orders, {{null, std::int64_t{1}}}});
+    return db;
+}
+
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        while (const std::size_t n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// libmdb reads each index as written: name, type, flags, columns in order
+// with their direction, and a root page that is an empty leaf page of the
+// table; mdb-schema makes the keys and indexes from them.
+TEST(MkmdbDesign, IndexesComeBackAsWritten) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("indexes.mdb");
+    write(file, customersAndOrders());
+    mdbread::Database read(file);
+    ASSERT_TRUE(read.opened());
+    const std::string bytes = readFile(file);
+
+    struct Expected {
+        const char* name;
+        int type;
+        unsigned flags;
+        std::vector<int> columns;
+        std::vector<bool> ascending;
+    };
+    const struct {
+        const char* table;
+        std::vector<Expected> indexes;
+    } tables[] = {
+        {"Customers",
+         {{"PrimaryKey", 1, 0x89, {0}, {true}},
+          {"ByCityName", 0, 0x80, {2, 1}, {true, false}},
+          {"UniqueName", 0, 0x83, {1}, {true}},
+          {"CityRequired", 0, 0x88, {2}, {false}}}},
+        {"Orders",
+         {{"PrimaryKey", 1, 0x89, {0}, {true}},
+          {"CustomerId", 0, 0x80, {1}, {true}},
+          {"CustomersOrders", 2, 0x80, {1}, {true}}}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table);
+        const auto table = read.table(t.table);
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->indexes.size(), t.indexes.size());
+        const auto entries = read.catalog();
+        unsigned long definition = 0;
+        for (const auto& e : entries)
+            if (e.name == t.table) definition = e.page;
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+            const auto& got = table->indexes[i];
+            const auto& want = t.indexes[i];
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.type, want.type);
+            // libmdb gives a relationship's index its name and type only.
+            if (want.type == 2) continue;
+            EXPECT_EQ(got.flags, want.flags);
+            EXPECT_EQ(got.columns, want.columns);
+            EXPECT_EQ(got.ascending, want.ascending);
+            // The root: an index leaf page (type 4) whose owner is the table.
+            const std::size_t at = got.firstPage * 4096;
+            ASSERT_LT(at + 8, bytes.size());
+            EXPECT_EQ(bytes[at], 0x04);
+            EXPECT_EQ(std::uint32_t(static_cast<unsigned char>(bytes[at + 4]) |
+                                    static_cast<unsigned char>(bytes[at + 5]) << 8),
+                      definition);
+        }
+        // Each index has a root of its own.
+        std::set<unsigned long> roots;
+        std::size_t rooted = 0;
+        for (const auto& index : table->indexes)
+            if (index.type != 2) roots.insert(index.firstPage), ++rooted;
+        EXPECT_EQ(roots.size(), rooted);
+    }
+    // The records are unchanged by the indexes.
+    const auto customers = read.table("Customers");
+    ASSERT_TRUE(customers);
+    ASSERT_EQ(customers->rows.size(), 2u);
+    EXPECT_EQ(customers->rows[1][1].text, "Bo");
+
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    const std::string schema = run("mdb-schema --indexes " + quoted(file) + " postgres");
+    for (const char* line : {
+             "ALTER TABLE \"customers\" ADD CONSTRAINT \"customers_pkey\" PRIMARY KEY (\"id\");",
+             "CREATE INDEX \"customers_bycityname_idx\" ON \"customers\" (\"city\", \"name\" DESC);",
+             "CREATE UNIQUE INDEX \"customers_uniquename_idx\" ON \"customers\" (\"name\");",
+             "CREATE INDEX \"customers_cityrequired_idx\" ON \"customers\" (\"city\" DESC);",
+             "ALTER TABLE \"orders\" ADD CONSTRAINT \"orders_pkey\" PRIMARY KEY (\"orderid\");",
+             "CREATE INDEX \"orders_customerid_idx\" ON \"orders\" (\"customerid\");",
+         })
+        EXPECT_NE(schema.find(line), std::string::npos) << line << "\n" << schema;
+}
+
+TEST(MkmdbDesign, BadIndexesAreRefused) {
+    const auto table = [](std::vector<Index> indexes) {
+        TableDescription t{u"T", {Column::of(u"a", Kind::LongInteger), Column::text(u"b", 5)}};
+        t.indexes = std::move(indexes);
+        return t;
+    };
+    Index both = Index::primaryKey(u"k", {{u"a"}});
+    both.foreignKey = true;
+    const struct {
+        const char* what;
+        TableDescription description;
+    } cases[] = {
+        {"no such column", table({Index::plain(u"i", {{u"zz"}})})},
+        {"no columns", table({Index::plain(u"i", {})})},
+        {"eleven columns", table({Index::plain(u"i", std::vector<IndexColumn>(11, IndexColumn{u"a"}))})},
+        {"a column twice", table({Index::plain(u"i", {{u"a"}, {u"A", true}})})},
+        {"empty name", table({Index::plain(u"", {{u"a"}})})},
+        {"same name", table({Index::plain(u"i", {{u"a"}}), Index::plain(u"I", {{u"b"}})})},
+        {"two primary keys", table({Index::primaryKey(u"k1", {{u"a"}}), Index::primaryKey(u"k2", {{u"b"}})})},
+        {"primary and foreign", table({both})},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database db;
+        db.tables.push_back({c.description, {}});
+        EXPECT_THROW(write(dir.file("bad.mdb"), db), std::invalid_argument);
+    }
 }

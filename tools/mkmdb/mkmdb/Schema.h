@@ -1,6 +1,7 @@
 #pragma once
 // Tables, columns and catalogue entries of a database that mkmdb writes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +84,54 @@ inline constexpr int Query = 5;
 inline constexpr int Linked = 6;
 }  // namespace objtype
 
+// One column of an index, by name, in key order.
+struct IndexColumn {
+    std::u16string column;
+    bool descending = false;
+};
+
+// For an index of a relationship (type 2): the other table of the
+// relationship and its index there.
+struct IndexLink {
+    std::u16string table;           // its page is looked up among the tables written (0 when none has the name)
+    std::int32_t index = -1;        // the number of the other table's index (-1: none)
+    bool otherIsPrimary = true;     // the other table is the relationship's primary (one) side
+    bool cascadeUpdates = false;
+    bool cascadeDeletes = false;
+};
+
+// An index of the table definition: a logical index (its name, number and
+// type) and the real index behind it (columns, flags, root page). Each has a
+// real index of its own (the product may let a relationship's index share
+// the real index of another over the same columns; mkmdb does not).
+struct Index {
+    std::u16string name;
+    std::vector<IndexColumn> columns;  // 1 to 10
+    bool primary = false;              // the primary key (type 1): also unique and required
+    bool unique = false;               // flag 0x01
+    bool ignoreNulls = false;          // flag 0x02
+    bool required = false;             // flag 0x08
+    bool foreignKey = false;           // a relationship's own index (type 2)
+    std::optional<IndexLink> link{};   // foreign keys: the other side
+
+    static Index primaryKey(std::u16string name, std::vector<IndexColumn> columns);
+    static Index plain(std::u16string name, std::vector<IndexColumn> columns);
+};
+
+// Faults written on purpose, for tests of readers of damaged designs.
+struct DesignFaults {
+    // Written in place of the first column number of the first index.
+    std::optional<std::uint16_t> indexColumnNumber{};
+    // Written in place of the number of logical indexes and of real indexes
+    // (the entries written stay those of the description).
+    std::optional<std::uint32_t> logicalIndexCount{};
+    std::optional<std::uint32_t> realIndexCount{};
+    // Written in place of the byte length of the first index's name.
+    std::optional<std::uint16_t> indexNameLength{};
+    // The property list cut to this many bytes.
+    std::optional<std::size_t> propertyListLength{};
+};
+
 struct TableDescription {
     std::u16string name;
     std::vector<Column> columns;
@@ -98,6 +147,9 @@ struct TableDescription {
     std::optional<std::u16string> description{};
     std::optional<std::u16string> validationRule{};
     std::optional<std::u16string> validationText{};
+
+    std::vector<Index> indexes{};  // at most 255
+    DesignFaults faults{};
 };
 
 // A catalogue row without a table definition of its own: a linked table

@@ -14,6 +14,7 @@
 #include "mkmdb/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -67,7 +68,7 @@ public:
 private:
     friend class DatabaseWriter;
     TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableDescription description,
-                std::uint32_t definitionPage);
+                std::uint32_t definitionPage, std::function<std::uint32_t(const std::u16string&)> pageOfTable = {});
 
     std::unique_ptr<TableState> state_;  // empty once closed
     TableDescription description_;
