@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,4 +300,158 @@ TEST(MkmdbDesign, BadIndexesAreRefused) {
         db.tables.push_back({c.description, {}});
         EXPECT_THROW(write(dir.file("bad.mdb"), db), std::invalid_argument);
     }
+}
+
+// One row of MSysRelationships for each pair of columns, numbered in order;
+// mdb-schema makes foreign keys of them, with the cascades grbit gives.
+TEST(MkmdbDesign, RelationshipsAreRowsOfMSysRelationships) {
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    Database db = customersAndOrders();
+    TableDescription lines{u"Lines", {Column::of(u"OrderId", Kind::LongInteger), Column::of(u"Line", Kind::Integer),
+                                      Column::of(u"CustomerId", Kind::LongInteger)}};
+    lines.indexes = {Index::primaryKey(u"PrimaryKey", {{u"OrderId"}, {u"Line"}})};
+    db.tables.push_back({lines, {}});
+    db.relationships = {
+        {u"CustomersOrders", u"Orders", u"Customers", {{u"CustomerId", u"Id"}},
+         relflags::CascadeUpdates | relflags::CascadeDeletes},
+        {u"OrdersLines", u"Lines", u"Orders", {{u"OrderId", u"OrderId"}, {u"CustomerId", u"CustomerId"}},
+         relflags::CascadeSetNull},
+        {u"NotEnforced", u"Lines", u"Customers", {{u"CustomerId", u"Id"}}, relflags::DontEnforce},
+        {u"ToNowhere", u"Lines", u"Missing", {{u"CustomerId", u"Id"}}, relflags::Unique},
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.file("relations.mdb");
+    write(file, db);
+
+    EXPECT_EQ(run("mdb-export " + quoted(file) + " MSysRelationships"),
+              "ccolumn,grbit,icolumn,szColumn,szObject,szReferencedColumn,szReferencedObject,szRelationship\n"
+              "1,4352,0,\"CustomerId\",\"Orders\",\"Id\",\"Customers\",\"CustomersOrders\"\n"
+              "2,8192,0,\"OrderId\",\"Lines\",\"OrderId\",\"Orders\",\"OrdersLines\"\n"
+              "2,8192,1,\"CustomerId\",\"Lines\",\"CustomerId\",\"Orders\",\"OrdersLines\"\n"
+              "1,2,0,\"CustomerId\",\"Lines\",\"Id\",\"Customers\",\"NotEnforced\"\n"
+              "1,1,0,\"CustomerId\",\"Lines\",\"Id\",\"Missing\",\"ToNowhere\"\n");
+    const std::string schema = run("mdb-schema --relations " + quoted(file) + " postgres");
+    EXPECT_NE(schema.find("ALTER TABLE \"Orders\" ADD CONSTRAINT \"orders_customerid_fk\" FOREIGN KEY (\"customerid\") "
+                          "REFERENCES \"Customers\"(\"id\") ON UPDATE CASCADE ON DELETE CASCADE"),
+              std::string::npos)
+        << schema;
+    // mdb-schema makes a foreign key of each row, and none of a relationship
+    // that is not enforced.
+    for (const char* line : {
+             "ALTER TABLE \"Lines\" ADD CONSTRAINT \"lines_orderid_fk\" FOREIGN KEY (\"orderid\") REFERENCES "
+             "\"Orders\"(\"orderid\") DEFERRABLE",
+             "ALTER TABLE \"Lines\" ADD CONSTRAINT \"lines_customerid_fk\" FOREIGN KEY (\"customerid\") REFERENCES "
+             "\"Orders\"(\"customerid\") DEFERRABLE",
+             "ALTER TABLE \"Lines\" ADD CONSTRAINT \"lines_customerid_fk\" FOREIGN KEY (\"customerid\") REFERENCES "
+             "\"Missing\"(\"id\") DEFERRABLE",
+         })
+        EXPECT_NE(schema.find(line), std::string::npos) << line << "\n" << schema;
+    const auto first = schema.find("REFERENCES \"Customers\"");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(schema.find("REFERENCES \"Customers\"", first + 1), std::string::npos) << schema;
+}
+
+TEST(MkmdbDesign, RelationshipsAndQueriesNeedTheSystemTables) {
+    testsupport::TempDir dir;
+    Database db;
+    db.options.standardObjects = false;
+    db.tables.push_back({{u"T", {Column::of(u"a", Kind::LongInteger)}}, {}});
+    db.relationships = {{u"R", u"T", u"T", {{u"a", u"a"}}}};
+    EXPECT_THROW(write(dir.file("rel.mdb"), db), std::logic_error);
+    db.relationships.clear();
+    db.queries = {{u"Q", queryflags::Select, {{0, {}, 0}}}};
+    EXPECT_THROW(write(dir.file("query.mdb"), db), std::logic_error);
+
+    Database unnamed;
+    unnamed.relationships = {{u"", u"T", u"T", {{u"a", u"a"}}}};
+    EXPECT_THROW(write(dir.file("unnamed.mdb"), unnamed), std::invalid_argument);
+    Database empty;
+    empty.relationships = {{u"R", u"T", u"T", {}}};
+    EXPECT_THROW(write(dir.file("empty.mdb"), empty), std::invalid_argument);
+}
+
+namespace {
+
+// The rows of a query that selects two columns of two joined tables, one
+// under another name, with a condition and an order.
+std::vector<QueryRow> selectRows() {
+    return {
+        {0, {}, 0},
+        {255},
+        {1, {}, 0},
+        {5, {}, {}, u"Orders"},
+        {5, {}, {}, u"Customers"},
+        {6, u"[Orders].[OrderId]", 0},
+        {6, u"[Customers].[Name]", 0, u"Who"},
+        {7, u"[Orders].[CustomerId]=[Customers].[Id]", 1, u"Orders", u"Customers"},
+        {8, u"[Orders].[OrderId]>10"},
+        {11, u"[Customers].[Name]", {}, {}, {}, {}, Bytes{0x01, 0x02}},
+    };
+}
+
+}  // namespace
+
+// A saved query of each kind: a catalogue entry of type 5 with the kind's
+// flag word, its rows of MSysQueries under the entry's Id.
+TEST(MkmdbDesign, QueriesAreCatalogueEntriesWithTheirRows) {
+    const struct {
+        const char16_t* name;
+        std::uint32_t flags;
+    } kinds[] = {
+        {u"SelectQuery", queryflags::Select},       {u"CrosstabQuery", queryflags::Crosstab},
+        {u"DeleteQuery", queryflags::Delete},       {u"UpdateQuery", queryflags::Update},
+        {u"AppendQuery", queryflags::Append},       {u"MakeTableQuery", queryflags::MakeTable},
+        {u"DataDefinitionQuery", queryflags::DataDefinition}, {u"PassThroughQuery", queryflags::PassThrough},
+        {u"UnionQuery", queryflags::Union},
+    };
+    Database db = customersAndOrders();
+    for (const auto& k : kinds) db.queries.push_back({k.name, k.flags, {{0, {}, std::int64_t{k.flags}}, {255}}});
+    db.queries[0].rows = selectRows();
+    db.queries[8].id = 0x12345;
+    testsupport::TempDir dir;
+    const std::string file = dir.file("queries.mdb");
+    write(file, db);
+
+    mdbread::Database read(file);
+    ASSERT_TRUE(read.opened());
+    const auto entries = read.catalog();
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(utf8(k.name));
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == utf8(k.name); });
+        ASSERT_NE(it, entries.end());
+        EXPECT_EQ(it->type, objtype::Query);
+        EXPECT_EQ(it->flags, k.flags);
+    }
+    // Each query's rows carry its Id; the ids differ, the one given is kept.
+    const auto objects = read.table("MSysObjects");
+    const auto queries = read.table("MSysQueries");
+    ASSERT_TRUE(objects && queries);
+    std::map<std::string, std::string> idOf;
+    for (const auto& row : objects->rows)
+        if (row[3].text == "5") idOf[row[2].text] = row[0].text;
+    ASSERT_EQ(idOf.size(), 9u);
+    EXPECT_EQ(idOf["UnionQuery"], "74565");
+    std::map<std::string, int> rowsOf;
+    for (const auto& row : queries->rows) ++rowsOf[row[6].text];
+    EXPECT_EQ(rowsOf.size(), 9u);
+    EXPECT_EQ(rowsOf[idOf["SelectQuery"]], 10);
+    EXPECT_EQ(rowsOf[idOf["UnionQuery"]], 2);
+
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    EXPECT_EQ(run("mdb-queries -L -1 " + quoted(file)),
+              "SelectQuery\nCrosstabQuery\nDeleteQuery\nUpdateQuery\nAppendQuery\nMakeTableQuery\n"
+              "DataDefinitionQuery\nPassThroughQuery\nUnionQuery\n");
+    const std::string id = idOf["SelectQuery"];
+    const std::string exported = run("mdb-export " + quoted(file) + " MSysQueries");
+    const std::string selectPart =
+        "0,,0,,,," + id + ",\n255,,,,,," + id + ",\n1,,0,,,," + id + ",\n5,,,,\"Orders\",," + id +
+        ",\n5,,,,\"Customers\",," + id + ",\n6,\"[Orders].[OrderId]\",0,,,," + id +
+        ",\n6,\"[Customers].[Name]\",0,,\"Who\",," + id +
+        ",\n7,\"[Orders].[CustomerId]=[Customers].[Id]\",1,,\"Orders\",\"Customers\"," + id +
+        ",\n8,\"[Orders].[OrderId]>10\",,,,," + id + ",\n11,\"[Customers].[Name]\",,,,," + id + ",";
+    EXPECT_NE(exported.find(selectPart), std::string::npos) << exported;
+    // (mdb-queries leaves out the alias and the join.)
+    EXPECT_EQ(run("mdb-queries " + quoted(file) + " SelectQuery"),
+              "SELECT [Orders].[OrderId],[Customers].[Name] FROM [Orders],[Customers] WHERE "
+              "[Orders].[OrderId]>10 ORDER BY [Customers].[Name]\n");
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mkmdb/Value.h"
+
 namespace mkmdb {
 
 enum class Kind {
@@ -171,6 +173,63 @@ struct CatalogEntry {
     static CatalogEntry linkedOdbc(std::u16string name, std::u16string connect, std::u16string foreignName,
                                    std::uint32_t flagWord = flags::Linked);
     static CatalogEntry container(std::u16string name, std::uint32_t flagWord = flags::None);
+};
+
+// A relationship between two tables, written as rows of MSysRelationships,
+// one for each pair of columns. Names are written as given: nothing checks
+// that the tables or columns exist.
+namespace relflags {
+inline constexpr std::uint32_t Unique = 0x00000001;
+inline constexpr std::uint32_t DontEnforce = 0x00000002;
+inline constexpr std::uint32_t CascadeUpdates = 0x00000100;
+inline constexpr std::uint32_t CascadeDeletes = 0x00001000;
+inline constexpr std::uint32_t CascadeSetNull = 0x00002000;
+}  // namespace relflags
+
+struct RelationshipColumn {
+    std::u16string column;            // szColumn, in the referring table
+    std::u16string referencedColumn;  // szReferencedColumn
+};
+
+struct Relationship {
+    std::u16string name;                      // szRelationship
+    std::u16string table;                     // szObject: the table that refers (the many side)
+    std::u16string referencedTable;           // szReferencedObject: the table referred to (the one side)
+    std::vector<RelationshipColumn> columns;  // in order; ccolumn is their count, icolumn each one's place
+    std::uint32_t grbit = 0;                  // relflags
+};
+
+// MSysObjects.Flags of the kinds of saved query.
+namespace queryflags {
+inline constexpr std::uint32_t Select = 0;
+inline constexpr std::uint32_t Crosstab = 16;
+inline constexpr std::uint32_t Delete = 32;
+inline constexpr std::uint32_t Update = 48;
+inline constexpr std::uint32_t Append = 64;
+inline constexpr std::uint32_t MakeTable = 80;
+inline constexpr std::uint32_t DataDefinition = 96;
+inline constexpr std::uint32_t PassThrough = 112;
+inline constexpr std::uint32_t Union = 128;
+}  // namespace queryflags
+
+// One row of MSysQueries, written as given; an empty optional is an empty field.
+struct QueryRow {
+    int attribute = 0;                         // Byte
+    std::optional<std::u16string> expression{};  // Memo
+    std::optional<std::int64_t> flag{};         // Integer
+    std::optional<std::u16string> name1{};
+    std::optional<std::u16string> name2{};
+    std::optional<Bytes> lvExtra{};             // OLE
+    std::optional<Bytes> order{};               // Binary, up to 255 bytes
+};
+
+// A saved query: a catalogue entry of type 5 and its rows of MSysQueries,
+// whose ObjectId is the entry's Id.
+struct Query {
+    std::u16string name;
+    std::uint32_t flags = queryflags::Select;  // MSysObjects.Flags
+    std::vector<QueryRow> rows;
+    std::optional<std::int32_t> id{};          // MSysObjects.Id; chosen by the writer when empty
 };
 
 }  // namespace mkmdb

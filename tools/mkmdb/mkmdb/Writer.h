@@ -89,6 +89,13 @@ public:
     TableWriter& addTable(TableDescription description);
     // A catalogue row of its own (linked table, container, ...).
     void addCatalogEntry(CatalogEntry entry);
+    // A relationship: its rows of MSysRelationships. A saved query: its
+    // catalogue entry and its rows of MSysQueries; gives the entry's Id. Both
+    // need the standard objects (Options::standardObjects) and throw
+    // std::logic_error without them, std::invalid_argument for a bad
+    // description.
+    void addRelationship(const Relationship& relationship);
+    std::int32_t addQuery(const Query& query);
 
     // Writes the tables' last pages, the catalogue and the header, and closes
     // the file. Nothing may be added afterwards.

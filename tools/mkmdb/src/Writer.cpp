@@ -229,6 +229,42 @@ void DatabaseWriter::addCatalogEntry(CatalogEntry e) {
     impl_->catalog.push_back(std::move(row));
 }
 
+namespace {
+TableWriter& systemTable(std::vector<std::unique_ptr<TableWriter>>& tables, std::u16string_view name) {
+    for (auto& t : tables)
+        if (t->description().systemTable && t->description().name == name) return *t;
+    throw std::logic_error("no " + utf8(name) + " table: the database is written without the standard objects");
+}
+
+Value optional(const std::optional<std::u16string>& v) { return v ? Value{*v} : Value{}; }
+Value optional(const std::optional<Bytes>& v) { return v ? Value{*v} : Value{}; }
+}  // namespace
+
+void DatabaseWriter::addRelationship(const Relationship& r) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    TableWriter& rows = systemTable(impl_->tables, u"MSysRelationships");
+    if (r.name.empty()) throw std::invalid_argument("a relationship needs a name");
+    if (r.columns.empty()) throw std::invalid_argument("relationship " + utf8(r.name) + " has no columns");
+    const auto count = std::int64_t(r.columns.size());
+    for (std::size_t i = 0; i < r.columns.size(); ++i)
+        rows.addRow({count, std::int64_t{std::int32_t(r.grbit)}, std::int64_t(i), r.columns[i].column, r.table,
+                     r.columns[i].referencedColumn, r.referencedTable, r.name});
+}
+
+std::int32_t DatabaseWriter::addQuery(const Query& q) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    TableWriter& rows = systemTable(impl_->tables, u"MSysQueries");
+    CatalogEntry entry{q.name, objtype::Query, q.flags};
+    entry.id = q.id ? *q.id : objectId(impl_->nextObjectId++);
+    const std::int32_t id = *entry.id;
+    addCatalogEntry(std::move(entry));
+    for (const QueryRow& row : q.rows)
+        rows.addRow({std::int64_t{row.attribute}, optional(row.expression), row.flag ? Value{*row.flag} : Value{},
+                     optional(row.lvExtra), optional(row.name1), optional(row.name2), std::int64_t{id},
+                     optional(row.order)});
+    return id;
+}
+
 void DatabaseWriter::finish() {
     Impl& d = *impl_;
     if (d.finished) return;
