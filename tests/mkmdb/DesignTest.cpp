@@ -455,3 +455,116 @@ TEST(MkmdbDesign, QueriesAreCatalogueEntriesWithTheirRows) {
               "SELECT [Orders].[OrderId],[Customers].[Name] FROM [Orders],[Customers] WHERE "
               "[Orders].[OrderId]>10 ORDER BY [Customers].[Name]\n");
 }
+
+namespace {
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return v;
+}
+
+// The LvProp field of the catalogue row of `table`.
+std::string lvPropOf(const mdbread::Database& read, const std::string& table) {
+    const auto objects = read.table("MSysObjects");
+    if (!objects) return {};
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < objects->columns.size(); ++i)
+        if (objects->columns[i].name == "LvProp") column = i;
+    for (const auto& row : objects->rows)
+        if (row[2].text == table) return row[column].bytes;
+    return {};
+}
+
+}  // namespace
+
+// The faults a test of a damaged design asks for are written where they
+// are asked for, and the rest of the file stays readable.
+TEST(MkmdbDesign, DesignFaultsAreWrittenAsAsked) {
+    const auto described = [](DesignFaults faults) {
+        Column name = Column::text(u"Name", 20);
+        name.description = u"Somebody's name";
+        name.caption = u"Name";
+        TableDescription t{u"Damaged", {Column::of(u"Id", Kind::LongInteger), name}};
+        t.indexes = {Index::primaryKey(u"PrimaryKey", {{u"Id"}}), Index::plain(u"ByName", {{u"Name"}})};
+        t.faults = faults;
+        Database db;
+        db.tables.push_back({t, {{std::int64_t{1}, u"Ann"}}});
+        return db;
+    };
+    testsupport::TempDir dir;
+    const std::string sound = dir.file("sound.mdb");
+    write(sound, described({}));
+    const std::string soundBytes = readFile(sound);
+    mdbread::Database soundRead(sound);
+    const std::string fullList = lvPropOf(soundRead, "Damaged");
+    ASSERT_GT(fullList.size(), 40u);
+
+    // A column number the table does not have.
+    {
+        const std::string file = dir.file("column.mdb");
+        DesignFaults f;
+        f.indexColumnNumber = 200;
+        write(file, described(f));
+        mdbread::Database read(file);
+        const auto table = read.table("Damaged");
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->indexes.size(), 2u);
+        // libmdb leaves out the column it cannot find, and says which.
+        EXPECT_TRUE(table->indexes[0].columns.empty());
+        EXPECT_EQ(table->indexes[1].columns, std::vector<int>{1});
+        ASSERT_EQ(table->rows.size(), 1u);
+        if (haveTools()) {
+            const std::string said = run("mdb-schema --indexes " + quoted(file) + " postgres", true);
+            EXPECT_NE(said.find("can't find column with internal id 200 in index PrimaryKey"), std::string::npos) << said;
+        }
+    }
+    // Counts of indexes past what the definition holds: the header says so,
+    // the entries are those of the sound file.
+    {
+        const std::string file = dir.file("counts.mdb");
+        DesignFaults f;
+        f.logicalIndexCount = 5000;
+        f.realIndexCount = 70000;
+        write(file, described(f));
+        const std::string bytes = readFile(file);
+        mdbread::Database read(file);
+        unsigned long definition = 0;
+        for (const auto& e : read.catalog())
+            if (e.name == "Damaged") definition = e.page;
+        ASSERT_NE(definition, 0u);
+        const std::size_t at = definition * 4096;
+        EXPECT_EQ(u32At(bytes, at + 47), 5000u);
+        EXPECT_EQ(u32At(bytes, at + 51), 70000u);
+        EXPECT_EQ(u32At(soundBytes, at + 47), 2u);
+        EXPECT_EQ(u32At(soundBytes, at + 51), 2u);
+        // The definition's length is that of the sound one: far too short for the counts.
+        EXPECT_EQ(u32At(bytes, at + 8), u32At(soundBytes, at + 8));
+        EXPECT_LT(u32At(bytes, at + 8), 5000u * 28);
+    }
+    // A name length past the end of the definition.
+    {
+        const std::string file = dir.file("name.mdb");
+        DesignFaults f;
+        f.indexNameLength = 0xFFF0;
+        write(file, described(f));
+        const std::string bytes = readFile(file);
+        const std::size_t at = soundBytes.find(std::string("\x14\x00P\0r\0i\0m\0a\0r\0y\0K\0e\0y\0", 22));
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(bytes.substr(at + 2, 20), soundBytes.substr(at + 2, 20));
+        EXPECT_EQ(static_cast<unsigned char>(bytes[at]), 0xF0);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[at + 1]), 0xFF);
+    }
+    // A property list cut short: the catalogue holds its first bytes only.
+    {
+        const std::string file = dir.file("cut.mdb");
+        DesignFaults f;
+        f.propertyListLength = 30;
+        write(file, described(f));
+        mdbread::Database read(file);
+        EXPECT_EQ(lvPropOf(read, "Damaged"), fullList.substr(0, 30));
+        const auto table = read.table("Damaged");
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->rows.size(), 1u);
+    }
+}
