@@ -59,13 +59,14 @@ std::optional<Table> Database::table(const std::string& name) const {
         mdb_bind_column(def.get(), int(i + 1), bound[i].data(), &lengths[i]);
     }
 
-    if (def->num_idxs > 0 && mdb_read_indices(def.get())) {
-        for (unsigned i = 0; i < def->num_idxs; ++i) {
+    if (def->num_idxs > 0) mdb_read_indices(def.get());  // fills def->indices
+    if (def->indices) {
+        for (unsigned i = 0; i < def->indices->len; ++i) {
             const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(def->indices, i));
             Index index{idx->name, idx->index_type, idx->flags, idx->first_pg, {}, {}};
             for (unsigned k = 0; k < idx->num_keys; ++k) {
                 index.columns.push_back(idx->key_col_num[k] - 1);
-                index.ascending.push_back(idx->key_col_order[k] != 0);
+                index.ascending.push_back(idx->key_col_order[k] == MDB_ASC);
             }
             t.indexes.push_back(std::move(index));
         }

@@ -24,7 +24,7 @@ struct Column {
 struct Index {
     std::string name;
     int type = 0;                 // 1 primary key, 2 a relationship's own index
-    unsigned flags = 0;           // 0x01 unique, 0x02 ignore nulls, 0x08 required
+    unsigned flags = 0;           // 0x01 unique, 0x02 ignore nulls, 0x08 required, 0x80 always
     unsigned long firstPage = 0;  // the root page
     std::vector<int> columns;     // column numbers from 0, in key order
     std::vector<bool> ascending;

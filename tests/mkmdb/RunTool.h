@@ -11,9 +11,10 @@
 
 namespace mkmdbtest {
 
-// Standard output of `command` (standard error dropped).
-inline std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
+// Standard output of `command`; standard error dropped, or kept after it.
+inline std::string run(const std::string& command, bool withErrors = false) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r"),
+                                               pclose);
     std::string out;
     if (!pipe) return out;
     std::array<char, 4096> buf;

@@ -23,8 +23,10 @@ struct Table {
 
 struct Database {
     std::vector<Table> tables;
-    std::vector<CatalogEntry> entries;  // linked tables, containers, ...
-    Options options;
+    std::vector<CatalogEntry> entries{};  // linked tables, containers, ...
+    Options options{};
+    std::vector<Relationship> relationships{};
+    std::vector<Query> queries{};
 };
 
 // Throws std::invalid_argument for a bad description, std::runtime_error when

@@ -36,6 +36,16 @@ Column Column::autoReplicationId(std::u16string name) {
     return c;
 }
 
+Index Index::primaryKey(std::u16string name, std::vector<IndexColumn> columns) {
+    Index i{std::move(name), std::move(columns)};
+    i.primary = true;
+    return i;
+}
+
+Index Index::plain(std::u16string name, std::vector<IndexColumn> columns) {
+    return Index{std::move(name), std::move(columns)};
+}
+
 CatalogEntry CatalogEntry::linked(std::u16string name, std::u16string database, std::u16string foreignName,
                                   std::uint32_t flagWord) {
     CatalogEntry e{std::move(name), objtype::Linked, flagWord};

@@ -43,6 +43,48 @@ std::u16string folded(const std::u16string& name) {
     return out;
 }
 
+constexpr std::uint8_t IndexUnique = 0x01;
+constexpr std::uint8_t IndexIgnoreNulls = 0x02;
+constexpr std::uint8_t IndexRequired = 0x08;
+constexpr std::size_t MaxIndexColumns = 10;
+
+void indexLayouts(const TableDescription& description, const std::string& table, TableLayout& layout) {
+    if (description.indexes.size() > 255) throw std::invalid_argument("a table has at most 255 indexes: " + table);
+    std::set<std::u16string> names;
+    bool primary = false;
+    for (const Index& index : description.indexes) {
+        const std::string where = table + " index " + utf8(index.name);
+        if (index.name.empty() || index.name.size() > 64)
+            throw std::invalid_argument("index name must have 1 to 64 characters: " + where);
+        if (!names.insert(folded(index.name)).second) throw std::invalid_argument("duplicate index name: " + where);
+        if (index.columns.empty() || index.columns.size() > MaxIndexColumns)
+            throw std::invalid_argument("an index has 1 to 10 columns: " + where);
+        if (index.primary && primary) throw std::invalid_argument("a table has at most one primary key: " + where);
+        if (index.primary && index.foreignKey)
+            throw std::invalid_argument("an index is a primary key or a relationship's, not both: " + where);
+        primary |= index.primary;
+
+        RealIndexLayout real;
+        std::set<std::uint16_t> used;
+        for (const IndexColumn& key : index.columns) {
+            std::size_t number = description.columns.size();
+            for (std::size_t i = 0; i < description.columns.size(); ++i)
+                if (folded(description.columns[i].name) == folded(key.column)) number = i;
+            if (number == description.columns.size())
+                throw std::invalid_argument("no such column: " + where + " " + utf8(key.column));
+            if (!used.insert(std::uint16_t(number)).second)
+                throw std::invalid_argument("a column appears twice: " + where + " " + utf8(key.column));
+            real.columns.emplace_back(std::uint16_t(number), key.descending);
+        }
+        if (index.unique || index.primary) real.flags |= IndexUnique;
+        if (index.ignoreNulls) real.flags |= IndexIgnoreNulls;
+        if (index.required || index.primary) real.flags |= IndexRequired;
+
+        layout.realIndexOf.push_back(std::uint32_t(layout.realIndexes.size()));
+        layout.realIndexes.push_back(std::move(real));
+    }
+}
+
 }  // namespace
 
 TableLayout TableLayout::of(const TableDescription& description) {
@@ -91,6 +133,7 @@ TableLayout TableLayout::of(const TableDescription& description) {
         }
         layout.columns.push_back(col);
     }
+    indexLayouts(description, table, layout);
     return layout;
 }
 
