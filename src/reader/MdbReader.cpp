@@ -91,7 +91,7 @@ private:
     bool listedAsUserTable(std::uint32_t definitionPage) const;
     bool copiesAnotherDefinition(std::uint32_t definitionPage);
     const std::set<std::uint32_t>& ownersOfRecords();
-    void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
+    void readProperties(std::uint32_t definitionPage, TableInfo& info);
     static void settleRecordCount(const MdbTable& table, TableInfo& info);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
@@ -132,6 +132,7 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
                               (copiesAnotherDefinition(definitionPage) || ownersOfRecords().contains(definitionPage))));
     if (table.foreign) {
         table.info.columns.clear();
+        table.info.indexes.clear();
         table.info.recordCount = 0;
         table.info.damaged = true;
     } else {
@@ -140,7 +141,7 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     // What reads the table relies on it (and the engine refuses a reader
     // whose count is above them).
     assert(table.info.recordCount <= table.info.rowSlots);
-    markRequiredColumns(definitionPage, table.info);
+    readProperties(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
 
@@ -180,21 +181,35 @@ void MdbReader::readCatalog() {
     }
 }
 
-// The columns that the table's property list marks Required. The list is
-// no part of the records: one that cannot be read marks none.
-void MdbReader::markRequiredColumns(std::uint32_t definitionPage, TableInfo& info) {
+// The table's property list: the table's own properties, each column's,
+// and the columns it marks Required. The list is no part of the records:
+// one that cannot be read gives what it held before the fault, and the
+// design's damage says so.
+void MdbReader::readProperties(std::uint32_t definitionPage, TableInfo& info) {
     const auto field = propertyFields_.find(definitionPage);
     if (field == propertyFields_.end()) return;
-    std::vector<std::u16string> required;
+    PropertyLists lists;
     try {
         const std::vector<std::uint8_t> list = longValue(field->second);
         TextDecoder text(session_->textFormat());
-        required = requiredColumns(list, text);
-    } catch (const ReadError&) {
-        return;
+        lists = readPropertyLists(list, text);
+    } catch (const ReadError& error) {
+        lists.damage = std::string("a property list that cannot be read (") + error.what() + ")";
     }
-    for (Column& column : info.columns)
-        column.required = std::find(required.begin(), required.end(), column.name) != required.end();
+    if (!lists.damage.empty()) info.designDamage += (info.designDamage.empty() ? "" : "; ") + lists.damage;
+    info.properties = std::move(lists.table);
+    for (Column& column : info.columns) {
+        column.required = false;
+        for (PropertyLists::Object& object : lists.columns) {
+            if (object.name != column.name || object.name.empty()) continue;
+            column.properties = std::move(object.properties);
+            column.required = std::any_of(column.properties.begin(), column.properties.end(), [](const Property& p) {
+                return p.name == u"Required" && p.kind == columnkind::ColumnKind::Boolean && !p.bytes.empty() &&
+                       p.bytes[0] != 0;
+            });
+            break;
+        }
+    }
 }
 
 bool MdbReader::listedAsUserTable(std::uint32_t definitionPage) const {
