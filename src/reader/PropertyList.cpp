@@ -85,7 +85,6 @@ PropertyLists readPropertyLists(std::span<const std::uint8_t> list, TextDecoder&
         return lists;
     }
     std::vector<std::u16string> names;
-    bool first = true;
     std::size_t at = kPropertiesSignatureLength;
     while (at < list.size()) {
         if (list.size() - at < kPropertyChunkHead) {
@@ -108,19 +107,19 @@ PropertyLists readPropertyLists(std::span<const std::uint8_t> list, TextDecoder&
             continue;
         }
         if (kind > kPropertyChunkLastObject) continue;  // not one of the objects' blocks
-        // The block: its length, the object's name, its entries.
+        // The block: the length of its head (the object's name with it,
+        // which is all the list needs of it), then its entries to the end
+        // of the part.
         std::size_t inChunk = kPropertyObjectHead;
         std::u16string object;
-        if (chunk.size() < kPropertyObjectHead || readU32(chunk, 0) > chunk.size() ||
-            readU32(chunk, 0) < kPropertyObjectHead || !readText(chunk, inChunk, text, object) ||
-            inChunk > readU32(chunk, 0)) {
-            lists.damage = "a property block that does not hold together";
+        if (chunk.size() < kPropertyObjectHead || !readText(chunk, inChunk, text, object)) {
+            lists.damage = "a property block whose object's name does not fit";
             break;
         }
-        const std::span<const std::uint8_t> entries = chunk.subspan(inChunk, readU32(chunk, 0) - inChunk);
+        const std::span<const std::uint8_t> entries = chunk.subspan(inChunk);
+        // The table's own block is of the first kind; the columns' of the others.
         std::vector<Property>* into = &lists.table;
-        if (!first) into = &lists.columns.emplace_back(PropertyLists::Object{object, {}}).properties;
-        first = false;
+        if (kind != kPropertyChunkTable) into = &lists.columns.emplace_back(PropertyLists::Object{object, {}}).properties;
         if (const char* damage = readEntries(entries, names, text, *into)) {
             lists.damage = damage;
             break;

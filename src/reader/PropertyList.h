@@ -1,8 +1,8 @@
 #pragma once
 // A table's property list, as the catalogue keeps it (its LvProp value; the
 // layout is in readerlink/JetFormat.h): the properties of the table itself
-// (its first object block) and of each of its columns (the other blocks,
-// named by the column). Every length in the list is checked against the
+// (its block of kind 0) and of each of its columns (the other blocks, named
+// by the column). Every length in the list is checked against the
 // list before it is used; a list that does not hold together yields what
 // was read before the fault, and says what it was.
 

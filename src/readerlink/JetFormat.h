@@ -148,6 +148,7 @@ constexpr std::size_t kPropertiesSignatureLength = 4;
 constexpr std::size_t kPropertyChunkHead = 6;
 constexpr std::uint16_t kPropertyChunkNames = 0x80;
 constexpr std::uint16_t kPropertyChunkLastObject = 0x02;  // kinds 0 to 2: an object's properties
+constexpr std::uint16_t kPropertyChunkTable = 0x00;       // the table's own
 constexpr std::size_t kPropertyObjectHead = 4;
 constexpr std::size_t kPropertyEntryHead = 8;
 

@@ -92,3 +92,67 @@ TEST(RealDesign, TheIndexesOfEachTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names, sorted: mdb-prop prints them in an order of its own.
+std::vector<std::string> names(const std::vector<Property>& properties) {
+    std::vector<std::string> out;
+    for (const Property& p : properties) out.push_back(utf8(p.name));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const Property* named(const std::vector<Property>& properties, std::u16string_view name) {
+    auto it = std::find_if(properties.begin(), properties.end(), [&](const Property& p) { return p.name == name; });
+    return it == properties.end() ? nullptr : &*it;
+}
+
+const Column& columnNamed(const TableInfo& info, std::u16string_view name) {
+    auto it = std::find_if(info.columns.begin(), info.columns.end(), [&](const Column& c) { return c.name == name; });
+    if (it == info.columns.end()) throw std::runtime_error("no column " + utf8(std::u16string(name)));
+    return *it;
+}
+
+// The properties mdb-prop lists, text values decoded
+// (Access 2000 in UTF-16, Access 97 in its code page), Yes/No as a byte.
+TEST(RealDesign, TheTablesAndColumnsProperties) {
+    SKIP_WITHOUT_FIXTURES();
+    {
+        auto reader = reader::openReader(testsupport::fixture("types.mdb"));
+        const TableInfo info = reader->table(entryNamed(*reader, u"Table1"));
+        EXPECT_EQ(names(info.properties),
+                  sorted({"DefaultView", "OrderByOn", "NameMap", "Orientation", "GUID"}));
+        EXPECT_EQ(names(columnNamed(info, u"A").properties),
+                  sorted({"ColumnWidth", "AllowZeroLength", "ColumnHidden", "UnicodeCompression", "Required", "IMEMode",
+                          "IMESentenceMode", "DisplayControl", "GUID", "ColumnOrder"}));
+        const Property* defaultValue = named(columnNamed(info, u"C").properties, u"DefaultValue");
+        ASSERT_NE(defaultValue, nullptr);
+        EXPECT_EQ(defaultValue->kind, columnkind::ColumnKind::Memo);
+        EXPECT_EQ(defaultValue->text, u"0");
+        const Property* zeroLength = named(columnNamed(info, u"A").properties, u"AllowZeroLength");
+        ASSERT_NE(zeroLength, nullptr);
+        EXPECT_EQ(zeroLength->kind, columnkind::ColumnKind::Boolean);
+        EXPECT_EQ(zeroLength->bytes, (std::vector<std::uint8_t>{0}));
+        EXPECT_EQ(info.designDamage, "");
+    }
+    {
+        auto reader = reader::openReader(testsupport::fixture("jet3-indexes.mdb"));
+        const TableInfo info = reader->table(entryNamed(*reader, u"Table1"));
+        EXPECT_EQ(names(info.properties), sorted({"DefaultView", "OrderByOn", "Orientation"}));
+        const Column& id = columnNamed(info, u"id");
+        EXPECT_EQ(names(id.properties), sorted({"Required", "ColumnOrder", "DisplayControl", "ColumnHidden", "ColumnWidth",
+                                                "DecimalPlaces", "DefaultValue"}));
+        const Property* defaultValue = named(id.properties, u"DefaultValue");
+        ASSERT_NE(defaultValue, nullptr);
+        EXPECT_EQ(defaultValue->text, u"0");
+        EXPECT_FALSE(id.required);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The design of real Access files through the engine's DAO objects, read by
+// the reader in this process: the indexes of jet3-indexes.mdb,
+// compound-index.mdb and index-properties.mdb (their key columns and
+// directions as mdb-schema --indexes shows them), and the saved queries of
+// jet3-queries.mdb with their whole statements.
+
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/text/CodePage.h"
+#include "reader/MdbReader.h"
+#include "readerclient/ReaderChoice.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace jettest;
+using platform::OleArgs;
+using platform::oleGet;
+using platform::Variant;
+
+std::string utf8(const Variant& v) {
+    std::string out;
+    platform::wideToUtf8(v.bstr, out);
+    return out;
+}
+
+std::unique_ptr<readerlink::Reader> inProcess(const std::string& path, std::u16string_view password) {
+    return reader::openReader(path, password);
+}
+
+class JetFixtureDesignTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        readerclient::setReaderOpener(inProcess);
+    }
+    void TearDown() override {
+        readerclient::setReaderOpener(nullptr);
+        EngineTest::TearDown();
+    }
+};
+
+struct IndexCase {
+    const char* fixture;
+    const char* table;
+    const char* index;
+    bool primary, unique, ignoreNulls, required, foreign;
+    const char* fields;  // each "name/attributes", in key order
+};
+
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.fixture << " " << c.table << "." << c.index; }
+
+class JetFixtureIndexTest : public JetFixtureDesignTest, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(JetFixtureIndexTest, GivesTheIndexAsTheFileHasIt) {
+    SKIP_WITHOUT_FIXTURES();
+    const IndexCase& c = GetParam();
+    const Variant db = openDatabase(testsupport::fixture(c.fixture));
+    const Variant index = oleGet(oleGet(db, "TableDefs", OleArgs().str(c.table)), "Indexes", OleArgs().str(c.index));
+    EXPECT_EQ(utf8(oleGet(index, "Name")), c.index);
+    EXPECT_EQ(oleGet(index, "Primary").boolVal != 0, c.primary);
+    EXPECT_EQ(oleGet(index, "Unique").boolVal != 0, c.unique);
+    EXPECT_EQ(oleGet(index, "IgnoreNulls").boolVal != 0, c.ignoreNulls);
+    EXPECT_EQ(oleGet(index, "Required").boolVal != 0, c.required);
+    EXPECT_EQ(oleGet(index, "Foreign").boolVal != 0, c.foreign);
+    std::string fields;
+    const Variant all = oleGet(index, "Fields");
+    for (std::int32_t f = 0; f < oleGet(all, "Count").i4; ++f) {
+        const Variant field = oleGet(all, "Item", OleArgs().int32(f));
+        fields += (fields.empty() ? "" : " ") + utf8(oleGet(field, "Name")) + "/" +
+                  std::to_string(oleGet(field, "Attributes").i4);
+    }
+    EXPECT_EQ(fields, c.fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, JetFixtureIndexTest,
+    ::testing::Values(
+        IndexCase{"jet3-indexes.mdb", "Table1", "PrimaryKey", true, true, false, true, false, "id/0"},
+        IndexCase{"jet3-indexes.mdb", "Table1", "id", false, false, false, false, false, "id/0"},
+        IndexCase{"jet3-indexes.mdb", "Table1", "Table2Table1", false, false, false, false, true, "otherfk1/0"},
+        IndexCase{"jet3-indexes.mdb", "Table1", "Table3Table1", false, false, false, false, true, "otherfk2/0"},
+        IndexCase{"jet3-indexes.mdb", "Table2", "PrimaryKey", true, true, false, true, false, "id/0"},
+        IndexCase{"jet3-indexes.mdb", "Table3", "PrimaryKey", true, true, false, true, false, "id/0"},
+        IndexCase{"compound-index.mdb", "Table1", "CD_AGENTE", false, false, false, false, false, "CD_AGENTE/1"},
+        IndexCase{"index-properties.mdb", "TableIgnoreNulls1", "DataIndex", false, false, true, false, false, "data/0"},
+        IndexCase{"index-properties.mdb", "TableIgnoreNulls1", "PrimaryKey", true, true, false, true, false, "row/0"},
+        IndexCase{"index-properties.mdb", "TableIgnoreNulls2", "DataIndex", false, false, true, false, false,
+                  "data1/0 data2/0"},
+        IndexCase{"index-properties.mdb", "TableIgnoreNulls2_temp", "DataIndex", false, false, true, false, false,
+                  "data1/0 data2/0"},
+        IndexCase{"index-properties.mdb", "TableUnique1_temp", "DataIndex", false, true, false, false, false, "data/0"},
+        IndexCase{"index-properties.mdb", "TableUnique2_temp", "DataIndex", false, true, false, false, false,
+                  "data1/0 data2/0"},
+        IndexCase{"index-properties.mdb", "TableUnique2_temp", "PrimaryKey", true, true, false, true, false, "row/0"}));
+
+TEST_F(JetFixtureDesignTest, ATableWithoutIndexesHasNone) {
+    SKIP_WITHOUT_FIXTURES();
+    const Variant db = openDatabase(testsupport::fixture("jet3-queries.mdb"));
+    EXPECT_EQ(oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes"), "Count").i4, 0);
+    EXPECT_EQ(messageOf([&] { oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes", OleArgs().str("PrimaryKey")); }),
+              platform::wideToAnsi(u"項目がこのコレクションにありません。"));
+}
+
+}  // namespace
