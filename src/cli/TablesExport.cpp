@@ -73,7 +73,6 @@ void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& t
 output::SqliteDesign readDesign(db::Session& session, const std::vector<db::TableEntry>& entries, bool whole,
                                 bool& damaged) {
     output::SqliteDesign design;
-    design.dialect = output::accessDialect();
     for (const db::TableEntry& entry : entries) {
         try {
             design.tables.push_back(session.design(entry));
@@ -90,6 +89,7 @@ output::SqliteDesign readDesign(db::Session& session, const std::vector<db::Tabl
             damaged = true;
             writeAll(STDERR_FILENO, designDamageText(entries[i].text(), design.tables[i].damage) + "\n");
         }
+    design.dialect = output::accessDialect(design.tables);
     design.relations = session.relations();
     if (whole) design.queries = session.queries();
     if (const std::string damage = session.designDamage(); !damage.empty()) {
