@@ -12,7 +12,9 @@
 #include <QJsonObject>
 
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "cli/CommandRun.h"
 #include "mkmdb/Database.h"
@@ -285,6 +287,112 @@ TEST_F(ExportDesignTest, ColumnPropertiesOfAnMkmdbFile) {
     const bool checked = sql.find("CHECK (") != std::string::npos;
     EXPECT_TRUE(checked || sql.find("-- validation rule (Access): >=0") != std::string::npos) << sql;
     EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+}
+
+// A shop written by mkmdb: customers with an AutoNumber key, orders with a
+// key of two columns (one descending), a descending index and an enforced
+// relationship that cascades, a saved SELECT query; `broken`, orders that
+// repeat a key and refer to no customer, as a damaged file may hold.
+std::string writeShop(const std::string& path, bool broken) {
+    using namespace mkmdb;
+    Database db;
+    TableDescription customers{u"客",
+                               {Column::autoIncrement(u"番号"),
+                                with(Column::text(u"名前", 40), [](Column& c) {
+                                    c.required = true;
+                                    c.description = u"顧客の名前\n二行目";
+                                })}};
+    customers.indexes = {Index::primaryKey(u"PrimaryKey", {{u"番号"}})};
+    TableDescription orders{u"注文",
+                            {Column::of(u"番号", Kind::LongInteger), Column::of(u"行", Kind::Integer),
+                             Column::of(u"客", Kind::LongInteger),
+                             with(Column::of(u"日付", Kind::DateTime), [](Column& c) { c.defaultValue = u"Date()"; })}};
+    Index own = Index::plain(u"客注文", {{u"客"}});
+    own.foreignKey = true;
+    own.link = IndexLink{u"客", 0, true, true, true};
+    orders.indexes = {Index::primaryKey(u"PrimaryKey", {{u"番号"}, {u"行", true}}), Index::plain(u"日付", {{u"日付", true}}),
+                      own};
+    Table c{customers, {}};
+    c.rows.push_back({std::int64_t{1}, u"A"});
+    c.rows.push_back({std::int64_t{2}, u"B"});
+    Table o{orders, {}};
+    o.rows.push_back({std::int64_t{1}, std::int64_t{1}, std::int64_t{1}, Date{45000.0}});
+    o.rows.push_back({std::int64_t{1}, std::int64_t{2}, std::int64_t{2}, Date{45001.0}});
+    if (broken) {
+        o.rows.push_back({std::int64_t{1}, std::int64_t{1}, std::int64_t{2}, Date{45002.0}});   // the key again
+        o.rows.push_back({std::int64_t{2}, std::int64_t{1}, std::int64_t{99}, Date{45003.0}});  // no such customer
+    }
+    db.tables = {c, o};
+    db.relationships.push_back({u"客注文", u"注文", u"客", {{u"客", u"番号"}},
+                                relflags::CascadeUpdates | relflags::CascadeDeletes});
+    db.queries.push_back({u"名前だけ", queryflags::Select,
+                          {{0, {}, 0}, {255}, {1, {}, 0}, {5, {}, {}, u"客"}, {6, u"[客].[名前]", 0}}});
+    write(path, db);
+    return path;
+}
+
+TEST_F(ExportDesignTest, AShopWrittenByMkmdb) {
+    const std::string file = writeShop(dir.file("shop.mdb"), false);
+    const QJsonObject design = sqlite(file);
+    EXPECT_EQ(lastErr, "");
+    const QJsonObject customers = tableOf(design, "客");
+    EXPECT_EQ(columnsOf(customers), (std::vector<std::string>{"番号 INTEGER 0 NULL 1", "名前 TEXT 1 NULL 0"}));
+    EXPECT_NE(customers["sql"].toString().toStdString().find("  -- 顧客の名前\n  -- 二行目\n  \"名前\" TEXT NOT NULL"),
+              std::string::npos)
+        << customers["sql"].toString().toStdString();
+    const QJsonObject orders = tableOf(design, "注文");
+    const std::vector<std::string> columns = columnsOf(orders);
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns[0], "番号 INTEGER 0 NULL 1");
+    EXPECT_EQ(columns[1], "行 INTEGER 0 NULL 2");
+    EXPECT_EQ(columns[3].find("日付 TEXT 0 NULL"), std::string::npos) << "Date() has a DEFAULT: " << columns[3];
+    EXPECT_EQ(indexesOf(orders), (std::set<std::string>{"sqlite_autoindex_注文_1 1 pk 番号:0 行:1",
+                                                        "注文_客注文 0 c 客:0", "注文_日付 0 c 日付:1"}));
+    EXPECT_EQ(foreignKeysOf(orders), (std::set<std::string>{R"(客 ["客"] ["番号"] CASCADE CASCADE)"}));
+    // The query: a view selected from, and its row.
+    ASSERT_EQ(design["views"].toArray().size(), 1);
+    const QJsonObject view = design["views"].toArray()[0].toObject();
+    EXPECT_EQ(text(view["name"]), "名前だけ");
+    EXPECT_EQ(text(view["rows"]), R"([["A"],["B"]])");
+    ASSERT_EQ(design["queries"].toArray().size(), 1);
+    const QJsonArray query = design["queries"].toArray()[0].toArray();
+    EXPECT_EQ(text(query[0]) + " " + text(query[1]) + " " + text(query[3]) + " " + text(query[4]),
+              "名前だけ select 名前だけ NULL");
+    EXPECT_TRUE(text(query[2]).starts_with("SELECT ")) << text(query[2]);
+    // --ddl's script makes the same.
+    EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+    // --schema's lines for the orders.
+    const Outcome schema = runExport({QStringLiteral("--schema"), q(file), QStringLiteral("注文")});
+    EXPECT_EQ(schema.status, 0) << schema.err;
+    EXPECT_NE(schema.out.find("注文\tPrimaryKey\tINDEX\tPRIMARY UNIQUE REQUIRED\t番号\tASC\t行\tDESC\n"
+                              "注文\t日付\tINDEX\t-\t日付\tDESC\n"
+                              "注文\t客注文\tINDEX\tFOREIGN\t客\tASC\n"
+                              "注文\t客注文\tRELATIONSHIP\t客\tENFORCED CASCADE-UPDATES CASCADE-DELETES\t客\t番号\n"),
+              std::string::npos)
+        << schema.out;
+}
+
+TEST_F(ExportDesignTest, RecordsThatBreakTheDesignAreReportedAndKept) {
+    const std::string file = writeShop(dir.file("broken.mdb"), true);
+    const QJsonObject design = sqlite(file, {}, 3);
+    EXPECT_NE(lastErr.find("テーブル '注文' の 1 件のレコードが主キー、NOT NULL または CHECK に反するため、"
+                           "テーブルをそれらの制約なしで作り、そのレコードを最後に書きました ("),
+              std::string::npos)
+        << lastErr;
+    EXPECT_NE(lastErr.find("テーブル '注文' の 1 件のレコードがリレーションシップ '客注文' の参照先にありません "
+                           "(レコードはそのまま書きました)\n"),
+              std::string::npos)
+        << lastErr;
+    const QJsonObject orders = tableOf(design, "注文");
+    // Every record; the key gone, the rest of the design kept.
+    const QJsonObject read = readBackJson({QStringLiteral("sqlite"), q(dir.file("out1.db"))}).toObject();
+    for (const QJsonValue& t : read["tables"].toArray())
+        if (text(t["name"]) == "注文") {
+            EXPECT_EQ(t["count"].toInt(), 4);
+        }
+    EXPECT_EQ(columnsOf(orders)[0], "番号 INTEGER 0 NULL 0");
+    EXPECT_EQ(foreignKeysOf(orders), (std::set<std::string>{R"(客 ["客"] ["番号"] CASCADE CASCADE)"}));
+    EXPECT_EQ(indexesOf(orders), (std::set<std::string>{"注文_客注文 0 c 客:0", "注文_日付 0 c 日付:1"}));
 }
 
 TEST_F(ExportDesignTest, UsageOfTheNewForms) {
