@@ -121,6 +121,9 @@ std::string problemText(const output::DesignProblem& problem) {
         case output::DesignProblem::Kind::BrokenReferences:
             return formatMessage(T("テーブル '%s' の %s 件のレコードがリレーションシップ '%s' の参照先にありません (レコードはそのまま書きました)"),
                                  {table, records, what});
+        case output::DesignProblem::Kind::RefusedDesign:
+            return formatMessage(T("テーブル '%s' の設計は SQLite に受け付けられないため、列だけで作りました (%s)"),
+                                 {table, detail});
     }
     return table;
 }

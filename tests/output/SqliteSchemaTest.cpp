@@ -359,3 +359,37 @@ TEST(SqliteSchema, RecordsThatBreakTheDesignAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translation that SQLite does not take: the table is made with its
+// columns alone, said so, in the file and in the script alike.
+TEST(SqliteSchema, ADesignThatSqliteRefusesLeavesTheColumns) {
+    output::SqliteDesign design;
+    design.dialect.check = [](std::u16string_view, std::optional<std::string_view>) -> std::optional<std::string> {
+        return "no such function here((";
+    };
+    db::TableDesign t;
+    t.name = u"t";
+    t.columns = {column(u"a", ColumnKind::Long)};
+    t.columns[0].validationRule = u">0";
+    design.tables = {t};
+    testsupport::TempDir dir;
+    const std::string path = dir.file("out.db");
+    std::ofstream(path).close();
+    const auto file = output::makeSqliteFile(path, {"t"}, 0, &design);
+    feed(*file->table(0), {{Variant::fromI4(-1)}}, {"a"}, {ColumnKind::Long});
+    file->finish();
+    const std::vector<output::DesignProblem> problems = file->designProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, output::DesignProblem::Kind::RefusedDesign);
+    EXPECT_NE(problems[0].detail.find("syntax error"), std::string::npos) << problems[0].detail;
+    Db db(path);
+    EXPECT_EQ(db.rows("SELECT sql FROM sqlite_master"), (Rows{{"CREATE TABLE \"t\" (\"a\" INTEGER)"}}));
+    EXPECT_EQ(db.rows("SELECT a FROM t"), (Rows{{"-1"}}));
+    const std::string script = output::sqliteDdlScript({"t"}, design);
+    EXPECT_TRUE(script.starts_with("-- SQLite refused the design of \"t\": ")) << script;
+    EXPECT_TRUE(script.ends_with("\nCREATE TABLE \"t\" (\"a\" INTEGER);\n\n")) << script;
+}
+
+}  // namespace

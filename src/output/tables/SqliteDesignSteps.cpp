@@ -172,7 +172,14 @@ std::string sqliteDdlScript(const std::vector<std::string>& names, const SqliteD
             script += "-- " + table.name + ": no columns\n\n";
             continue;
         }
-        trial.execute(table.create);
+        if (const std::optional<std::string> refused = trial.tryExecute(table.create)) {
+            // As --sqlite makes it then: the columns alone.
+            const std::string plain = plainCreateTable(table.name, table.columns, table.types);
+            trial.execute(plain);
+            script += "-- SQLite refused the design of " + quotedIdentifier(table.name) + ": " + *refused + "\n" + plain +
+                      ";\n\n";
+            continue;
+        }
         script += table.create + ";\n\n";
     }
     for (const SqliteTable& table : schema.tables)

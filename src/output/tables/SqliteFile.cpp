@@ -113,9 +113,13 @@ void SqliteTableSink::setRecordCount(long long records) {
     columns_ = names_.size();
     std::string insert = "INSERT INTO " + name_ + " VALUES (";
     for (std::size_t c = 0; c < columns_; ++c) insert += c > 0 ? ", ?" : "?";
-    connection_.execute(designed ? table_.create : plainCreateTable(table_.name, sqliteTableNames(names_), types_));
+    const std::string plain = plainCreateTable(table_.name, sqliteTableNames(names_), types_);
+    std::optional<std::string> refused;
+    if (designed) refused = connection_.tryExecute(table_.create);
+    if (!designed || refused) connection_.execute(plain);
+    if (refused) problems_.push_back({DesignProblem::Kind::RefusedDesign, table_.name, "", 0, *refused});
     insert_.emplace(connection_, insert + ")");
-    const bool keepAside = designed && table_.constrained;
+    const bool keepAside = designed && !refused && table_.constrained;
     if (keepAside) rejected_ = InsertBatch(columns_);
     inserts_.emplace(*insert_, columns_, records > static_cast<long long>(kBatchRecords),
                      keepAside ? &rejected_ : nullptr);

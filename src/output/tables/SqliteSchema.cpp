@@ -209,7 +209,10 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
     for (std::size_t t = 0; t < count; ++t) {
         const db::TableDesign& d = design->tables[t];
         accessTables[t] = d.name.empty() ? platform::utf8ToUtf16(names[t]) : d.name;
-        for (const db::ColumnDesign& column : d.columns) accessColumns[t].push_back(column.name);
+        for (const db::ColumnDesign& column : d.columns) {
+            accessColumns[t].push_back(column.name);
+            schema.tables[t].types.push_back(column.type);
+        }
         schema.tables[t].columns = uniqueNames(accessColumns[t]);
     }
     auto columnsOf = [&](std::size_t t, const auto& list, auto nameOf) -> std::optional<std::vector<std::string>> {
@@ -238,6 +241,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         SqliteTable& table = schema.tables[t];
         if (d.columns.empty()) {
             table.columns.clear();
+            table.types.clear();
             continue;
         }
         if (d.description) appendComments(table.tableComments, "", *d.description);

@@ -102,6 +102,7 @@ struct SqliteForeignKey {
 struct SqliteTable {
     std::string name;                  // in the file (UTF-8)
     std::vector<std::string> columns;  // in the file; empty when the table has no design
+    std::vector<db::FieldType> types;  // the columns' types
     std::string create;                // CREATE TABLE; empty when the table has no design
     // The same table with its columns, defaults and foreign keys but
     // without PRIMARY KEY, NOT NULL and CHECK, to hold records that break

@@ -32,6 +32,7 @@ struct DesignProblem {
                             // written without those, the records kept after the others
         BrokenUniqueIndex,  // records break a unique index: made as a plain one
         BrokenReferences,   // records refer to no record of the relationship's table
+        RefusedDesign,      // SQLite refused the table's design: the table is written with its columns alone
     };
     Kind kind;
     std::string table;  // in the file (UTF-8)
