@@ -568,3 +568,78 @@ TEST(MkmdbDesign, DesignFaultsAreWrittenAsAsked) {
         EXPECT_EQ(table->rows.size(), 1u);
     }
 }
+
+namespace {
+
+// The real index numbers of the logical indexes in the definition on
+// `page`, found after the column entries and names, the real index entries
+// and before the names of the indexes (a definition of one page).
+std::vector<std::uint32_t> realIndexNumbers(const std::string& bytes, unsigned long page) {
+    const std::size_t at = page * 4096;
+    const auto u16At = [&](std::size_t p) {
+        return unsigned(static_cast<unsigned char>(bytes[p]) | static_cast<unsigned char>(bytes[p + 1]) << 8);
+    };
+    const unsigned columns = u16At(at + 45);
+    const std::uint32_t logical = u32At(bytes, at + 47), real = u32At(bytes, at + 51);
+    std::size_t p = at + 63 + 12 * real + 25 * columns;
+    for (unsigned c = 0; c < columns; ++c) p += 2 + u16At(p);
+    p += 52 * real;
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < logical; ++i, p += 28) numbers.push_back(u32At(bytes, p + 8));
+    return numbers;
+}
+
+}  // namespace
+
+// A relationship's index may use the real index of an earlier index over the
+// same columns: one real index, one root page, two logical indexes.
+TEST(MkmdbDesign, IndexesMayShareARealIndex) {
+    const auto orders = [](DesignFaults faults) {
+        TableDescription t{u"Orders", {Column::autoIncrement(u"OrderId"), Column::of(u"CustomerId", Kind::LongInteger)}};
+        Index link = Index::plain(u"CustomersOrders", {{u"CustomerId"}});
+        link.foreignKey = true;
+        link.sharesWith = u"CustomerId";
+        t.indexes = {Index::primaryKey(u"PrimaryKey", {{u"OrderId"}}), Index::plain(u"CustomerId", {{u"CustomerId"}}),
+                     link};
+        t.faults = faults;
+        Database db;
+        db.tables.push_back({t, {{null, std::int64_t{3}}}});
+        return db;
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.file("shared.mdb");
+    write(file, orders({}));
+    const std::string bytes = readFile(file);
+    mdbread::Database read(file);
+    unsigned long definition = 0;
+    for (const auto& e : read.catalog())
+        if (e.name == "Orders") definition = e.page;
+    ASSERT_NE(definition, 0u);
+    EXPECT_EQ(u32At(bytes, definition * 4096 + 47), 3u);  // logical indexes
+    EXPECT_EQ(u32At(bytes, definition * 4096 + 51), 2u);  // real indexes
+    EXPECT_EQ(realIndexNumbers(bytes, definition), (std::vector<std::uint32_t>{0, 1, 1}));
+    std::size_t leaves = 0;
+    for (std::size_t p = 0; p + 4096 <= bytes.size(); p += 4096)
+        leaves += bytes[p] == 0x04 && u32At(bytes, p + 4) == definition;
+    EXPECT_EQ(leaves, 2u);
+    const auto table = read.table("Orders");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->indexes.size(), 3u);
+    EXPECT_EQ(table->indexes[1].columns, std::vector<int>{1});
+    EXPECT_EQ(table->indexes[2].name, "CustomersOrders");
+    EXPECT_EQ(table->indexes[2].type, 2);
+
+    // The fault: the last logical index names a real index that is not there.
+    DesignFaults f;
+    f.realIndexNumber = 9;
+    const std::string damaged = dir.file("damaged.mdb");
+    write(damaged, orders(f));
+    EXPECT_EQ(realIndexNumbers(readFile(damaged), definition), (std::vector<std::uint32_t>{0, 1, 9}));
+
+    // Sharing needs an earlier index of the same columns and flags.
+    for (const char16_t* other : {u"PrimaryKey", u"Nowhere"}) {
+        Database bad = orders({});
+        bad.tables[0].description.indexes[2].sharesWith = other;
+        EXPECT_THROW(write(dir.file("bad.mdb"), bad), std::invalid_argument) << utf8(other);
+    }
+}

@@ -104,8 +104,9 @@ struct IndexLink {
 
 // An index of the table definition: a logical index (its name, number and
 // type) and the real index behind it (columns, flags, root page). Each has a
-// real index of its own (the product may let a relationship's index share
-// the real index of another over the same columns; mkmdb does not).
+// real index of its own unless `sharesWith` names an earlier index over the
+// same columns with the same flags, whose real index it then uses, as the
+// product does for a relationship's index over columns already indexed.
 struct Index {
     std::u16string name;
     std::vector<IndexColumn> columns;  // 1 to 10
@@ -115,6 +116,7 @@ struct Index {
     bool required = false;             // flag 0x08
     bool foreignKey = false;           // a relationship's own index (type 2)
     std::optional<IndexLink> link{};   // foreign keys: the other side
+    std::optional<std::u16string> sharesWith{};  // an earlier index whose real index this one uses
 
     static Index primaryKey(std::u16string name, std::vector<IndexColumn> columns);
     static Index plain(std::u16string name, std::vector<IndexColumn> columns);
@@ -128,6 +130,8 @@ struct DesignFaults {
     // (the entries written stay those of the description).
     std::optional<std::uint32_t> logicalIndexCount{};
     std::optional<std::uint32_t> realIndexCount{};
+    // Written in place of the real index number of the last logical index.
+    std::optional<std::uint32_t> realIndexNumber{};
     // Written in place of the byte length of the first index's name.
     std::optional<std::uint16_t> indexNameLength{};
     // The property list cut to this many bytes.

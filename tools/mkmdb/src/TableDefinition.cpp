@@ -117,7 +117,7 @@ void writeTableDefinition(PageFile& file, std::uint32_t firstPage, const TableDe
         std::array<std::uint8_t, LogicalIndexSize> e{};
         put32(&e[0], DefinitionTag);
         put32(&e[4], i);
-        put32(&e[8], layout.realIndexOf[i]);
+        put32(&e[8], i + 1 == logicalCount && faults.realIndexNumber ? *faults.realIndexNumber : layout.realIndexOf[i]);
         put32(&e[13], 0xFFFFFFFFu);
         if (index.link) {
             e[12] = index.link->otherIsPrimary ? IndexPrimary : IndexForeign;

@@ -80,6 +80,19 @@ void indexLayouts(const TableDescription& description, const std::string& table,
         if (index.ignoreNulls) real.flags |= IndexIgnoreNulls;
         if (index.required || index.primary) real.flags |= IndexRequired;
 
+        if (index.sharesWith) {
+            std::size_t earlier = 0;
+            while (earlier < layout.realIndexOf.size() &&
+                   folded(description.indexes[earlier].name) != folded(*index.sharesWith))
+                ++earlier;
+            if (earlier == layout.realIndexOf.size())
+                throw std::invalid_argument("no earlier index " + utf8(*index.sharesWith) + " to share: " + where);
+            const std::uint32_t shared = layout.realIndexOf[earlier];
+            if (layout.realIndexes[shared].columns != real.columns || layout.realIndexes[shared].flags != real.flags)
+                throw std::invalid_argument("a shared real index has the same columns and flags: " + where);
+            layout.realIndexOf.push_back(shared);
+            continue;
+        }
         layout.realIndexOf.push_back(std::uint32_t(layout.realIndexes.size()));
         layout.realIndexes.push_back(std::move(real));
     }

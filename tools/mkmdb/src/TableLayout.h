@@ -31,7 +31,7 @@ struct TableLayout {
     std::uint16_t fixedSize = 0;
     std::uint16_t varCount = 0;
     std::optional<std::size_t> autoIncrementColumn;  // the incrementing AutoNumber, if any
-    std::vector<RealIndexLayout> realIndexes;         // one for each logical index, in their order
+    std::vector<RealIndexLayout> realIndexes;         // in the order of their first logical index
     std::vector<std::uint32_t> realIndexOf;           // for each logical index, its real index
 
     // Throws std::invalid_argument for a description the format cannot hold.
