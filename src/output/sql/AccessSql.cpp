@@ -459,8 +459,19 @@ private:
                 return t;
             }
         } else {
+            const bool bracketed = peek().kind == Token::Kind::Name;
             t.name = expectName("a table's name");
-            if (acceptSymbol(u".")) fail("a table of another owner or database: " + utf8(t.name));
+            if (acceptSymbol(u".")) {
+                // Access writes a subquery in FROM also as [SELECT ...]. AS x
+                if (!bracketed || t.name.size() < 7 || !sameName(t.name.substr(0, 7), u"select "))
+                    fail("a table of another owner or database: " + utf8(t.name));
+                Parser inner(t.name, false);
+                inner.nesting_ = nesting_;
+                t.kind = TableRef::Kind::Subquery;
+                t.subquery = std::make_shared<Select>(inner.select());
+                if (inner.peek().kind != Token::Kind::End) fail("more after a subquery's end: " + utf8(inner.peek().text));
+                t.name.clear();
+            }
         }
         if (acceptWord(u"as")) t.alias = expectName("an alias");
         else if (auto alias = acceptName()) t.alias = std::move(alias);

@@ -638,15 +638,28 @@ private:
                 names.push_back(*name);
             }
         }
-        const auto noAliasClash = [&](const Expr& e, const char* clause) {
-            // SQLite takes a result's alias before a column's name there,
-            // Access the column's.
-            if (e.kind != Expr::Kind::Name || e.parts.size() != 1) return;
-            for (const SelectItem& item : s.items)
-                if (item.alias && sameName(*item.alias, e.parts[0]) &&
-                    !(item.expr->kind == Expr::Kind::Name && sameName(item.expr->parts.back(), e.parts[0])))
-                    refuse(std::string(clause) + " by a name that is also another column's alias");
+        // A name in WHERE, GROUP BY, HAVING, ORDER BY or ON that is also
+        // the alias of another column: SQLite may take the alias's value
+        // there, Access never does (to Access it is the table's column, or
+        // a parameter).
+        const std::function<void(const Expr&, const char*)> noAliasClash = [&](const Expr& e, const char* clause) {
+            if (e.kind == Expr::Kind::Name && e.parts.size() == 1) {
+                for (const SelectItem& item : s.items)
+                    if (item.alias && sameName(*item.alias, e.parts[0]) &&
+                        !(item.expr->kind == Expr::Kind::Name && sameName(item.expr->parts.back(), e.parts[0])))
+                        refuse(std::string(clause) + " names " + utf8(e.parts[0]) + ", also another column's alias");
+            }
+            for (const auto& a : e.args) noAliasClash(*a, clause);
         };
+        const std::function<void(const TableRef&)> noAliasClashInJoins = [&](const TableRef& t) {
+            if (t.kind != TableRef::Kind::Join) return;
+            noAliasClash(*t.on, "ON");
+            noAliasClashInJoins(*t.left);
+            noAliasClashInJoins(*t.right);
+        };
+        for (const TableRef& t : s.from) noAliasClashInJoins(t);
+        if (s.where) noAliasClash(*s.where, "WHERE");
+        if (s.having) noAliasClash(*s.having, "HAVING");
         std::string order;
         for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
             const Expr& e = *s.orderBy[i].expr;

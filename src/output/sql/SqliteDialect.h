@@ -33,7 +33,8 @@ using ColumnTypes = std::function<std::optional<db::FieldType>(std::u16string_vi
 // one SQLite SELECT statement, without the ending ';'. Refused with a reason
 // for what cannot be said in SQLite or would mean something else: a
 // parameter, a crosstab, an action or data-definition query, a function
-// SQLite lacks, TOP n PERCENT, ...
+// SQLite lacks, TOP n PERCENT, ... (A pass-through query's SQL is its
+// server's dialect, not Access's: it is not for this.)
 // With the tables' column types, a Currency or Decimal column (kept as
 // TEXT) is compared, ordered and taken by Min and Max as a number; without
 // them, as its text where nothing else in the query makes it a number.
