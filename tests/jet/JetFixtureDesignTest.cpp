@@ -95,6 +95,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "data1/0 data2/0"},
         IndexCase{"index-properties.mdb", "TableUnique2_temp", "PrimaryKey", true, true, false, true, false, "row/0"}));
 
+// Properties of the catalogue's lists, as mdb-prop lists them.
+struct PropertyCase {
+    const char* fixture;
+    const char* table;
+    const char* field;  // nullptr: the table's own
+    const char* property;
+    const char* value;  // as describe() gives it
+    std::int16_t type;
+};
+
+void PrintTo(const PropertyCase& c, std::ostream* os) {
+    *os << c.fixture << " " << c.table << "." << (c.field ? c.field : "") << " " << c.property;
+}
+
+class JetFixturePropertyTest : public JetFixtureDesignTest, public ::testing::WithParamInterface<PropertyCase> {};
+
+TEST_P(JetFixturePropertyTest, GivesThePropertyOfTheList) {
+    SKIP_WITHOUT_FIXTURES();
+    const PropertyCase& c = GetParam();
+    const Variant db = openDatabase(testsupport::fixture(c.fixture));
+    Variant owner = oleGet(db, "TableDefs", OleArgs().str(c.table));
+    if (c.field != nullptr) owner = oleGet(owner, "Fields", OleArgs().str(c.field));
+    const Variant property = oleGet(oleGet(owner, "Properties"), "Item", OleArgs().str(c.property));
+    EXPECT_EQ(describe(oleGet(property, "Value")), c.value);
+    EXPECT_EQ(oleGet(property, "Type").i2, c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, JetFixturePropertyTest,
+    ::testing::Values(PropertyCase{"types.mdb", "Table1", "A", "AllowZeroLength", "Bool False", 1},
+                      PropertyCase{"types.mdb", "Table1", "A", "UnicodeCompression", "Bool True", 1},
+                      PropertyCase{"types.mdb", "Table1", "A", "ColumnWidth", "I2 -1", 3},
+                      PropertyCase{"types.mdb", "Table1", "C", "DecimalPlaces", "UI1 255", 2},
+                      PropertyCase{"types.mdb", "Table1", "C", "DefaultValue", "Str 0", 10},
+                      PropertyCase{"types.mdb", "Table1", "A", "IMESentenceMode", "UI1 3", 2},
+                      PropertyCase{"types.mdb", "Table1", nullptr, "DefaultView", "UI1 2", 2},
+                      PropertyCase{"types.mdb", "Table1", nullptr, "OrderByOn", "Bool False", 1},
+                      PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DefaultValue", "Str 0", 10},
+                      PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DisplayControl", "I2 109", 3}));
+
+TEST_F(JetFixtureDesignTest, FieldMembersComeFromTheList) {
+    SKIP_WITHOUT_FIXTURES();
+    const Variant db = openDatabase(testsupport::fixture("types.mdb"));
+    const Variant table = oleGet(db, "TableDefs", OleArgs().str("Table1"));
+    EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("C")), "DefaultValue")), "0");
+    EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "DefaultValue")), "");
+    EXPECT_EQ(describe(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "AllowZeroLength")), "Bool False");
+    EXPECT_EQ(messageOf([&] {
+                  oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item", OleArgs().str("Caption"));
+              }),
+              platform::wideToAnsi(u"プロパティが見つかりません。"));
+}
+
 TEST_F(JetFixtureDesignTest, ATableWithoutIndexesHasNone) {
     SKIP_WITHOUT_FIXTURES();
     const Variant db = openDatabase(testsupport::fixture("jet3-queries.mdb"));
