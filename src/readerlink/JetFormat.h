@@ -162,6 +162,7 @@ constexpr std::uint32_t kCatalogSystemFlags = 0x80000002u;
 // Object types of the catalogue.
 constexpr std::int32_t kObjectTable = 1;
 constexpr std::int32_t kObjectLinkedOdbcTable = 4;
+constexpr std::int32_t kObjectQuery = 5;
 constexpr std::int32_t kObjectLinkedTable = 6;
 
 }  // namespace format

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,127 @@ TEST(RealDesign, TheTablesAndColumnsProperties) {
         EXPECT_EQ(defaultValue->text, u"0");
         EXPECT_FALSE(id.required);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a command prints, or nullopt when it cannot run.
+std::optional<std::string> output(const std::string& command) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == by) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// Every row of MSysQueries, with its query's Id, as mdb-export prints it.
+TEST(RealDesign, TheSavedQueriesRowsAsMdbExportShowsThem) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string file = testsupport::fixture("jet3-queries.mdb");
+    const auto exported =
+        output("mdb-export -H -q '' -d '\x1f' -R '\x1e' '" + file + "' MSysQueries 2>/dev/null");
+    if (!exported) GTEST_SKIP() << "mdb-export is not there to cross-check with";
+    std::vector<std::string> expected;
+    for (const std::string& row : split(*exported, '\x1e')) {
+        std::vector<std::string> fields = split(row + "\x1f", '\x1f');
+        fields.resize(7);
+        // ObjectId, Attribute, Order, Name1, Name2, Expression, Flag (the
+        // Binary field Order mdb-export leaves empty)
+        expected.push_back(fields[0] + "|" + fields[1] + "|" + fields[3] + "|" + fields[4] + "|" + fields[5] + "|" +
+                           fields[6]);
+    }
+    auto reader = reader::openReader(file);
+    const DatabaseDesign design = reader->design();
+    EXPECT_FALSE(design.damaged) << design.damage;
+    std::vector<std::string> names;
+    std::vector<std::string> got;
+    for (const SavedQuery& query : design.queries) {
+        names.push_back(utf8(query.name));
+        for (const QueryRow& row : query.rows)
+            got.push_back(std::to_string(query.objectId) + "|" + std::to_string(row.attribute) + "|" + utf8(row.name1) + "|" + utf8(row.name2) + "|" + utf8(row.expression) + "|" +
+                          (row.flagNull ? "" : std::to_string(row.flag)));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"AppendQuery", "CrosstabQuery", "DataDefinitionQuery", "DeleteQuery",
+                                               "MakeTableQuery", "PassthroughQuery", "SelectQuery", "UnionQuery",
+                                               "UpdateQuery"}));
+    // The table holds each query's rows together, so the queries' rows in
+    // catalogue order are the table's when the catalogue lists them in
+    // the order of their Ids, as here.
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(got.size(), 50u);
+}
+
+// The two relationships of the file, as mdb-export FILE MSysRelationships
+// shows them: Table1.otherfk2 refers to Table3.id with its updates
+// cascaded, Table1.otherfk1 to Table2.id with its deletes cascaded.
+TEST(RealDesign, TheRelationships) {
+    SKIP_WITHOUT_FIXTURES();
+    auto reader = reader::openReader(testsupport::fixture("jet3-indexes.mdb"));
+    const DatabaseDesign design = reader->design();
+    EXPECT_FALSE(design.damaged) << design.damage;
+    ASSERT_EQ(design.relationships.size(), 2u);
+    const Relationship& first = design.relationships[0];
+    EXPECT_EQ(first.name, u"Table3Table1");
+    EXPECT_EQ(first.table, u"Table1");
+    EXPECT_EQ(first.referencedTable, u"Table3");
+    ASSERT_EQ(first.columns.size(), 1u);
+    EXPECT_EQ(first.columns[0].column, u"otherfk2");
+    EXPECT_EQ(first.columns[0].referencedColumn, u"id");
+    EXPECT_EQ(first.flags, 0x100u);
+    const Relationship& second = design.relationships[1];
+    EXPECT_EQ(second.name, u"Table2Table1");
+    EXPECT_EQ(second.referencedTable, u"Table2");
+    EXPECT_EQ(second.columns.at(0).column, u"otherfk1");
+    EXPECT_EQ(second.flags, 0x1000u);
+    EXPECT_TRUE(design.queries.empty());
+
+    // A database with the tables but neither relationships nor queries.
+    auto plain = reader::openReader(testsupport::fixture("types.mdb"));
+    const DatabaseDesign none = plain->design();
+    EXPECT_TRUE(none.relationships.empty());
+    EXPECT_TRUE(none.queries.empty());
+    EXPECT_FALSE(none.damaged) << none.damage;
+}
+
+// The column flags of AutoNumbers: types.mdb's Table4 has a Replication ID
+// made by the engine.
+TEST(RealDesign, TheAutoNumberFlags) {
+    SKIP_WITHOUT_FIXTURES();
+    auto reader = reader::openReader(testsupport::fixture("types.mdb"));
+    const TableInfo info = reader->table(entryNamed(*reader, u"Table4"));
+    std::size_t replication = 0;
+    for (const Column& c : info.columns) {
+        if (c.kind == columnkind::ColumnKind::ReplicationId) {
+            EXPECT_TRUE(c.autoReplicationId) << utf8(c.name);
+            ++replication;
+        } else {
+            EXPECT_FALSE(c.autoReplicationId) << utf8(c.name);
+        }
+        EXPECT_FALSE(c.autoIncrement && c.kind != columnkind::ColumnKind::Long) << utf8(c.name);
+    }
+    EXPECT_EQ(replication, 1u);
 }
 
 }  // namespace
