@@ -42,7 +42,8 @@ Variant integerValue(ColumnKind kind, const std::vector<std::uint8_t>& bytes) {
     if (!number) return Variant::null();
     const std::int64_t v = *number;
     if (kind == ColumnKind::Byte && v >= 0 && v <= 255) return Variant::fromUI1(static_cast<std::uint8_t>(v));
-    if (kind == ColumnKind::Integer && v >= INT16_MIN && v <= INT16_MAX) return Variant::fromI2(static_cast<std::int16_t>(v));
+    if (kind == ColumnKind::Integer && v >= INT16_MIN && v <= INT16_MAX)
+        return Variant::fromI2(static_cast<std::int16_t>(v));
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant::fromI4(static_cast<std::int32_t>(v));
     return Variant::fromI8(v);
 }

@@ -18,11 +18,11 @@
 namespace {
 
 using namespace jettest;
+using jettest::jet3Queries;
+using jettest::Jet3Query;
 using platform::OleArgs;
 using platform::oleGet;
 using platform::Variant;
-using jettest::Jet3Query;
-using jettest::jet3Queries;
 
 std::string utf8(const Variant& v) {
     std::string out;
@@ -148,7 +148,8 @@ TEST_F(JetFixtureDesignTest, FieldMembersComeFromTheList) {
     EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "DefaultValue")), "");
     EXPECT_EQ(describe(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "AllowZeroLength")), "Bool False");
     EXPECT_EQ(messageOf([&] {
-                  oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item", OleArgs().str("Caption"));
+                  oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item",
+                         OleArgs().str("Caption"));
               }),
               platform::wideToAnsi(u"プロパティが見つかりません。"));
 }
@@ -215,7 +216,9 @@ TEST_F(JetFixtureDesignTest, ATableWithoutIndexesHasNone) {
     SKIP_WITHOUT_FIXTURES();
     const Variant db = openDatabase(testsupport::fixture("jet3-queries.mdb"));
     EXPECT_EQ(oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes"), "Count").i4, 0);
-    EXPECT_EQ(messageOf([&] { oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes", OleArgs().str("PrimaryKey")); }),
+    EXPECT_EQ(messageOf([&] {
+                  oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes", OleArgs().str("PrimaryKey"));
+              }),
               platform::wideToAnsi(u"項目がこのコレクションにありません。"));
 }
 

@@ -87,14 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {row(1, 1), row(3, 1), row(5, null, u"T"), row(6, 0, u"Twice", u"", u"[a]*2")},
                    "SELECT *, [a]*2 AS Twice\r\nFROM T;"},
         SelectCase{"no column rows", {row(1, 1), row(5, null, u"T")}, "SELECT *\r\nFROM T;"},
-        SelectCase{"DISTINCTROW", {row(1, 1), row(3, 8), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
+        SelectCase{"DISTINCTROW",
+                   {row(1, 1), row(3, 8), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT DISTINCTROW T.a\r\nFROM T;"},
-        SelectCase{"TOP", {row(1, 1), row(3, 16, u"10"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
+        SelectCase{"TOP",
+                   {row(1, 1), row(3, 16, u"10"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT TOP 10 T.a\r\nFROM T;"},
         SelectCase{"TOP PERCENT and DISTINCT",
                    {row(1, 1), row(3, 2 | 16 | 32, u"25"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT DISTINCT TOP 25 PERCENT T.a\r\nFROM T;"},
-        SelectCase{"owner's access", {row(1, 1), row(3, 4 | 1), row(5, null, u"T")},
+        SelectCase{"owner's access",
+                   {row(1, 1), row(3, 4 | 1), row(5, null, u"T")},
                    "SELECT *\r\nFROM T\r\nWITH OWNERACCESS OPTION;"},
         SelectCase{"names in brackets and an alias",
                    {row(1, 1), row(5, null, u"Order Details", u"OD"), row(5, null, u"社員"),
@@ -107,21 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"),
                     row(7, 1, u"B", u"C", u"B.x = C.x"), row(7, 2, u"A", u"B", u"A.y = B.y")},
                    "SELECT *\r\nFROM A LEFT JOIN (B INNER JOIN C ON B.x = C.x) ON A.y = B.y;"},
-        SelectCase{"three joins nested",
-                   {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"), row(5, null, u"D"),
-                    row(7, 1, u"A", u"B", u"A.k = B.k"), row(7, 2, u"B", u"C", u"B.k = C.k"),
-                    row(7, 3, u"C", u"D", u"C.k = D.k")},
-                   "SELECT *\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;"},
+        SelectCase{
+            "three joins nested",
+            {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"), row(5, null, u"D"),
+             row(7, 1, u"A", u"B", u"A.k = B.k"), row(7, 2, u"B", u"C", u"B.k = C.k"),
+             row(7, 3, u"C", u"D", u"C.k = D.k")},
+            "SELECT *\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;"},
         SelectCase{"grouped with HAVING",
                    {row(1, 1), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a"), row(6, 0, u"N", u"", u"Count(*)"),
                     row(9, 0, u"", u"", u"T.a"), row(10, null, u"", u"", u"((Count(*))>1)")},
                    "SELECT T.a, Count(*) AS N\r\nFROM T\r\nGROUP BY T.a\r\nHAVING ((Count(*))>1);"},
-        SelectCase{"another database", {row(1, 1), row(4, null, u"C:\\data\\other.mdb"), row(5, null, u"T")},
+        SelectCase{"another database",
+                   {row(1, 1), row(4, null, u"C:\\data\\other.mdb"), row(5, null, u"T")},
                    "SELECT *\r\nFROM T IN 'C:\\data\\other.mdb';"},
         SelectCase{"no table", {row(1, 1), row(6, 0, u"One", u"", u"1")}, "SELECT 1 AS One;"}),
     [](const ::testing::TestParamInfo<SelectCase>& info) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.what; *c != 0; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
@@ -135,7 +141,8 @@ TEST(QuerySqlTest, UnionPartsAreKeptAsStoredAndJoinedByTheirWord) {
     };
     EXPECT_EQ(sqlOf(3, {}), "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U;");
     EXPECT_EQ(sqlOf(1, {}), "SELECT a FROM T\r\nUNION ALL\r\nSELECT b FROM U;");
-    EXPECT_EQ(sqlOf(3, {row(11, null, u"D", u"", u"a")}), "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U\r\nORDER BY a DESC;");
+    EXPECT_EQ(sqlOf(3, {row(11, null, u"D", u"", u"a")}),
+              "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U\r\nORDER BY a DESC;");
 }
 
 TEST(QuerySqlTest, HidesThePasswordOfAConnection) {
@@ -172,12 +179,16 @@ TEST_P(QuerySqlDamageTest, SaysWhatItCouldAndNamesTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuerySqlDamageTest,
     ::testing::Values(
-        DamageCase{"an unknown attribute", query({row(1, 1), row(5, null, u"T"), row(42, 7, u"x")}), 0, jet::kQuerySelect,
-                   "SELECT *\r\nFROM T;", "a row of unknown attribute 42 (left out)"},
+        DamageCase{"an unknown attribute", query({row(1, 1), row(5, null, u"T"), row(42, 7, u"x")}), 0,
+                   jet::kQuerySelect, "SELECT *\r\nFROM T;", "a row of unknown attribute 42 (left out)"},
         DamageCase{"an unknown kind, the catalogue's taken", query({row(1, 77), row(3, 0), row(5, null, u"T")}), 32,
                    jet::kQueryDelete, "DELETE *\r\nFROM T;", "a kind of query the rows do not name (77)"},
-        DamageCase{"no kind row and no catalogue kind", {row(5, null, u"T")}, 0x7, jet::kQuerySelect,
-                   "SELECT *\r\nFROM T;", "no row of the query's kind"},
+        DamageCase{"no kind row and no catalogue kind",
+                   {row(5, null, u"T")},
+                   0x7,
+                   jet::kQuerySelect,
+                   "SELECT *\r\nFROM T;",
+                   "no row of the query's kind"},
         DamageCase{"an unknown join kind",
                    query({row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(7, 9, u"A", u"B", u"A.k=B.k")}), 0,
                    jet::kQuerySelect, "SELECT *\r\nFROM A JOIN B ON A.k=B.k;", "a join of unknown kind 9"},
@@ -202,12 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                    jet::kQueryUpdate, "UPDATE T SET T.a = 1;", "an updated value without its column (left out)"},
         DamageCase{"a make-table query without its target", query({row(1, 2), row(5, null, u"T")}), 80,
                    jet::kQueryMakeTable, "SELECT *\r\nFROM T;", "no target table"},
-        DamageCase{"two kind rows",
-                   query({row(1, 1), row(1, 5), row(5, null, u"T")}), 0, jet::kQuerySelect, "SELECT *\r\nFROM T;",
-                   "more than one row of the kind (the first taken)"}),
+        DamageCase{"two kind rows", query({row(1, 1), row(1, 5), row(5, null, u"T")}), 0, jet::kQuerySelect,
+                   "SELECT *\r\nFROM T;", "more than one row of the kind (the first taken)"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.what; *c != 0; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
