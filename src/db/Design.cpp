@@ -20,7 +20,9 @@ bool sameAsciiName(std::u16string_view a, std::u16string_view b) {
 
 std::u16string textOf(const Variant& value) { return value.vt == VT_BSTR ? value.bstr : std::u16string(); }
 
-std::int32_t count(const Variant& collection) { return static_cast<std::int32_t>(engineInteger(oleGet(collection, "Count"))); }
+std::int32_t count(const Variant& collection) {
+    return static_cast<std::int32_t>(engineInteger(oleGet(collection, "Count")));
+}
 
 // A text member that the engine gives as empty when it was never set.
 std::optional<std::u16string> setText(const Variant& object, const char* member) {
@@ -94,7 +96,8 @@ IndexDesign readIndex(const Variant& index) {
     const std::int32_t n = count(fields);
     for (std::int32_t i = 0; i < n; ++i) {
         const Variant field = oleGet(fields, "Item", OleArgs().int32(i));
-        design.columns.push_back({textOf(oleGet(field, "Name")), (engineInteger(oleGet(field, "Attributes")) & kDescending) != 0});
+        design.columns.push_back(
+            {textOf(oleGet(field, "Name")), (engineInteger(oleGet(field, "Attributes")) & kDescending) != 0});
     }
     return design;
 }
@@ -121,10 +124,12 @@ TableDesign readTableDesign(const Variant& tableDef) {
     table.name = textOf(oleGet(tableDef, "Name"));
     const Variant fields = oleGet(tableDef, "Fields");
     const std::int32_t columns = count(fields);
-    for (std::int32_t c = 0; c < columns; ++c) table.columns.push_back(readColumn(oleGet(fields, "Item", OleArgs().int32(c))));
+    for (std::int32_t c = 0; c < columns; ++c)
+        table.columns.push_back(readColumn(oleGet(fields, "Item", OleArgs().int32(c))));
     const Variant indexes = oleGet(tableDef, "Indexes");
     const std::int32_t n = count(indexes);
-    for (std::int32_t i = 0; i < n; ++i) table.indexes.push_back(readIndex(oleGet(indexes, "Item", OleArgs().int32(i))));
+    for (std::int32_t i = 0; i < n; ++i)
+        table.indexes.push_back(readIndex(oleGet(indexes, "Item", OleArgs().int32(i))));
     table.validationRule = setText(tableDef, "ValidationRule");
     table.validationText = setText(tableDef, "ValidationText");
     readProperties(tableDef, {{u"Description", &table.description}});
@@ -182,7 +187,8 @@ std::vector<QueryDesign> readQueries(const Variant& database) {
         const std::int32_t p = count(parameters);
         for (std::int32_t i = 0; i < p; ++i) {
             const Variant parameter = oleGet(parameters, "Item", OleArgs().int32(i));
-            design.parameters.push_back({textOf(oleGet(parameter, "Name")), fieldTypeOf(engineInteger(oleGet(parameter, "Type")))});
+            design.parameters.push_back(
+                {textOf(oleGet(parameter, "Name")), fieldTypeOf(engineInteger(oleGet(parameter, "Type")))});
         }
         queries.push_back(std::move(design));
     }

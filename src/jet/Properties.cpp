@@ -1,6 +1,8 @@
 #include "jet/Properties.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "jet/AutomationObject.h"
 #include "jet/CaseFold.h"
@@ -19,6 +21,31 @@ bool load(const std::vector<std::uint8_t>& bytes, T& out) {
     if (bytes.size() != sizeof out) return false;
     std::memcpy(&out, bytes.data(), sizeof out);
     return true;
+}
+
+// A little-endian integer of 1, 2, 4 or 8 bytes, signed.
+std::optional<std::int64_t> signedNumber(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t n = bytes.size();
+    if (n != 1 && n != 2 && n != 4 && n != 8) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < n; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
+    if (n < 8 && (bytes[n - 1] & 0x80)) value |= ~std::uint64_t{0} << (8 * n);
+    return static_cast<std::int64_t>(value);
+}
+
+// An integer property in its kind; the file may keep a number of a narrower
+// kind in more bytes (an Integer's -1 as four bytes FF): such a number is
+// given in its kind when it fits, else in the width it was kept in.
+Variant integerValue(ColumnKind kind, const std::vector<std::uint8_t>& bytes) {
+    if (kind == ColumnKind::Byte && bytes.size() == 1) return Variant::fromUI1(bytes[0]);
+    const std::optional<std::int64_t> number = signedNumber(bytes);
+    if (!number) return Variant::null();
+    const std::int64_t v = *number;
+    if (kind == ColumnKind::Byte && v >= 0 && v <= 255) return Variant::fromUI1(static_cast<std::uint8_t>(v));
+    if (kind == ColumnKind::Integer && v >= INT16_MIN && v <= INT16_MAX)
+        return Variant::fromI2(static_cast<std::int16_t>(v));
+    if (v >= INT32_MIN && v <= INT32_MAX) return Variant::fromI4(static_cast<std::int32_t>(v));
+    return Variant::fromI8(v);
 }
 
 class Property : public AutomationObject {
@@ -56,14 +83,8 @@ Variant propertyValue(const readerlink::Property& property) {
         if (bytes.empty()) break;
         return Variant::fromBool(bytes[0] != 0);
     case ColumnKind::Byte:
-        if (bytes.size() != 1) break;
-        return Variant::fromUI1(bytes[0]);
     case ColumnKind::Integer:
-        if (std::int16_t v; load(bytes, v)) return Variant::fromI2(v);
-        break;
-    case ColumnKind::Long:
-        if (std::int32_t v; load(bytes, v)) return Variant::fromI4(v);
-        break;
+    case ColumnKind::Long: return integerValue(property.kind, bytes);
     case ColumnKind::Single:
         if (float v; load(bytes, v)) return Variant::fromR4(v);
         break;

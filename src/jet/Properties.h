@@ -27,7 +27,9 @@ struct PropertyItem {
 // The value of a property of the catalogue's list, as the engine gives it:
 // a text for Text and Memo, a Yes/No as a Boolean, numbers, dates and
 // currency in their automation kinds, a Replication ID as its text, other
-// bytes as a byte array; Null when the bytes are not of the kind's size.
+// bytes as a byte array; an integer kept in more bytes than its kind has in
+// its kind when it fits (else in the width kept); Null when the bytes are
+// not of a size the kind can have.
 platform::Variant propertyValue(const readerlink::Property& property);
 
 // The property of the list named `name` (without regard to case), or null.

@@ -43,7 +43,10 @@ private:
 class QueryDef : public AutomationObject {
 public:
     QueryDef(std::shared_ptr<DatabaseState> db, std::u16string name, std::shared_ptr<const QueryText> text)
-        : AutomationObject(memberTable<kMembers>()), db_(std::move(db)), name_(std::move(name)), text_(std::move(text)) {}
+        : AutomationObject(memberTable<kMembers>()),
+          db_(std::move(db)),
+          name_(std::move(name)),
+          text_(std::move(text)) {}
 
 protected:
     Variant call(platform::DISPID id, const Arguments& args) override {
@@ -75,9 +78,12 @@ protected:
 
 private:
     enum : platform::DISPID { kName = 1, kType = 2, kSql = 3, kConnect = 4, kParameters = 5, kDesignDamage = 6 };
-    static constexpr Member kMembers[] = {{"Name", kName},       {"Type", kType},
-                                          {"SQL", kSql},         {"Connect", kConnect},
-                                          {"Parameters", kParameters}, {"DesignDamage", kDesignDamage}};
+    static constexpr Member kMembers[] = {{"Name", kName},
+                                          {"Type", kType},
+                                          {"SQL", kSql},
+                                          {"Connect", kConnect},
+                                          {"Parameters", kParameters},
+                                          {"DesignDamage", kDesignDamage}};
 
     static Variant parameter(const std::shared_ptr<DatabaseState>& db, const std::shared_ptr<const QueryText>& text,
                              const Variant& which) {
@@ -112,7 +118,8 @@ Variant queryDefItem(const std::shared_ptr<DatabaseState>& db, const Variant& in
     }
     const SavedQuery& query = all[position];
     return Variant::fromDispatch(
-        std::make_shared<QueryDef>(db, query.name, std::make_shared<const QueryText>(queryText(query.rows, query.flags))));
+        std::make_shared<QueryDef>(db, query.name,
+                                   std::make_shared<const QueryText>(queryText(query.rows, query.flags))));
 }
 
 Variant queryDefCollection(const std::shared_ptr<DatabaseState>& db) {

@@ -266,7 +266,8 @@ std::vector<std::u16string> expressions(const std::vector<const QueryRow*>& rows
 }
 
 // A clause on a line of its own, when it has something.
-std::u16string clause(std::u16string_view keyword, const std::vector<std::u16string>& items, std::u16string_view between) {
+std::u16string clause(std::u16string_view keyword, const std::vector<std::u16string>& items,
+                      std::u16string_view between) {
     if (items.empty()) return {};
     return kLine + std::u16string(keyword) + u" " + joined(items, between);
 }
@@ -390,8 +391,8 @@ std::u16string ended(std::u16string statement) {
 std::u16string sqlName(std::u16string_view name) {
     bool plain = !name.empty() && !(name[0] >= u'0' && name[0] <= u'9');
     for (const char16_t c : name) {
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                            c == u'_' || c >= 0x80;
+        const bool letter =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c >= 0x80;
         if (!letter) plain = false;
     }
     if (plain) return std::u16string(name);

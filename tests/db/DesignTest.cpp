@@ -85,9 +85,9 @@ testsupport::DesignReader linesDatabase() {
     readerlink::DatabaseDesign design;
     design.relationships = {relationship(u"Enforced", 0), relationship(u"Loose", 0x2), relationship(u"OneToOne", 0x1),
                             relationship(u"Cascades", 0x1100), relationship(u"SetNull", 0x2000)};
-    design.queries = {savedQuery(u"Pick", 1, 0),         savedQuery(u"~sq_fForm", 1, 0), savedQuery(u"Gone", 5, 32),
-                      savedQuery(u"Both", 9, 128),       savedQuery(u"Grid", 6, 16),     savedQuery(u"Make", 2, 80),
-                      savedQuery(u"Add", 3, 64),         savedQuery(u"Change", 4, 48),   savedQuery(u"Raw", 8, 112),
+    design.queries = {savedQuery(u"Pick", 1, 0),   savedQuery(u"~sq_fForm", 1, 0), savedQuery(u"Gone", 5, 32),
+                      savedQuery(u"Both", 9, 128), savedQuery(u"Grid", 6, 16),     savedQuery(u"Make", 2, 80),
+                      savedQuery(u"Add", 3, 64),   savedQuery(u"Change", 4, 48),   savedQuery(u"Raw", 8, 112),
                       savedQuery(u"Define", 7, 96)};
     return testsupport::DesignReader({{u"Lines", lines}}, design);
 }
@@ -179,8 +179,8 @@ TEST_F(DesignTest, RelationsTellTheirFlagsApart) {
         std::int32_t attributes;
     };
     const Case cases[] = {
-        {u"Enforced", true, false, false, false, false, 0}, {u"Loose", false, false, false, false, false, 2},
-        {u"OneToOne", true, true, false, false, false, 1},  {u"Cascades", true, false, true, true, false, 0x1100},
+        {u"Enforced", true, false, false, false, false, 0},    {u"Loose", false, false, false, false, false, 2},
+        {u"OneToOne", true, true, false, false, false, 1},     {u"Cascades", true, false, true, true, false, 0x1100},
         {u"SetNull", true, false, false, false, true, 0x2000},
     };
     ASSERT_EQ(relations.size(), std::size(cases));
@@ -210,14 +210,14 @@ TEST_F(DesignTest, QueriesComeWithTheirKindsAndTheHiddenOnesLeftOut) {
     std::vector<std::pair<std::u16string, std::string>> kinds;
     for (const db::QueryDesign& q : queries) kinds.emplace_back(q.name, db::queryKindName(q.kind));
     EXPECT_EQ(kinds, (std::vector<std::pair<std::u16string, std::string>>{{u"Pick", "select"},
-                                                                         {u"Gone", "delete"},
-                                                                         {u"Both", "union"},
-                                                                         {u"Grid", "crosstab"},
-                                                                         {u"Make", "make-table"},
-                                                                         {u"Add", "append"},
-                                                                         {u"Change", "update"},
-                                                                         {u"Raw", "pass-through"},
-                                                                         {u"Define", "data-definition"}}));
+                                                                          {u"Gone", "delete"},
+                                                                          {u"Both", "union"},
+                                                                          {u"Grid", "crosstab"},
+                                                                          {u"Make", "make-table"},
+                                                                          {u"Add", "append"},
+                                                                          {u"Change", "update"},
+                                                                          {u"Raw", "pass-through"},
+                                                                          {u"Define", "data-definition"}}));
     ASSERT_FALSE(queries.empty());
     EXPECT_EQ(queries[0].sql, u"SELECT *\r\nFROM Orders;");
     EXPECT_EQ(queries[0].damage, "");

@@ -17,8 +17,8 @@ namespace {
 using namespace jettest;
 using columnkind::ColumnKind;
 using platform::OleArgs;
-using platform::Variant;
 using platform::oleGet;
+using platform::Variant;
 using testsupport::boolProperty;
 using testsupport::textProperty;
 
@@ -115,8 +115,12 @@ testsupport::DesignReader ordersDatabase() {
     readerlink::SavedQuery big;
     big.name = u"BigOrders";
     big.flags = 0;
-    big.rows = {queryRow(0, 0), queryRow(1, 1), queryRow(2, 5, u"Least"), queryRow(5, 0, u"Orders"),
-                queryRow(8, 0, u"", u"Orders.Amount>=[Least]"), queryRow(255, 0)};
+    big.rows = {queryRow(0, 0),
+                queryRow(1, 1),
+                queryRow(2, 5, u"Least"),
+                queryRow(5, 0, u"Orders"),
+                queryRow(8, 0, u"", u"Orders.Amount>=[Least]"),
+                queryRow(255, 0)};
     readerlink::SavedQuery remote;
     remote.name = u"Remote";
     remote.flags = 112;
@@ -152,10 +156,8 @@ TEST_F(JetDesignTest, FieldsGiveTheirAttributesAndDefinitionTexts) {
     const auto reader = ordersDatabase();
     const Variant db = openDatabase("hand-built.mdb");
     const FieldCase cases[] = {
-        {"ID", 1 | 16, true, false, "", "", ""},
-        {"Code", 2, true, true, "\"A0\"", "Like \"A*\"", "A で始めてください"},
-        {"Amount", 1, false, false, "", "", ""},
-        {"Row", 1, false, false, "GenGUID()", "", ""},
+        {"ID", 1 | 16, true, false, "", "", ""}, {"Code", 2, true, true, "\"A0\"", "Like \"A*\"", "A で始めてください"},
+        {"Amount", 1, false, false, "", "", ""}, {"Row", 1, false, false, "GenGUID()", "", ""},
         {"Notes", 2, false, false, "", "", ""},
     };
     for (const FieldCase& c : cases) {
@@ -186,8 +188,12 @@ TEST_F(JetDesignTest, FieldPropertiesHoldTheOwnMembersThenTheList) {
         Variant value;
         std::int16_t type;
     } const cases[] = {
-        {"description", Str(u"注文の記号"), 10}, {"Caption", Str(u"記号"), 10}, {"InputMask", Str(u"AAA"), 10},
-        {"Size", I4(20), 4},                     {"Required", Bool(true), 1},   {"Type", I2(10), 3},
+        {"description", Str(u"注文の記号"), 10},
+        {"Caption", Str(u"記号"), 10},
+        {"InputMask", Str(u"AAA"), 10},
+        {"Size", I4(20), 4},
+        {"Required", Bool(true), 1},
+        {"Type", I2(10), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +211,10 @@ TEST_F(JetDesignTest, NamesThatAreNotThereFailAsDaoFails) {
     const auto reader = ordersDatabase();
     const Variant db = openDatabase("hand-built.mdb");
     const Variant orders = oleGet(db, "TableDefs", OleArgs().str("Orders"));
-    const std::string propertyNotFound = platform::wideToAnsi(jet::engineFailure(jet::EngineError::PropertyNotFound).description);
-    const std::string itemNotFound = platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
+    const std::string propertyNotFound =
+        platform::wideToAnsi(jet::engineFailure(jet::EngineError::PropertyNotFound).description);
+    const std::string itemNotFound =
+        platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description);
     EXPECT_EQ(propertyNotFound, platform::wideToAnsi(u"プロパティが見つかりません。"));
     struct {
         const char* what;
@@ -218,13 +226,16 @@ TEST_F(JetDesignTest, NamesThatAreNotThereFailAsDaoFails) {
          [&] { oleGet(oleGet(field(db, "Amount"), "Properties"), "Item", OleArgs().str("Description")); },
          propertyNotFound, 3270},
         {"a table's property never set",
-         [&] { oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Customers")), "Properties"), "Item",
-                      OleArgs().str("Description")); },
+         [&] {
+             oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Customers")), "Properties"), "Item",
+                    OleArgs().str("Description"));
+         },
          propertyNotFound, 3270},
         {"an index", [&] { oleGet(orders, "Indexes", OleArgs().str("NoSuchIndex")); }, itemNotFound, 3265},
         {"an index by position", [&] { oleGet(orders, "Indexes", OleArgs().int32(3)); }, itemNotFound, 3265},
-        {"an index's field", [&] { oleGet(oleGet(orders, "Indexes", OleArgs().int32(0)), "Fields", OleArgs().str("Code")); },
-         itemNotFound, 3265},
+        {"an index's field",
+         [&] { oleGet(oleGet(orders, "Indexes", OleArgs().int32(0)), "Fields", OleArgs().str("Code")); }, itemNotFound,
+         3265},
         {"a relation", [&] { oleGet(db, "Relations", OleArgs().str("Nothing")); }, itemNotFound, 3265},
         {"a query", [&] { oleGet(db, "QueryDefs", OleArgs().str("Nothing")); }, itemNotFound, 3265},
         {"a parameter", [&] { oleGet(oleGet(db, "QueryDefs", OleArgs().int32(0)), "Parameters", OleArgs().str("x")); },
@@ -301,7 +312,8 @@ TEST_F(JetDesignTest, IndexesGiveTheirFlagsAndFieldsInKeyOrder) {
     }
     // A field of an index by its name, without regard to case.
     EXPECT_EQ(oleGet(oleGet(oleGet(orders, "Indexes", OleArgs().str("bycode")), "Fields", OleArgs().str("AMOUNT")),
-                     "Attributes").i4,
+                     "Attributes")
+                  .i4,
               0);
     EXPECT_EQ(oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Customers")), "Indexes"), "Count").i4, 0);
 }
@@ -336,7 +348,8 @@ TEST_F(JetDesignTest, QueryDefsGiveTheirKindStatementConnectionAndParameters) {
         const char* connect;
         const char* damage;
     } const cases[] = {
-        {"BigOrders", 0, "PARAMETERS [Least] Currency;\r\nSELECT *\r\nFROM Orders\r\nWHERE Orders.Amount>=[Least];", "", ""},
+        {"BigOrders", 0, "PARAMETERS [Least] Currency;\r\nSELECT *\r\nFROM Orders\r\nWHERE Orders.Amount>=[Least];", "",
+         ""},
         {"Remote", 112, "SELECT 1", "ODBC;DSN=x;PWD=********", ""},
         {"Odd", 0, "SELECT *\r\nFROM Orders;", "", "a row of unknown attribute 77 (left out)"},
     };

@@ -1,12 +1,15 @@
 // The design of real Access files through the engine's DAO objects, read by
 // the reader in this process: the indexes of jet3-indexes.mdb,
 // compound-index.mdb and index-properties.mdb (their key columns and
-// directions as mdb-schema --indexes shows them), and the saved queries of
-// jet3-queries.mdb with their whole statements.
+// directions as mdb-schema --indexes shows them), properties of the
+// catalogue's lists (as mdb-prop lists them), the relations of
+// jet3-indexes.mdb and the saved queries of jet3-queries.mdb with their
+// whole statements.
 
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "Jet3Queries.h"
 #include "platform/text/CodePage.h"
 #include "reader/MdbReader.h"
 #include "readerclient/ReaderChoice.h"
@@ -15,6 +18,8 @@
 namespace {
 
 using namespace jettest;
+using jettest::jet3Queries;
+using jettest::Jet3Query;
 using platform::OleArgs;
 using platform::oleGet;
 using platform::Variant;
@@ -95,11 +100,125 @@ INSTANTIATE_TEST_SUITE_P(
                   "data1/0 data2/0"},
         IndexCase{"index-properties.mdb", "TableUnique2_temp", "PrimaryKey", true, true, false, true, false, "row/0"}));
 
+// Properties of the catalogue's lists, as mdb-prop lists them.
+struct PropertyCase {
+    const char* fixture;
+    const char* table;
+    const char* field;  // nullptr: the table's own
+    const char* property;
+    const char* value;  // as describe() gives it
+    std::int16_t type;
+};
+
+void PrintTo(const PropertyCase& c, std::ostream* os) {
+    *os << c.fixture << " " << c.table << "." << (c.field ? c.field : "") << " " << c.property;
+}
+
+class JetFixturePropertyTest : public JetFixtureDesignTest, public ::testing::WithParamInterface<PropertyCase> {};
+
+TEST_P(JetFixturePropertyTest, GivesThePropertyOfTheList) {
+    SKIP_WITHOUT_FIXTURES();
+    const PropertyCase& c = GetParam();
+    const Variant db = openDatabase(testsupport::fixture(c.fixture));
+    Variant owner = oleGet(db, "TableDefs", OleArgs().str(c.table));
+    if (c.field != nullptr) owner = oleGet(owner, "Fields", OleArgs().str(c.field));
+    const Variant property = oleGet(oleGet(owner, "Properties"), "Item", OleArgs().str(c.property));
+    EXPECT_EQ(describe(oleGet(property, "Value")), c.value);
+    EXPECT_EQ(oleGet(property, "Type").i2, c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, JetFixturePropertyTest,
+    ::testing::Values(PropertyCase{"types.mdb", "Table1", "A", "AllowZeroLength", "Bool False", 1},
+                      PropertyCase{"types.mdb", "Table1", "A", "UnicodeCompression", "Bool True", 1},
+                      PropertyCase{"types.mdb", "Table1", "A", "ColumnWidth", "I2 -1", 3},
+                      PropertyCase{"types.mdb", "Table1", "C", "DecimalPlaces", "UI1 255", 2},
+                      PropertyCase{"types.mdb", "Table1", "C", "DefaultValue", "Str 0", 10},
+                      PropertyCase{"types.mdb", "Table1", "A", "IMESentenceMode", "UI1 3", 2},
+                      PropertyCase{"types.mdb", "Table1", nullptr, "DefaultView", "UI1 2", 2},
+                      PropertyCase{"types.mdb", "Table1", nullptr, "OrderByOn", "Bool False", 1},
+                      PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DefaultValue", "Str 0", 10},
+                      PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DisplayControl", "I2 109", 3}));
+
+TEST_F(JetFixtureDesignTest, FieldMembersComeFromTheList) {
+    SKIP_WITHOUT_FIXTURES();
+    const Variant db = openDatabase(testsupport::fixture("types.mdb"));
+    const Variant table = oleGet(db, "TableDefs", OleArgs().str("Table1"));
+    EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("C")), "DefaultValue")), "0");
+    EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "DefaultValue")), "");
+    EXPECT_EQ(describe(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "AllowZeroLength")), "Bool False");
+    EXPECT_EQ(messageOf([&] {
+                  oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item",
+                         OleArgs().str("Caption"));
+              }),
+              platform::wideToAnsi(u"プロパティが見つかりません。"));
+}
+
+TEST_F(JetFixtureDesignTest, TheSavedQueriesOfJet3QueriesComeWhole) {
+    SKIP_WITHOUT_FIXTURES();
+    const Variant db = openDatabase(testsupport::fixture("jet3-queries.mdb"));
+    const std::vector<Jet3Query>& expected = jet3Queries();
+    ASSERT_EQ(oleGet(oleGet(db, "QueryDefs"), "Count").i4, static_cast<std::int32_t>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Jet3Query& want = expected[i];
+        SCOPED_TRACE(want.name);
+        const Variant query = oleGet(db, "QueryDefs", OleArgs().int32(static_cast<std::int32_t>(i)));
+        EXPECT_EQ(utf8(oleGet(query, "Name")), want.name);
+        EXPECT_EQ(oleGet(query, "Type").i2, want.type);
+        std::string sql, connect;
+        platform::wideToUtf8(want.sql, sql);
+        platform::wideToUtf8(want.connect, connect);
+        EXPECT_EQ(utf8(oleGet(query, "SQL")), sql);
+        EXPECT_EQ(utf8(oleGet(query, "Connect")), connect);
+        EXPECT_EQ(utf8(oleGet(query, "DesignDamage")), "");
+    }
+    const Variant parameters = oleGet(oleGet(db, "QueryDefs", OleArgs().str("UpdateQuery")), "Parameters");
+    ASSERT_EQ(oleGet(parameters, "Count").i4, 1);
+    EXPECT_EQ(utf8(oleGet(oleGet(parameters, "Item", OleArgs().int32(0)), "Name")), "User Name");
+    EXPECT_EQ(oleGet(oleGet(parameters, "Item", OleArgs().int32(0)), "Type").i2, 10);  // dbText
+    EXPECT_EQ(oleGet(oleGet(oleGet(db, "QueryDefs", OleArgs().str("SelectQuery")), "Parameters"), "Count").i4, 0);
+    EXPECT_EQ(utf8(oleGet(db, "DesignDamage")), "");
+}
+
+// MSysRelationships of jet3-indexes.mdb, as mdb-export lists it.
+TEST_F(JetFixtureDesignTest, TheRelationsOfJet3IndexesNameBothTables) {
+    SKIP_WITHOUT_FIXTURES();
+    const Variant db = openDatabase(testsupport::fixture("jet3-indexes.mdb"));
+    struct {
+        const char* name;
+        const char* table;
+        const char* foreignTable;
+        std::int32_t attributes;
+        const char* field;
+        const char* foreignName;
+    } const cases[] = {
+        {"Table3Table1", "Table3", "Table1", 256, "id", "otherfk2"},
+        {"Table2Table1", "Table2", "Table1", 4096, "id", "otherfk1"},
+    };
+    ASSERT_EQ(oleGet(oleGet(db, "Relations"), "Count").i4, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Variant relation = oleGet(db, "Relations", OleArgs().str(c.name));
+        EXPECT_EQ(utf8(oleGet(relation, "Table")), c.table);
+        EXPECT_EQ(utf8(oleGet(relation, "ForeignTable")), c.foreignTable);
+        EXPECT_EQ(oleGet(relation, "Attributes").i4, c.attributes);
+        const Variant fields = oleGet(relation, "Fields");
+        ASSERT_EQ(oleGet(fields, "Count").i4, 1);
+        EXPECT_EQ(utf8(oleGet(oleGet(fields, "Item", OleArgs().int32(0)), "Name")), c.field);
+        EXPECT_EQ(utf8(oleGet(oleGet(fields, "Item", OleArgs().int32(0)), "ForeignName")), c.foreignName);
+    }
+    // A file without relationships has none.
+    const Variant other = openDatabase(testsupport::fixture("jet3-queries.mdb"));
+    EXPECT_EQ(oleGet(oleGet(other, "Relations"), "Count").i4, 0);
+}
+
 TEST_F(JetFixtureDesignTest, ATableWithoutIndexesHasNone) {
     SKIP_WITHOUT_FIXTURES();
     const Variant db = openDatabase(testsupport::fixture("jet3-queries.mdb"));
     EXPECT_EQ(oleGet(oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes"), "Count").i4, 0);
-    EXPECT_EQ(messageOf([&] { oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes", OleArgs().str("PrimaryKey")); }),
+    EXPECT_EQ(messageOf([&] {
+                  oleGet(oleGet(db, "TableDefs", OleArgs().str("Table1")), "Indexes", OleArgs().str("PrimaryKey"));
+              }),
               platform::wideToAnsi(u"項目がこのコレクションにありません。"));
 }
 

@@ -1,6 +1,5 @@
 // A saved query's statement rebuilt from its rows of MSysQueries: the nine
-// queries of jet3-queries.mdb (their rows as the file holds them, typed from
-// mdb-export's listing of MSysQueries), the forms Access writes for the
+// queries of jet3-queries.mdb (Jet3Queries.h), the forms Access writes for the
 // options, joins and clauses, and rows the rebuild does not understand.
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <cctype>
 #include <optional>
 
+#include "Jet3Queries.h"
 #include "jet/QuerySql.h"
 #include "platform/text/CodePage.h"
 
@@ -18,23 +18,12 @@ using readerlink::QueryRow;
 
 constexpr std::optional<std::int16_t> null = std::nullopt;
 
-QueryRow row(std::uint8_t attribute, std::optional<std::int16_t> flag, std::u16string name1 = {},
-             std::u16string name2 = {}, std::u16string expression = {}) {
-    QueryRow r;
-    r.attribute = attribute;
-    r.flag = flag.value_or(0);
-    r.flagNull = !flag.has_value();
-    r.name1 = std::move(name1);
-    r.name2 = std::move(name2);
-    r.expression = std::move(expression);
-    return r;
+readerlink::QueryRow row(std::uint8_t attribute, std::optional<std::int16_t> flag, std::u16string name1 = {},
+                         std::u16string name2 = {}, std::u16string expression = {}) {
+    return jettest::queryRow(attribute, flag, std::move(name1), std::move(name2), std::move(expression));
 }
 
-// A query's rows between its first (0) and last (255) row.
-std::vector<QueryRow> query(std::vector<QueryRow> rows) {
-    rows.insert(rows.begin(), {row(0, 0), row(255, null)});
-    return rows;
-}
+std::vector<QueryRow> query(std::vector<QueryRow> rows) { return jettest::queryRows(std::move(rows)); }
 
 std::string utf8(const std::u16string& text) {
     std::string out;
@@ -42,21 +31,12 @@ std::string utf8(const std::u16string& text) {
     return out;
 }
 
-struct FixtureQuery {
-    const char* name;
-    std::uint32_t catalogFlags;
-    std::vector<QueryRow> rows;
-    std::int32_t type;
-    std::u16string sql;
-    std::u16string connect;
-};
+using jettest::Jet3Query;
 
-void PrintTo(const FixtureQuery& q, std::ostream* os) { *os << q.name; }
-
-class QuerySqlFixtureTest : public ::testing::TestWithParam<FixtureQuery> {};
+class QuerySqlFixtureTest : public ::testing::TestWithParam<Jet3Query> {};
 
 TEST_P(QuerySqlFixtureTest, RebuildsTheWholeStatement) {
-    const FixtureQuery& q = GetParam();
+    const Jet3Query& q = GetParam();
     const jet::QueryText text = queryText(q.rows, q.catalogFlags);
     EXPECT_EQ(text.type, q.type);
     EXPECT_EQ(utf8(text.sql), utf8(q.sql));
@@ -64,110 +44,8 @@ TEST_P(QuerySqlFixtureTest, RebuildsTheWholeStatement) {
     EXPECT_EQ(text.problem, "");
 }
 
-const std::u16string kUnionPart1 =
-    u"Select Table1.col1, Table1.col2\r\nwhere Table1.col1 = \"foo\"\r\nUNION\r\nSelect Table2.col1, Table2.col2\r\n";
-const std::u16string kUnionPart2 = u"Select Table3.col1, Table3.col2\r\nwhere Table3.col3 > \"blah\"";
-
-INSTANTIATE_TEST_SUITE_P(
-    Jet3Queries, QuerySqlFixtureTest,
-    ::testing::Values(
-        FixtureQuery{"AppendQuery", 64,
-                     query({row(1, 3, u"Table3"), row(5, null, u"Table3"), row(5, null, u"Table1"),
-                            row(5, null, u"Table2"), row(6, 0, u"", u"col2", u"[Table1].[col2]"),
-                            row(6, 0, u"", u"col2", u"[Table2].[col2]"), row(6, 0, u"", u"col3", u"[Table2].[col3]"),
-                            row(7, 1, u"Table1", u"Table2", u"[Table1].[col1]=[Table2].[col1]")}),
-                     jet::kQueryAppend,
-                     u"INSERT INTO Table3 ( col2, col2, col3 )\r\n"
-                     u"SELECT [Table1].[col2], [Table2].[col2], [Table2].[col3]\r\n"
-                     u"FROM Table3, Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1];",
-                     u""},
-        FixtureQuery{"CrosstabQuery", 16,
-                     query({row(1, 6), row(5, null, u"Table1"), row(5, null, u"Table2"),
-                            row(5, null, u"Table2", u"Table2_1"),
-                            row(6, 0, u"CountOfcol2", u"", u"Count([Table2].[col2])"),
-                            row(6, 2, u"", u"", u"Table2_1.col1"), row(6, 2, u"", u"", u"[Table2].[col3]"),
-                            row(6, 2, u"AvgOfcol2", u"", u"Avg(Table2_1.col2)"), row(6, 1, u"", u"", u"[Table1].[col1]"),
-                            row(7, 1, u"Table1", u"Table2", u"[Table1].[col1]=[Table2].[col1]"),
-                            row(7, 1, u"Table2", u"Table2_1", u"[Table2].[col1]=Table2_1.col3"),
-                            row(8, null, u"", u"",
-                                u"((([Table1].[col1])>\"10\") And ((Table2_1.col1) Is Not Null) And "
-                                u"((Avg(Table2_1.col2))>\"10\"))"),
-                            row(9, 2, u"", u"", u"Table2_1.col1"), row(9, 2, u"", u"", u"[Table2].[col3]"),
-                            row(9, 1, u"", u"", u"[Table1].[col1]"), row(11, null, u"", u"", u"[Table2].[col3]")}),
-                     jet::kQueryCrosstab,
-                     u"TRANSFORM Count([Table2].[col2]) AS CountOfcol2\r\n"
-                     u"SELECT Table2_1.col1, [Table2].[col3], Avg(Table2_1.col2) AS AvgOfcol2\r\n"
-                     u"FROM (Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1]) "
-                     u"INNER JOIN Table2 AS Table2_1 ON [Table2].[col1]=Table2_1.col3\r\n"
-                     u"WHERE ((([Table1].[col1])>\"10\") And ((Table2_1.col1) Is Not Null) And "
-                     u"((Avg(Table2_1.col2))>\"10\"))\r\n"
-                     u"GROUP BY Table2_1.col1, [Table2].[col3]\r\n"
-                     u"ORDER BY [Table2].[col3]\r\n"
-                     u"PIVOT [Table1].[col1];",
-                     u""},
-        FixtureQuery{"DataDefinitionQuery", 96,
-                     query({row(1, 7, u"", u"", u"CREATE TABLE Table5 (col1 CHAR, col2 CHAR);")}),
-                     jet::kQueryDataDefinition, u"CREATE TABLE Table5 (col1 CHAR, col2 CHAR);", u""},
-        FixtureQuery{"DeleteQuery", 32,
-                     query({row(1, 5), row(3, 0), row(5, null, u"Table1"), row(6, 0, u"", u"", u"Table1.col1"),
-                            row(6, 0, u"", u"", u"Table1.col2"), row(6, 0, u"", u"", u"Table1.col3"),
-                            row(8, null, u"", u"", u"(((Table1.col1)>\"blah\"))")}),
-                     jet::kQueryDelete,
-                     u"DELETE Table1.col1, Table1.col2, Table1.col3\r\n"
-                     u"FROM Table1\r\n"
-                     u"WHERE (((Table1.col1)>\"blah\"));",
-                     u""},
-        FixtureQuery{"MakeTableQuery", 80,
-                     query({row(1, 2, u"Table4"), row(3, 0), row(5, null, u"Table2"), row(5, null, u"Table1"),
-                            row(5, null, u"Table3"), row(6, 0, u"MaxOfcol1", u"", u"Max(Table2.col1)"),
-                            row(6, 0, u"", u"", u"Table2.col2"), row(6, 0, u"", u"", u"Table3.col2"),
-                            row(7, 1, u"Table2", u"Table1", u"Table2.col1 = Table1.col2"),
-                            row(7, 3, u"Table1", u"Table3", u"Table1.col2 = Table3.col3"),
-                            row(9, 0, u"", u"", u"Table2.col2"), row(9, 0, u"", u"", u"Table3.col2"),
-                            row(10, null, u"", u"",
-                                u"(((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"))")}),
-                     jet::kQueryMakeTable,
-                     u"SELECT Max(Table2.col1) AS MaxOfcol1, Table2.col2, Table3.col2 INTO Table4\r\n"
-                     u"FROM (Table2 INNER JOIN Table1 ON Table2.col1 = Table1.col2) "
-                     u"RIGHT JOIN Table3 ON Table1.col2 = Table3.col3\r\n"
-                     u"GROUP BY Table2.col2, Table3.col2\r\n"
-                     u"HAVING (((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"));",
-                     u""},
-        FixtureQuery{"PassthroughQuery", 112, query({row(1, 8, u"ODBC;", u"", u"ALTER TABLE Table4 DROP COLUMN col5;")}),
-                     jet::kQueryPassThrough, u"ALTER TABLE Table4 DROP COLUMN col5;", u"ODBC;"},
-        FixtureQuery{"SelectQuery", 0,
-                     query({row(1, 1), row(3, 2), row(5, null, u"Table1"), row(5, null, u"Table2"),
-                            row(5, null, u"Table3"), row(6, 0, u"", u"", u"Table1.*"), row(6, 0, u"", u"", u"Table2.col1"),
-                            row(6, 0, u"", u"", u"Table2.col2"), row(6, 0, u"", u"", u"Table3.col3"),
-                            row(7, 2, u"Table1", u"Table3", u"Table1.col1 = Table3.col1"),
-                            row(7, 1, u"Table3", u"Table2", u"Table3.col1 = Table2.col1"),
-                            row(7, 1, u"Table3", u"Table2", u"Table3.col1 = Table2.col2"),
-                            row(8, null, u"", u"",
-                                u"(((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\")))"),
-                            row(11, null, u"", u"", u"Table2.col1")}),
-                     jet::kQuerySelect,
-                     u"SELECT DISTINCT Table1.*, Table2.col1, Table2.col2, Table3.col3\r\n"
-                     u"FROM (Table1 LEFT JOIN Table3 ON Table1.col1 = Table3.col1) "
-                     u"INNER JOIN Table2 ON (Table3.col1 = Table2.col1) AND (Table3.col1 = Table2.col2)\r\n"
-                     u"WHERE (((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\")))\r\n"
-                     u"ORDER BY Table2.col1;",
-                     u""},
-        FixtureQuery{"UnionQuery", 128,
-                     query({row(1, 9), row(3, 1), row(5, null, u"", u"X7YZ_____1", kUnionPart1),
-                            row(5, null, u"", u"X7YZ_____2", kUnionPart2)}),
-                     jet::kQuerySetOperation, kUnionPart1 + u"UNION ALL\r\n" + kUnionPart2 + u";", u""},
-        FixtureQuery{"UpdateQuery", 48,
-                     query({row(1, 4), row(2, 10, u"User Name"), row(3, 0), row(5, null, u"Table1"),
-                            row(6, 0, u"", u"Table1.col1", u"\"foo\""), row(6, 0, u"", u"Table1.col2", u"[Table2].[col3]"),
-                            row(6, 0, u"", u"[Table2].[col1]", u"[User Name]"),
-                            row(8, null, u"", u"", u"((([Table2].[col1]) Is Not Null))")}),
-                     jet::kQueryUpdate,
-                     u"PARAMETERS [User Name] Text ( 255 );\r\n"
-                     u"UPDATE Table1 SET Table1.col1 = \"foo\", Table1.col2 = [Table2].[col3], "
-                     u"[Table2].[col1] = [User Name]\r\n"
-                     u"WHERE ((([Table2].[col1]) Is Not Null));",
-                     u""}),
-    [](const ::testing::TestParamInfo<FixtureQuery>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Jet3Queries, QuerySqlFixtureTest, ::testing::ValuesIn(jettest::jet3Queries()),
+                         [](const ::testing::TestParamInfo<Jet3Query>& info) { return std::string(info.param.name); });
 
 TEST(QuerySqlTest, GivesTheParametersWithTheirTypes) {
     const jet::QueryText text =
@@ -209,14 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {row(1, 1), row(3, 1), row(5, null, u"T"), row(6, 0, u"Twice", u"", u"[a]*2")},
                    "SELECT *, [a]*2 AS Twice\r\nFROM T;"},
         SelectCase{"no column rows", {row(1, 1), row(5, null, u"T")}, "SELECT *\r\nFROM T;"},
-        SelectCase{"DISTINCTROW", {row(1, 1), row(3, 8), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
+        SelectCase{"DISTINCTROW",
+                   {row(1, 1), row(3, 8), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT DISTINCTROW T.a\r\nFROM T;"},
-        SelectCase{"TOP", {row(1, 1), row(3, 16, u"10"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
+        SelectCase{"TOP",
+                   {row(1, 1), row(3, 16, u"10"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT TOP 10 T.a\r\nFROM T;"},
         SelectCase{"TOP PERCENT and DISTINCT",
                    {row(1, 1), row(3, 2 | 16 | 32, u"25"), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a")},
                    "SELECT DISTINCT TOP 25 PERCENT T.a\r\nFROM T;"},
-        SelectCase{"owner's access", {row(1, 1), row(3, 4 | 1), row(5, null, u"T")},
+        SelectCase{"owner's access",
+                   {row(1, 1), row(3, 4 | 1), row(5, null, u"T")},
                    "SELECT *\r\nFROM T\r\nWITH OWNERACCESS OPTION;"},
         SelectCase{"names in brackets and an alias",
                    {row(1, 1), row(5, null, u"Order Details", u"OD"), row(5, null, u"社員"),
@@ -229,21 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"),
                     row(7, 1, u"B", u"C", u"B.x = C.x"), row(7, 2, u"A", u"B", u"A.y = B.y")},
                    "SELECT *\r\nFROM A LEFT JOIN (B INNER JOIN C ON B.x = C.x) ON A.y = B.y;"},
-        SelectCase{"three joins nested",
-                   {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"), row(5, null, u"D"),
-                    row(7, 1, u"A", u"B", u"A.k = B.k"), row(7, 2, u"B", u"C", u"B.k = C.k"),
-                    row(7, 3, u"C", u"D", u"C.k = D.k")},
-                   "SELECT *\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;"},
+        SelectCase{
+            "three joins nested",
+            {row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(5, null, u"C"), row(5, null, u"D"),
+             row(7, 1, u"A", u"B", u"A.k = B.k"), row(7, 2, u"B", u"C", u"B.k = C.k"),
+             row(7, 3, u"C", u"D", u"C.k = D.k")},
+            "SELECT *\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;"},
         SelectCase{"grouped with HAVING",
                    {row(1, 1), row(5, null, u"T"), row(6, 0, u"", u"", u"T.a"), row(6, 0, u"N", u"", u"Count(*)"),
                     row(9, 0, u"", u"", u"T.a"), row(10, null, u"", u"", u"((Count(*))>1)")},
                    "SELECT T.a, Count(*) AS N\r\nFROM T\r\nGROUP BY T.a\r\nHAVING ((Count(*))>1);"},
-        SelectCase{"another database", {row(1, 1), row(4, null, u"C:\\data\\other.mdb"), row(5, null, u"T")},
+        SelectCase{"another database",
+                   {row(1, 1), row(4, null, u"C:\\data\\other.mdb"), row(5, null, u"T")},
                    "SELECT *\r\nFROM T IN 'C:\\data\\other.mdb';"},
         SelectCase{"no table", {row(1, 1), row(6, 0, u"One", u"", u"1")}, "SELECT 1 AS One;"}),
     [](const ::testing::TestParamInfo<SelectCase>& info) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.what; *c != 0; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
@@ -257,7 +141,8 @@ TEST(QuerySqlTest, UnionPartsAreKeptAsStoredAndJoinedByTheirWord) {
     };
     EXPECT_EQ(sqlOf(3, {}), "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U;");
     EXPECT_EQ(sqlOf(1, {}), "SELECT a FROM T\r\nUNION ALL\r\nSELECT b FROM U;");
-    EXPECT_EQ(sqlOf(3, {row(11, null, u"D", u"", u"a")}), "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U\r\nORDER BY a DESC;");
+    EXPECT_EQ(sqlOf(3, {row(11, null, u"D", u"", u"a")}),
+              "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U\r\nORDER BY a DESC;");
 }
 
 TEST(QuerySqlTest, HidesThePasswordOfAConnection) {
@@ -294,12 +179,16 @@ TEST_P(QuerySqlDamageTest, SaysWhatItCouldAndNamesTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuerySqlDamageTest,
     ::testing::Values(
-        DamageCase{"an unknown attribute", query({row(1, 1), row(5, null, u"T"), row(42, 7, u"x")}), 0, jet::kQuerySelect,
-                   "SELECT *\r\nFROM T;", "a row of unknown attribute 42 (left out)"},
+        DamageCase{"an unknown attribute", query({row(1, 1), row(5, null, u"T"), row(42, 7, u"x")}), 0,
+                   jet::kQuerySelect, "SELECT *\r\nFROM T;", "a row of unknown attribute 42 (left out)"},
         DamageCase{"an unknown kind, the catalogue's taken", query({row(1, 77), row(3, 0), row(5, null, u"T")}), 32,
                    jet::kQueryDelete, "DELETE *\r\nFROM T;", "a kind of query the rows do not name (77)"},
-        DamageCase{"no kind row and no catalogue kind", {row(5, null, u"T")}, 0x7, jet::kQuerySelect,
-                   "SELECT *\r\nFROM T;", "no row of the query's kind"},
+        DamageCase{"no kind row and no catalogue kind",
+                   {row(5, null, u"T")},
+                   0x7,
+                   jet::kQuerySelect,
+                   "SELECT *\r\nFROM T;",
+                   "no row of the query's kind"},
         DamageCase{"an unknown join kind",
                    query({row(1, 1), row(5, null, u"A"), row(5, null, u"B"), row(7, 9, u"A", u"B", u"A.k=B.k")}), 0,
                    jet::kQuerySelect, "SELECT *\r\nFROM A JOIN B ON A.k=B.k;", "a join of unknown kind 9"},
@@ -324,12 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                    jet::kQueryUpdate, "UPDATE T SET T.a = 1;", "an updated value without its column (left out)"},
         DamageCase{"a make-table query without its target", query({row(1, 2), row(5, null, u"T")}), 80,
                    jet::kQueryMakeTable, "SELECT *\r\nFROM T;", "no target table"},
-        DamageCase{"two kind rows",
-                   query({row(1, 1), row(1, 5), row(5, null, u"T")}), 0, jet::kQuerySelect, "SELECT *\r\nFROM T;",
-                   "more than one row of the kind (the first taken)"}),
+        DamageCase{"two kind rows", query({row(1, 1), row(1, 5), row(5, null, u"T")}), 0, jet::kQuerySelect,
+                   "SELECT *\r\nFROM T;", "more than one row of the kind (the first taken)"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.what; *c != 0; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 

@@ -38,7 +38,9 @@ public:
     }
 };
 
-std::unique_ptr<Reader> openHandBuilt(const std::string&, std::u16string_view) { return std::make_unique<HandBuiltReader>(); }
+std::unique_ptr<Reader> openHandBuilt(const std::string&, std::u16string_view) {
+    return std::make_unique<HandBuiltReader>();
+}
 
 }  // namespace
 
