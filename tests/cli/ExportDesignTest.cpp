@@ -326,7 +326,7 @@ std::string writeShop(const std::string& path, bool broken) {
     db.relationships.push_back({u"客注文", u"注文", u"客", {{u"客", u"番号"}},
                                 relflags::CascadeUpdates | relflags::CascadeDeletes});
     db.queries.push_back({u"名前だけ", queryflags::Select,
-                          {{0, {}, 0}, {255}, {1, {}, 0}, {5, {}, {}, u"客"}, {6, u"[客].[名前]", 0}}});
+                          {{0, {}, 0}, {255}, {1, {}, 1}, {5, {}, {}, u"客"}, {6, u"[客].[名前]", 0}}});
     write(path, db);
     return path;
 }

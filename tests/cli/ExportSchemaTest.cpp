@@ -87,7 +87,7 @@ TEST_F(ExportSchemaTest, EveryColumnKind) {
 }
 
 // The real files: the types and sizes mdb-schema shows, and the columns
-// Access made NOT NULL.
+// Access made NOT NULL; after them, the tables' indexes.
 TEST_F(ExportSchemaTest, RealFiles) {
     SKIP_WITHOUT_FIXTURES();
     const Outcome fixed = runExport({QStringLiteral("--schema"), q(testsupport::fixture("fixed-text.mdb"))});
@@ -102,7 +102,14 @@ TEST_F(ExportSchemaTest, RealFiles) {
               "users\ti_user_type\tLong Integer\t4\tNOT NULL\n"
               "users\ti_user_merch\tLong Integer\t4\tNOT NULL\n"
               "users\tc_flag_\tText\t1\tNOT NULL\n"
-              "users\td_stamp_\tDate/Time\t8\tNOT NULL\n");
+              "users\td_stamp_\tDate/Time\t8\tNOT NULL\n"
+              // then the table's indexes (--schema's design lines)
+              "users\tUsers2_1_idx\tINDEX\t-\tc_user_login\tASC\n"
+              "users\tUsers2_3_idx\tINDEX\t-\tc_user_session\tASC\n"
+              "users\tUsers2_4_idx\tINDEX\t-\tc_user_name\tASC\n"
+              "users\tUsers2_8_idx\tINDEX\t-\tc_flag_\tASC\n"
+              "users\tUsers2_9_idx\tINDEX\t-\td_stamp_\tASC\n"
+              "users\tUsers2CID_0\tINDEX\tPRIMARY UNIQUE REQUIRED\ti_user_id\tASC\n");
     const Outcome numeric = runExport({QStringLiteral("--schema"), q(testsupport::fixture("numeric.mdb"))});
     EXPECT_EQ(numeric.out,
               "test\tcol1\tMemo\t0\tNULL\n"
@@ -114,7 +121,8 @@ TEST_F(ExportSchemaTest, RealFiles) {
               "test\tcol7\tDecimal\t18,0\tNULL\n");
     const Outcome types = runExport({QStringLiteral("--schema"), q(testsupport::fixture("types.mdb")),
                                      QStringLiteral("Table4")});
-    EXPECT_EQ(types.out, "Table4\tname\tText\t50\tNULL\nTable4\tdata\tReplication ID\t16\tNULL\n");
+    EXPECT_EQ(types.out, "Table4\tname\tText\t50\tNULL\nTable4\tdata\tReplication ID\t16\tNULL\n"
+                         "Table4\tPrimaryKey\tINDEX\tPRIMARY UNIQUE REQUIRED\tdata\tASC\n");
 }
 
 }  // namespace
