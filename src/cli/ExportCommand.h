@@ -8,6 +8,13 @@
 //   tabulon-export --xlsx OUT DATABASE [TABLE...]
 //                                            the tables into one SQLite
 //                                            database or Excel workbook
+//   tabulon-export --schema DATABASE [TABLE] the columns, indexes and
+//                                            relationships of the tables
+//   tabulon-export --queries DATABASE [QUERY...]
+//                                            the saved queries' SQL
+//   tabulon-export --ddl sqlite DATABASE [TABLE...]
+//                                            the SQL that --sqlite runs to
+//                                            make the tables' design
 //
 // with the options that usageText lists (--csv, --jsonl, --encoding NAME,
 // --bom, --password-stdin, --force; the manual page data/tabulon-export.1.in
@@ -16,7 +23,10 @@
 // Exit status: 0 on success, 1 after an error (its message on standard
 // error; with --all, when any table failed), 2 for a usage error, 3 when a
 // table is damaged: the records that could be read are written, and standard
-// error says how many of how many.
+// error says how many of how many; with --sqlite also when records break the
+// design (a key, a unique index, a reference), which standard error says,
+// the records all written; with --schema, --queries and --ddl sqlite when a
+// part of the design could not be read.
 
 #include <string>
 #include <vector>
