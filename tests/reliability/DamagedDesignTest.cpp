@@ -204,7 +204,7 @@ TEST_F(DamagedDesignTest, ADamagedPropertyListIsSaid) {
     });
     readerclient::IsolatedReader reader(path);
     const TableInfo info = reader.table(entryNamed(reader, u"Table1"));
-    EXPECT_EQ(info.designDamage, "a property list's part longer than the list");
+    EXPECT_EQ(info.designDamage, "a property list's part whose length does not fit the list");
     EXPECT_TRUE(info.properties.empty());
     for (const Column& column : info.columns) EXPECT_TRUE(column.properties.empty());
     EXPECT_EQ(indexNames(info).size(), 4u);
