@@ -333,7 +333,12 @@ TEST(RealDesign, TheIndexesAsLibmdbReadsThem) {
     struct Case {
         const char* file;
         bool flags;
-    } cases[] = {{"jet3-indexes.mdb", true}, {"compound-index.mdb", false}};
+    } cases[] = {{"jet3-indexes.mdb", true},
+                 {"compound-index.mdb", false},
+                 // Table2's definition goes on over a second page.
+                 {"types.mdb", false}};
+    // (Not index-properties.mdb: libmdb loses the keys of its indexes whose
+    // numbers are not their places, as mdb-schema shows them, empty.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = testsupport::fixture(c.file);
