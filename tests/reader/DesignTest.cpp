@@ -337,8 +337,9 @@ TEST(RealDesign, TheIndexesAsLibmdbReadsThem) {
                  {"compound-index.mdb", false},
                  // Table2's definition goes on over a second page.
                  {"types.mdb", false}};
-    // (Not index-properties.mdb: libmdb loses the keys of its indexes whose
-    // numbers are not their places, as mdb-schema shows them, empty.)
+    // (Not index-properties.mdb: libmdb reads no keys for several of its
+    // indexes, which mdb-schema shows empty; the expected indexes above
+    // follow the tables' names and mdb-schema where it reads them.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = testsupport::fixture(c.file);
