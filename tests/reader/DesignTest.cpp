@@ -77,6 +77,7 @@ TEST(RealDesign, TheIndexesOfEachTable) {
         {"jet3-indexes.mdb", u"Table3", {".rC URF (id)", "id  (id)", "PrimaryKey PUR (id)"}},
         {"compound-index.mdb", u"Table1", {"CD_AGENTE  (CD_AGENTE DESC)"}},
         {"index-properties.mdb", u"TableIgnoreNulls1", {"DataIndex N (data)", "PrimaryKey PUR (row)"}},
+        {"index-properties.mdb", u"TableIgnoreNulls1_temp", {"DataIndex N (data)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableIgnoreNulls2", {"DataIndex N (data1, data2)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableIgnoreNulls2_temp", {"DataIndex N (data1, data2)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableUnique1_temp", {"DataIndex U (data)", "PrimaryKey PUR (row)"}},
@@ -259,6 +260,45 @@ TEST(RealDesign, TheRelationships) {
     EXPECT_FALSE(none.damaged) << none.damage;
 }
 
+// Every relationship of every real file (the engine's own among them, such
+// as those between the navigation pane's tables), a row for each pair, as
+// mdb-export prints MSysRelationships.
+TEST(RealDesign, EveryFilesRelationshipsAsMdbExportShowsThem) {
+    SKIP_WITHOUT_FIXTURES();
+    std::size_t compared = 0;
+    for (const char* file : {"jet3-indexes.mdb", "three-tables.mdb", "unicode-compressed.mdb", "types.mdb",
+                             "ace-long-text.accdb", "ace-attachments.accdb", "jet3-queries.mdb"}) {
+        SCOPED_TRACE(file);
+        const std::string path = testsupport::fixture(file);
+        const auto exported =
+            output("mdb-export -H -q '' -d '\x1f' -R '\x1e' '" + path + "' MSysRelationships 2>/dev/null");
+        if (!exported) GTEST_SKIP() << "mdb-export is not there to cross-check with";
+        std::vector<std::string> expected;
+        for (const std::string& row : split(*exported, '\x1e')) {
+            std::vector<std::string> fields = split(row + "\x1f", '\x1f');
+            fields.resize(8);
+            std::string line;
+            for (const std::string& f : fields) line += f + "|";
+            expected.push_back(line);
+        }
+        auto reader = reader::openReader(path);
+        const DatabaseDesign design = reader->design();
+        EXPECT_FALSE(design.damaged) << design.damage;
+        std::vector<std::string> got;
+        for (const Relationship& r : design.relationships) {
+            for (std::size_t i = 0; i < r.columns.size(); ++i)
+                got.push_back(utf8(r.name) + "|" + std::to_string(r.flags) + "|" + std::to_string(r.columns.size()) +
+                              "|" + std::to_string(i) + "|" + utf8(r.table) + "|" + utf8(r.columns[i].column) + "|" +
+                              utf8(r.referencedTable) + "|" + utf8(r.columns[i].referencedColumn) + "|");
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        compared += got.size();
+    }
+    EXPECT_GE(compared, 8u);
+}
+
 // The column flags of AutoNumbers: types.mdb's Table4 has a Replication ID
 // made by the engine.
 TEST(RealDesign, TheAutoNumberFlags) {
@@ -276,6 +316,73 @@ TEST(RealDesign, TheAutoNumberFlags) {
         EXPECT_FALSE(c.autoIncrement && c.kind != columnkind::ColumnKind::Long) << utf8(c.name);
     }
     EXPECT_EQ(replication, 1u);
+}
+
+}  // namespace
+
+#include "reader/Libmdb.h"
+
+namespace {
+
+// libmdb's own reading of the indexes (mdb_read_indices) as an independent
+// cross-check of ours: the same names, the same columns in the same order
+// and direction, the same kind of index; and, where libmdb takes the flags
+// from where the file keeps them (Access 97), the same flags.
+TEST(RealDesign, TheIndexesAsLibmdbReadsThem) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Case {
+        const char* file;
+        bool flags;
+    } cases[] = {{"jet3-indexes.mdb", true},
+                 {"compound-index.mdb", false},
+                 // Table2's definition goes on over a second page.
+                 {"types.mdb", false}};
+    // (Not index-properties.mdb: libmdb reads no keys for several of its
+    // indexes, which mdb-schema shows empty; the expected indexes above
+    // follow the tables' names and mdb-schema where it reads them.)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = testsupport::fixture(c.file);
+        auto reader = reader::openReader(path);
+        MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        std::size_t compared = 0;
+        for (const CatalogEntry& entry : reader->catalog()) {
+            if (entry.type != 1 || (entry.flags & 0x80000002u) != 0) continue;
+            SCOPED_TRACE(utf8(entry.name));
+            const TableInfo info = reader->table(entry);
+            MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<char*>(utf8(entry.name).c_str()), MDB_TABLE);
+            ASSERT_NE(table, nullptr);
+            mdb_read_columns(table);
+            mdb_read_indices(table);
+            ASSERT_EQ(table->num_idxs, info.indexes.size());
+            for (unsigned i = 0; i < table->num_idxs; ++i) {
+                const auto* theirs = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
+                const Index& ours = info.indexes[i];
+                EXPECT_EQ(theirs->name, utf8(ours.name));
+                EXPECT_EQ(theirs->index_type == 1, ours.primary);
+                EXPECT_EQ(theirs->index_type == 2, ours.foreign);
+                ++compared;
+                // libmdb gives a relationship's own index no keys.
+                if (theirs->index_type == 2) continue;
+                ASSERT_EQ(theirs->num_keys, ours.columns.size()) << theirs->name;
+                for (unsigned k = 0; k < theirs->num_keys; ++k) {
+                    const auto* column =
+                        static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, theirs->key_col_num[k] - 1));
+                    EXPECT_EQ(column->name, utf8(info.columns.at(ours.columns[k].column).name));
+                    EXPECT_EQ(theirs->key_col_order[k] == MDB_DESC, ours.columns[k].descending);
+                }
+                if (c.flags) {
+                    EXPECT_EQ((theirs->flags & MDB_IDX_UNIQUE) != 0, ours.unique);
+                    EXPECT_EQ((theirs->flags & MDB_IDX_IGNORENULLS) != 0, ours.ignoreNulls);
+                    EXPECT_EQ((theirs->flags & MDB_IDX_REQUIRED) != 0, ours.required);
+                }
+            }
+            mdb_free_tabledef(table);
+        }
+        mdb_close(mdb);
+        EXPECT_GT(compared, 0u);
+    }
 }
 
 }  // namespace
