@@ -5,6 +5,7 @@
 #include "MdbRead.h"
 #include "RunTool.h"
 #include "mkmdb/Database.h"
+#include "mkmdb/Sample.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -642,4 +643,59 @@ TEST(MkmdbDesign, IndexesMayShareARealIndex) {
         bad.tables[0].description.indexes[2].sharesWith = other;
         EXPECT_THROW(write(dir.file("bad.mdb"), bad), std::invalid_argument) << utf8(other);
     }
+}
+
+// The sample shop of the mkmdb command's --design: each query's kind in its
+// catalogue flag word agrees with the number its rows give it, and the keys,
+// indexes and the enforced relationship are there as mdb-schema reads them.
+TEST(MkmdbDesign, TheSampleShopHoldsEveryKindOfQueryAndItsDesign) {
+    testsupport::TempDir dir;
+    const std::string file = dir.file("shop.mdb");
+    write(file, sample::designDatabase());
+    mdbread::Database read(file);
+    ASSERT_TRUE(read.opened());
+
+    // The kind's number in the row of attribute 1, for each flag word.
+    const std::map<std::uint32_t, std::string> kindNumber = {
+        {queryflags::Select, "1"}, {queryflags::MakeTable, "2"},      {queryflags::Append, "3"},
+        {queryflags::Update, "4"}, {queryflags::Delete, "5"},         {queryflags::Crosstab, "6"},
+        {queryflags::DataDefinition, "7"}, {queryflags::PassThrough, "8"}, {queryflags::Union, "9"},
+    };
+    std::map<std::string, std::uint32_t> flagsOfId;
+    const auto objects = read.table("MSysObjects");
+    ASSERT_TRUE(objects);
+    for (const auto& row : objects->rows)
+        if (row[3].text == "5") flagsOfId[row[0].text] = std::uint32_t(std::stoul(row[7].text));
+    ASSERT_EQ(flagsOfId.size(), 9u);
+    std::set<std::uint32_t> kinds;
+    const auto queries = read.table("MSysQueries");
+    ASSERT_TRUE(queries);
+    for (const auto& row : queries->rows) {
+        if (row[0].text != "1") continue;
+        ASSERT_EQ(flagsOfId.count(row[6].text), 1u) << row[6].text;
+        const std::uint32_t flags = flagsOfId[row[6].text];
+        EXPECT_EQ(row[2].text, kindNumber.at(flags)) << flags;
+        kinds.insert(flags);
+    }
+    EXPECT_EQ(kinds.size(), 9u);
+
+    const auto orders = read.table("Orders");
+    ASSERT_TRUE(orders);
+    ASSERT_EQ(orders->indexes.size(), 2u);
+    EXPECT_EQ(orders->indexes[1].type, 2);
+    EXPECT_TRUE(orders->columns[0].autoLong);
+    EXPECT_EQ(orders->rows.size(), 3u);
+
+    if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";
+    const std::string schema = run("mdb-schema --indexes --relations " + quoted(file) + " postgres");
+    for (const char* line : {
+             "ALTER TABLE \"lines\" ADD CONSTRAINT \"lines_pkey\" PRIMARY KEY (\"orderid\", \"line\");",
+             "CREATE INDEX \"customers_bycityname_idx\" ON \"customers\" (\"city\", \"name\" DESC);",
+             "FOREIGN KEY (\"customerid\") REFERENCES \"Customers\"(\"id\") ON UPDATE CASCADE ON DELETE CASCADE",
+         })
+        EXPECT_NE(schema.find(line), std::string::npos) << line << "\n" << schema;
+    EXPECT_EQ(schema.find("REFERENCES \"Orders\""), std::string::npos) << schema;  // not enforced
+    EXPECT_EQ(run("mdb-queries " + quoted(file) + " BigOrders"),
+              "SELECT [Customers].[Name],[Orders].[Total] FROM [Customers],[Orders] WHERE [Orders].[Total]>100 "
+              "ORDER BY [Orders].[Total] DESCENDING\n");
 }
