@@ -351,7 +351,8 @@ private:
     std::string concatenation(const Expr& e) {
         std::vector<const Expr*> parts;
         const std::function<void(const Expr&)> flatten = [&](const Expr& x) {
-            if (x.kind == Expr::Kind::Binary && x.op == u"&" && !x.parenthesized) {
+            // (& is associative, in parentheses or not, with Nulls too)
+            if (x.kind == Expr::Kind::Binary && x.op == u"&") {
                 flatten(*x.args[0]);
                 flatten(*x.args[1]);
             } else {

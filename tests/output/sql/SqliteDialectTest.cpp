@@ -148,7 +148,71 @@ TEST(SqliteSelectTest, TranslatesEachPartOfTheDialect) {
         const auto t = sqliteSelect(c.access);
         ASSERT_TRUE(t.sql) << t.reason;
         EXPECT_EQ(*t.sql, c.sqlite);
+        // and SQLite takes it as a view, and reads it
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        EXPECT_EQ(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "") << *t.sql;
     }
+}
+
+// Texts made of Access's pieces in random order (the same every run):
+// each is translated or refused with a reason, and what translates SQLite
+// reads. Under the sanitizers, no read out of bounds, no leak, no
+// exception out of the calls.
+TEST(SqliteSelectTest, PiecesInAnyOrderAreTranslatedOrRefused) {
+    const std::u16string_view pieces[] = {
+        u"SELECT ", u"DISTINCT ", u"TOP 2 ", u"Name", u"People.Id", u"*", u", ", u" FROM People", u" AS x",
+        u" INNER JOIN Orders ON People.Id = Orders.Person", u" LEFT JOIN ", u"(", u")", u" WHERE ", u" ORDER BY ",
+        u" GROUP BY ", u" HAVING ", u" UNION ", u" = ", u" <> ", u" Like ", u"\"a*\"", u"'b'", u"#1/2/2003#",
+        u"#", u"\"", u"[", u"]", u" And ", u" Or ", u"Not ", u" Is Null", u" Between 1 And 2", u" In (1,2)",
+        u"IIf(", u"Nz(", u"Len(", u"Int(", u" & ", u" + ", u" - ", u" * ", u" / ", u" \\ ", u" Mod ", u"1",
+        u"2.5", u"True", u"Date()", u";", u"\r\n", u".", u"!", u"PARAMETERS x Long;", u"TRANSFORM ", u"é", u"\0",
+    };
+    std::uint32_t seed = 12345;
+    const auto random = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    Db db;
+    ASSERT_EQ(db.exec(kTables), "");
+    int translated = 0;
+    // and expressions of values and operators alone, in a SELECT's places
+    const std::u16string_view values[] = {u"Name", u"Id", u"1", u"2.5", u"'b'", u"\"a*\"", u"#1/2/2003#",
+                                          u"True", u"Null", u"Date()", u"Len(Name)", u"Int(Id)", u"Nz(City,'-')"};
+    const std::u16string_view operators[] = {u" = ", u" <> ", u" < ", u" & ", u" + ", u" - ", u" * ", u" / ",
+                                             u" \\ ", u" Mod ", u" And ", u" Or ", u" Like "};
+    const auto expression = [&] {
+        std::u16string e = random(4) == 0 ? u"Not " : u"";
+        e += values[random(std::size(values))];
+        for (std::uint32_t k = random(4); k > 0; --k) {
+            e += operators[random(std::size(operators))];
+            e += values[random(std::size(values))];
+        }
+        return random(3) == 0 ? u"(" + e + u")" : e;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text = i % 2 ? u"SELECT " : u"";
+        const std::uint32_t count = 1 + random(14);
+        for (std::uint32_t k = 0; k < count; ++k) text += pieces[random(std::size(pieces))];
+        if (i % 4 == 3) text = u"SELECT " + expression() + u" FROM People WHERE " + expression() + u";";
+        const auto t = sqliteSelect(text);
+        if (t.sql) {
+            ++translated;
+            // SQLite may refuse a name of no column, or two of one name;
+            // never our text's grammar.
+            const std::string error = db.exec("CREATE VIEW w AS " + *t.sql + "; DROP VIEW w;");
+            for (const char* bad : {"syntax error", "incomplete input", "unrecognized token"})
+                EXPECT_EQ(error.find(bad), std::string::npos) << error << " in " << *t.sql;
+        } else {
+            EXPECT_FALSE(t.reason.empty());
+        }
+        const auto check = sqliteCheck(text, std::string_view("`c`"));
+        if (check) {
+            EXPECT_EQ(db.exec("CREATE TABLE k (c, CHECK (" + *check + ")); DROP TABLE k;"), "") << *check;
+        }
+        (void)sqliteDefault(text, FieldType::Text);
+    }
+    EXPECT_GT(translated, 1000);
 }
 
 struct RowsCase {
@@ -180,6 +244,8 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
          {"1|Anna@Oslo", "2|bob@oslo", "3|Carl@", "4|dora_x@Bergen"}},
         {u"SELECT City & Born FROM People WHERE Id=4 Or Id=3 ORDER BY Id;", {"2001-01-31", "Bergen"}},
         {u"SELECT Nz(City,\"-\") & \"\" FROM People WHERE Id=3;", {"-"}},
+        {u"SELECT (City & Born) & \"!\", (Born & (Born)), Born & (City & Born) FROM People WHERE Id=4;",
+         {"Bergen!|NULL|Bergen"}},
         {u"SELECT Left(Name,2), Right(Name,2), Right(Name,0), Right(Name,9), Mid(Name,2,2), Mid(Name,3), Len(Name) "
          u"FROM People WHERE Id=1;",
          {"An|na||Anna|nn|na|4"}},
@@ -369,6 +435,8 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
         {u"SELECT Name FROM People WHERE Born>#13/45/2020#;", "calendar"},
         {u"SELECT Name FROM People WHERE Name=\"open;", "quote"},
         {u"SELECT Name FROM People WHERE;", "value"},
+        {u"SELECT Name FROM People WHERE Id = *;", "'*' where a value should be"},
+        {u"SELECT Id + People.* FROM People;", "* where a value should be"},
         {u"SELECT Table1.col1 WHERE Table1.col1 = \"foo\";", "without FROM"},
         {u"TRANSFORM Count(Id) AS N\r\nSELECT City FROM People GROUP BY City\r\nPIVOT Active;", "crosstab"},
     };
