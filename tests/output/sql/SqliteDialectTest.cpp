@@ -210,7 +210,11 @@ TEST(SqliteSelectTest, PiecesInAnyOrderAreTranslatedOrRefused) {
         if (check) {
             EXPECT_EQ(db.exec("CREATE TABLE k (c, CHECK (" + *check + ")); DROP TABLE k;"), "") << *check;
         }
-        (void)sqliteDefault(text, FieldType::Text);
+        for (const FieldType type : {FieldType::Text, FieldType::DateTime, FieldType::Currency, FieldType::Boolean}) {
+            if (const auto d = sqliteDefault(text, type)) {
+                EXPECT_EQ(db.exec("CREATE TABLE d (c DEFAULT " + *d + "); DROP TABLE d;"), "") << *d;
+            }
+        }
     }
     EXPECT_GT(translated, 1000);
 }
