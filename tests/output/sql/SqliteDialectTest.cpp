@@ -372,6 +372,44 @@ TEST(SqliteSelectTest, CurrencyColumnsByValueWhenTheTypesAreKnown) {
               "SELECT `Id` FROM `People` ORDER BY CAST(`Paid` AS NUMERIC)");
 }
 
+// The forms the engine's QueryDef.SQL gives: each a view SQLite makes and
+// reads, with the rows Access gives.
+TEST(SqliteSelectTest, TheEnginesFormsOfAQuerysSql) {
+    Db db;
+    ASSERT_EQ(db.exec("CREATE TABLE T (a INTEGER, b TEXT); INSERT INTO T VALUES (1, 'x'), (1, 'y'), (2, 'z');"
+                      "CREATE TABLE A (k INTEGER, y INTEGER); INSERT INTO A VALUES (1, 1), (2, 2);"
+                      "CREATE TABLE B (k INTEGER, x INTEGER, y INTEGER); INSERT INTO B VALUES (1, 1, 1);"
+                      "CREATE TABLE C (k INTEGER, x INTEGER); INSERT INTO C VALUES (1, 1);"
+                      "CREATE TABLE D (k INTEGER); INSERT INTO D VALUES (1), (3);"
+                      "CREATE TABLE \"Order Details\" (Price TEXT); INSERT INTO \"Order Details\" VALUES ('2.5000');"
+                      "CREATE TABLE 社員 (名前 TEXT); INSERT INTO 社員 VALUES ('山田');"),
+              "");
+    const RowsCase cases[] = {
+        {u"SELECT *\r\nFROM T;", {"1|x", "1|y", "2|z"}},
+        {u"SELECT *, [a]*2 AS Twice\r\nFROM T;", {"1|x|2", "1|y|2", "2|z|4"}},
+        {u"SELECT DISTINCTROW T.a\r\nFROM T;", {"1", "1", "2"}},
+        {u"SELECT *\r\nFROM T\r\nWITH OWNERACCESS OPTION;", {"1|x", "1|y", "2|z"}},
+        {u"SELECT OD.[Price] AS [Unit Price], 社員.名前\r\nFROM [Order Details] AS OD, 社員;", {"2.5000|山田"}},
+        {u"SELECT *\r\nFROM T\r\nORDER BY T.a DESC, T.b;", {"2|z", "1|x", "1|y"}},
+        {u"SELECT A.k, C.x\r\nFROM A LEFT JOIN (B INNER JOIN C ON B.x = C.x) ON A.y = B.y;", {"1|1", "2|NULL"}},
+        {u"SELECT D.k, A.k\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;",
+         {"1|1", "3|NULL"}},
+        {u"SELECT T.a, Count(*) AS N\r\nFROM T\r\nGROUP BY T.a\r\nHAVING ((Count(*))>1);", {"1|2"}},
+        {u"SELECT 1 AS One;", {"1"}},
+        {u"SELECT a FROM T WHERE a=2\r\nUNION\r\nSELECT k FROM D\r\nORDER BY a DESC;", {"3", "2", "1"}},
+    };
+    for (const auto& c : cases) {
+        const auto t = sqliteSelect(c.access);
+        ASSERT_TRUE(t.sql) << t.reason;
+        ASSERT_EQ(db.exec("DROP VIEW IF EXISTS v; CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        EXPECT_EQ(db.rows("SELECT * FROM v"), c.rows) << *t.sql;
+    }
+    for (const char16_t* refused : {u"SELECT DISTINCT TOP 25 PERCENT T.a\r\nFROM T;",
+                                    u"SELECT *\r\nFROM T IN 'C:\\data\\other.mdb';",
+                                    u"PARAMETERS [Least] Currency;\r\nSELECT *\r\nFROM T\r\nWHERE T.a>=[Least];"})
+        EXPECT_FALSE(sqliteSelect(refused).sql);
+}
+
 // A name that names no column must not become a text: SQLite takes a
 // "double-quoted" one so, a parameter of Access's would become a constant.
 TEST(SqliteSelectTest, ANameOfNoColumnIsAnErrorNotAText) {
@@ -452,9 +490,11 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
 }
 
 // The nine saved queries of the real Access 97 file jet3-queries.mdb, as
-// Access writes their SQL (from the file's MSysQueries rows): the select
-// and the union translate to views SQLite runs; every other kind is
-// refused, saying which it is.
+// the engine's QueryDef.SQL writes them from the file's MSysQueries rows:
+// the select translates to a view SQLite runs (and so do a second select
+// and a union of their forms on tables that hold rows); the union, whose
+// parts in the file read no table, and every other kind are refused, each
+// saying why.
 TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
     const char* const tables =
         "CREATE TABLE Table1 (col1 TEXT, col2 TEXT, col3 TEXT);"
@@ -465,8 +505,8 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
         "INSERT INTO Table3 VALUES ('a', 'p', 'q'), ('b', 'r', 's'), ('foo', 't', 'u');";
     const std::u16string select =
         u"SELECT DISTINCT Table1.*, Table2.col1, Table2.col2, Table3.col3\r\n"
-        u"FROM Table1 LEFT JOIN (Table3 INNER JOIN Table2 ON (Table3.col1 = Table2.col2) AND (Table3.col1 = "
-        u"Table2.col1)) ON Table1.col1 = Table3.col1\r\n"
+        u"FROM (Table1 LEFT JOIN Table3 ON Table1.col1 = Table3.col1) "
+        u"INNER JOIN Table2 ON (Table3.col1 = Table2.col1) AND (Table3.col1 = Table2.col2)\r\n"
         u"WHERE (((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\")))\r\n"
         u"ORDER BY Table2.col1;";
     const std::u16string select2 =
@@ -491,30 +531,36 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
         ASSERT_EQ(db.exec("DROP VIEW IF EXISTS v; CREATE VIEW v AS " + *t.sql), "") << *t.sql;
         EXPECT_EQ(db.rows("SELECT * FROM v"), rows) << *t.sql;
     }
-    // The union as the file's own rows hold it, its parts naming no table.
-    EXPECT_FALSE(sqliteSelect(u"Select Table1.col1, Table1.col2\r\nwhere Table1.col1 = \"foo\"\r\nUNION\r\n"
-                              u"Select Table2.col1, Table2.col2\r\nUNION Select Table3.col1, Table3.col2\r\n"
-                              u"where Table3.col3 > \"blah\";")
-                     .sql);
+    // The union as the file's own rows hold it: its parts read no table.
+    const auto fileUnion =
+        sqliteSelect(u"Select Table1.col1, Table1.col2\r\nwhere Table1.col1 = \"foo\"\r\nUNION\r\n"
+                     u"Select Table2.col1, Table2.col2\r\nUNION ALL\r\nSelect Table3.col1, Table3.col2\r\n"
+                     u"where Table3.col3 > \"blah\";");
+    EXPECT_FALSE(fileUnion.sql);
+    EXPECT_NE(fileUnion.reason.find("without FROM"), std::string::npos) << fileUnion.reason;
     const RefusedCase refused[] = {
-        {u"TRANSFORM Count(Table2.col2) AS CountOfcol2\r\nSELECT Table2_1.col1, Table2.col3, Avg(Table2_1.col2) AS "
-         u"AvgOfcol2\r\nFROM (Table1 INNER JOIN Table2 ON Table1.col1 = Table2.col1) INNER JOIN Table2 AS Table2_1 ON "
-         u"Table2.col1 = Table2_1.col3\r\nWHERE (((Table1.col1)>\"10\") AND ((Table2_1.col1) Is Not Null) AND "
-         u"((Avg(Table2_1.col2))>\"10\"))\r\nGROUP BY Table2_1.col1, Table2.col3\r\nORDER BY Table2.col3\r\nPIVOT "
-         u"Table1.col1;",
+        {u"INSERT INTO Table3 ( col2, col2, col3 )\r\nSELECT [Table1].[col2], [Table2].[col2], [Table2].[col3]\r\n"
+         u"FROM Table3, Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1];",
+         "append"},
+        {u"TRANSFORM Count([Table2].[col2]) AS CountOfcol2\r\n"
+         u"SELECT Table2_1.col1, [Table2].[col3], Avg(Table2_1.col2) AS AvgOfcol2\r\n"
+         u"FROM (Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1]) "
+         u"INNER JOIN Table2 AS Table2_1 ON [Table2].[col1]=Table2_1.col3\r\n"
+         u"WHERE ((([Table1].[col1])>\"10\") And ((Table2_1.col1) Is Not Null) And ((Avg(Table2_1.col2))>\"10\"))\r\n"
+         u"GROUP BY Table2_1.col1, [Table2].[col3]\r\nORDER BY [Table2].[col3]\r\nPIVOT [Table1].[col1];",
          "crosstab"},
         {u"CREATE TABLE Table5 (col1 CHAR, col2 CHAR);", "data-definition"},
         {u"DELETE Table1.col1, Table1.col2, Table1.col3\r\nFROM Table1\r\nWHERE (((Table1.col1)>\"blah\"));", "delete"},
-        {u"INSERT INTO Table3 ( col2, col2, col3 )\r\nSELECT Table1.col2, Table2.col2, Table2.col3\r\nFROM Table1 INNER "
-         u"JOIN Table2 ON Table1.col1 = Table2.col1;",
-         "append"},
-        {u"SELECT Max(Table2.col1) AS MaxOfcol1, Table2.col2, Table3.col2 INTO Table4\r\nFROM (Table2 INNER JOIN Table1 "
-         u"ON Table2.col1 = Table1.col2) RIGHT JOIN Table3 ON Table1.col2 = Table3.col3\r\nGROUP BY Table2.col2, "
-         u"Table3.col2\r\nHAVING (((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"));",
+        {u"SELECT Max(Table2.col1) AS MaxOfcol1, Table2.col2, Table3.col2 INTO Table4\r\n"
+         u"FROM (Table2 INNER JOIN Table1 ON Table2.col1 = Table1.col2) RIGHT JOIN Table3 ON Table1.col2 = Table3.col3\r\n"
+         u"GROUP BY Table2.col2, Table3.col2\r\n"
+         u"HAVING (((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"));",
          "make-table"},
+        // the pass-through query's own SQL, its server's
         {u"ALTER TABLE Table4 DROP COLUMN col5;", "data-definition"},
-        {u"PARAMETERS [User Name] Text ( 255 );\r\nUPDATE Table1, Table2 SET Table1.col1 = \"foo\", Table1.col2 = "
-         u"Table2.col3, Table2.col1 = [User Name]\r\nWHERE (((Table2.col1) Is Not Null));",
+        {u"PARAMETERS [User Name] Text ( 255 );\r\n"
+         u"UPDATE Table1 SET Table1.col1 = \"foo\", Table1.col2 = [Table2].[col3], [Table2].[col1] = [User Name]\r\n"
+         u"WHERE ((([Table2].[col1]) Is Not Null));",
          "update"},
     };
     for (const auto& c : refused) {
