@@ -130,13 +130,17 @@ public:
             case Statement::Kind::Other: refuse("not a SELECT statement (" + utf8(st.word) + ")");
         }
         std::string out;
+        // A UNION (not ALL) takes rows that differ in case alone as one, as
+        // Access does, when the first part's columns compare so.
+        bool unionDistinct = false;
+        for (const bool all : st.unionAll) unionDistinct = unionDistinct || !all;
         for (std::size_t i = 0; i < st.parts.size(); ++i) {
             const bool inUnion = st.parts.size() > 1;
             if (i > 0) out += st.unionAll[i - 1] ? " UNION ALL " : " UNION ";
             if (inUnion && (st.parts[i].top || !st.parts[i].orderBy.empty()))
                 refuse("TOP or ORDER BY in one part of a union");
             if (st.parts[i].into) refuse("a make-table query (SELECT ... INTO) changes data: no view");
-            out += select(st.parts[i], i == 0 || !inUnion);
+            out += select(st.parts[i], i == 0 || !inUnion, i == 0 && unionDistinct);
         }
         if (!st.orderBy.empty()) {
             out += " ORDER BY ";
@@ -579,8 +583,11 @@ private:
 
     // `first`: the statement's first (or only) part, whose names are the
     // result's.
-    std::string select(const Select& s, bool first) {
+    // `foldCase`: the columns compare texts without ASCII case (a union's
+    // first part); a DISTINCT's do so too.
+    std::string select(const Select& s, bool first, bool foldCase = false) {
         const InScope scope(*this, s);
+        const bool fold = foldCase || s.predicate == Select::Predicate::Distinct;
         if (s.externalSource) refuse("a query of another database (IN '...')");
         if (s.into) refuse("a make-table query (SELECT ... INTO) changes data: no view");
         if (s.topPercent) refuse("TOP n PERCENT, which SQLite's LIMIT cannot say");
@@ -609,7 +616,8 @@ private:
             const SelectItem& item = s.items[i];
             if (i > 0) out += ", ";
             out += expression(*item.expr);
-            if (!first && !ranked) continue;
+            if (fold && item.expr->kind != Expr::Kind::Star) out += " COLLATE NOCASE";
+            if (!first && !ranked && !fold) continue;
             std::optional<std::u16string> name;
             if (item.alias) {
                 name = *item.alias;
@@ -623,7 +631,7 @@ private:
                 if (clash) {
                     if (item.expr->parts.size() < 2) refuse("two result columns of one name");
                     name = item.expr->parts[0] + u"." + item.expr->parts[1];
-                } else if (ranked) {
+                } else if (ranked || fold) {
                     name = item.expr->parts.back();
                 }
             } else if (item.expr->kind != Expr::Kind::Star) {

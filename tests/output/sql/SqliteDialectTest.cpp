@@ -116,7 +116,8 @@ TEST(SqliteSelectTest, TranslatesEachPartOfTheDialect) {
          "SELECT (CASE WHEN (`City` IS NULL) THEN '?' ELSE upper(`City`) END) AS `Expr1000`, coalesce(`Boss`, 0) AS "
          "`Expr1001` FROM `People`"},
         {u"SELECT DISTINCT City FROM People WHERE City Is Not Null ORDER BY City DESC;",
-         "SELECT DISTINCT `City` FROM `People` WHERE (`City` IS NOT NULL) ORDER BY `City` COLLATE NOCASE DESC"},
+         "SELECT DISTINCT `City` COLLATE NOCASE AS `City` FROM `People` WHERE (`City` IS NOT NULL) ORDER BY `City` "
+         "COLLATE NOCASE DESC"},
         {u"SELECT DISTINCTROW Name FROM People;", "SELECT `Name` FROM `People`"},
         {u"SELECT TOP 2 Name FROM People;", "SELECT `Name` FROM `People` LIMIT 2"},
         {u"SELECT Name FROM People WHERE Id Between 2 And 3 And Id Not In (3,4);",
@@ -281,7 +282,6 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
          {"pen", "ink", "pen"}},
         {u"SELECT Name FROM People WHERE Exists (SELECT * FROM Orders WHERE Orders.Person=People.Id);",
          {"Anna", "Carl"}},
-        {u"SELECT City FROM People WHERE Id<3 UNION SELECT Item FROM Orders WHERE [No]=10;", {"Oslo", "oslo", "pen"}},
         {u"SELECT City FROM People WHERE Id<3 UNION ALL SELECT City FROM People WHERE Id=1 ORDER BY City;",
          {"Oslo", "oslo", "Oslo"}},
         {u"SELECT DISTINCTROW Name FROM People WHERE Id=1;", {"Anna"}},
@@ -420,6 +420,32 @@ TEST(SqliteSelectTest, ANameOfNoColumnIsAnErrorNotAText) {
     EXPECT_NE(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "");
 }
 
+// DISTINCT and UNION take rows that differ in the case of their texts
+// alone as one, as Access does (which keeps one of the two: the rows are
+// compared here in lower case).
+TEST(SqliteSelectTest, DistinctAndUnionTakeTextsOfOtherCaseAsOne) {
+    const RowsCase cases[] = {
+        {u"SELECT City FROM People WHERE Id<3 UNION SELECT Item FROM Orders WHERE [No]=10;", {"oslo", "pen"}},
+        {u"SELECT City FROM People WHERE Id<3 UNION ALL SELECT Item FROM Orders WHERE [No]=10;", {"oslo", "oslo", "pen"}},
+        {u"SELECT DISTINCT City FROM People WHERE City Is Not Null ORDER BY City;", {"bergen", "oslo"}},
+        {u"SELECT DISTINCT City, Active FROM People WHERE City Is Not Null ORDER BY City, Active;",
+         {"bergen|0", "oslo|0", "oslo|1"}},
+    };
+    for (const auto& c : cases) {
+        const auto t = sqliteSelect(c.access);
+        ASSERT_TRUE(t.sql) << t.reason;
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        std::vector<std::string> rows = db.rows("SELECT * FROM v");
+        for (std::string& row : rows)
+            for (char& ch : row) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        if (std::u16string_view(c.access).find(u"ORDER BY") == std::u16string_view::npos)
+            std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << *t.sql;
+    }
+}
+
 // TOP n with ORDER BY keeps the rows tied with the n-th, as Access does.
 TEST(SqliteSelectTest, TopKeepsTheRowsTiedWithTheLast) {
     const RowsCase cases[] = {
@@ -524,7 +550,7 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
     for (const auto& [access, rows] : std::vector<std::pair<std::u16string, std::vector<std::string>>>{
              {select, {"foo|m|n|foo|foo|u"}},
              {select2, {"a|FOO|q", "b|buzz|s", "foo|foo|u"}},
-             {unionQuery, {"a|FOO", "a|a", "a|p", "a|x", "b|buzz", "b|r", "foo|foo", "foo|t"}},
+             {unionQuery, {"a|a", "a|FOO", "a|p", "a|x", "b|buzz", "b|r", "foo|foo", "foo|t"}},
          }) {
         const auto t = sqliteSelect(access);
         ASSERT_TRUE(t.sql) << t.reason;
