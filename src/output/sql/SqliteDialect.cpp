@@ -157,6 +157,14 @@ public:
         return out;
     }
 
+    // A rule's expression, its names those of `table`'s columns.
+    std::string checkExpression(const Expr& e, std::u16string_view table) {
+        scopes_.push_back(Scope{{{std::u16string(table), std::u16string(table)}}});
+        std::string out = expression(e);
+        scopes_.pop_back();
+        return out;
+    }
+
     // An expression's text. Some are written with a part more than once
     // (Int(x), a & b): a text that grows past a megabyte is refused.
     std::string expression(const Expr& e) {
@@ -831,10 +839,12 @@ std::optional<std::string> sqliteDefault(std::u16string_view accessDefault, db::
     return std::nullopt;
 }
 
-std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn) {
+std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn,
+                                       const ColumnTypes& types, std::u16string_view table) {
     try {
         const ExprPtr e = readExpression(rule, quotedColumn.has_value());
-        return Writer(Mode::Check, quotedColumn).expression(*e);
+        Writer writer(Mode::Check, quotedColumn, table.empty() ? ColumnTypes{} : types);
+        return writer.checkExpression(*e, table);
     } catch (const Refused&) {
         return std::nullopt;
     } catch (const AccessSqlError&) {

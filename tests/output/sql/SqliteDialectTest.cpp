@@ -702,6 +702,23 @@ TEST(SqliteDefaultTest, SqliteTakesEachDefault) {
               std::vector<std::string>{"1|1|1|1"});
 }
 
+// A table's rule over two Currency columns (TEXT in the file) compares
+// their values when the types are given, their texts when not.
+TEST(SqliteCheckTest, ATablesRuleComparesCurrencyByValueWithTheTypes) {
+    const output::sql::ColumnTypes types = [](std::u16string_view table,
+                                              std::u16string_view column) -> std::optional<FieldType> {
+        if (table == u"Prices" && (column == u"Cost" || column == u"Price")) return FieldType::Currency;
+        return std::nullopt;
+    };
+    const auto typed = sqliteCheck(u"[Cost]<=[Price]", std::nullopt, types, u"Prices");
+    ASSERT_EQ(typed, "(CAST(`Cost` AS NUMERIC) <= CAST(`Price` AS NUMERIC))");
+    EXPECT_EQ(sqliteCheck(u"[Cost]<=[Price]", std::nullopt), "(`Cost` COLLATE NOCASE <= `Price`)");
+    Db db;
+    ASSERT_EQ(db.exec("CREATE TABLE Prices (Cost TEXT, Price TEXT, CHECK (" + *typed + "))"), "");
+    EXPECT_EQ(db.exec("INSERT INTO Prices VALUES ('9.5000', '12.0000')"), "");
+    EXPECT_NE(db.exec("INSERT INTO Prices VALUES ('12.0000', '9.5000')"), "");
+}
+
 struct CheckCase {
     const char16_t* rule;
     bool column;  // a column's rule (on `c`), else the table's
