@@ -373,6 +373,19 @@ private:
         }
         do {
             SelectItem item;
+            // * and T.* stand for columns only as a whole item.
+            const bool qualifiedStar = (peek().kind == Token::Kind::Name || peek().kind == Token::Kind::Word) &&
+                                       isSymbol(u".", 1) && isSymbol(u"*", 2);
+            if (isSymbol(u"*") || qualifiedStar) {
+                item.expr = make(Expr::Kind::Star);
+                if (qualifiedStar) {
+                    item.expr->parts.push_back(next().text);
+                    next();
+                }
+                next();
+                s.items.push_back(std::move(item));
+                continue;
+            }
             item.expr = expression();
             if (acceptWord(u"as")) item.alias = expectName("an alias");
             s.items.push_back(std::move(item));
@@ -633,10 +646,6 @@ private:
                 return e;
             }
             case Token::Kind::Symbol:
-                if (t.text == u"*") {
-                    next();
-                    return make(Expr::Kind::Star);
-                }
                 if (t.text == u"(") {
                     next();
                     ExprPtr e;
@@ -703,10 +712,7 @@ private:
         while (isSymbol(u".") || isSymbol(u"!")) {
             if (isSymbol(u"!")) fail("a reference to a form or a report (!): " + utf8(e->parts.front()));
             next();
-            if (acceptSymbol(u"*")) {
-                e->kind = Expr::Kind::Star;
-                return e;
-            }
+            if (isSymbol(u"*")) fail("* where a value should be");
             const Token part = next();
             if (part.kind != Token::Kind::Name && part.kind != Token::Kind::Word)
                 fail("a name expected after '.', not '" + utf8(part.text) + "'");

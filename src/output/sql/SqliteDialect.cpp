@@ -130,13 +130,17 @@ public:
             case Statement::Kind::Other: refuse("not a SELECT statement (" + utf8(st.word) + ")");
         }
         std::string out;
+        // A UNION (not ALL) takes rows that differ in case alone as one, as
+        // Access does, when the first part's columns compare so.
+        bool unionDistinct = false;
+        for (const bool all : st.unionAll) unionDistinct = unionDistinct || !all;
         for (std::size_t i = 0; i < st.parts.size(); ++i) {
             const bool inUnion = st.parts.size() > 1;
             if (i > 0) out += st.unionAll[i - 1] ? " UNION ALL " : " UNION ";
             if (inUnion && (st.parts[i].top || !st.parts[i].orderBy.empty()))
                 refuse("TOP or ORDER BY in one part of a union");
             if (st.parts[i].into) refuse("a make-table query (SELECT ... INTO) changes data: no view");
-            out += select(st.parts[i], i == 0 || !inUnion);
+            out += select(st.parts[i], i == 0 || !inUnion, i == 0 && unionDistinct);
         }
         if (!st.orderBy.empty()) {
             out += " ORDER BY ";
@@ -150,6 +154,14 @@ public:
                 if (st.orderBy[i].descending) out += " DESC";
             }
         }
+        return out;
+    }
+
+    // A rule's expression, its names those of `table`'s columns.
+    std::string checkExpression(const Expr& e, std::u16string_view table) {
+        scopes_.push_back(Scope{{{std::u16string(table), std::u16string(table)}}});
+        std::string out = expression(e);
+        scopes_.pop_back();
         return out;
     }
 
@@ -351,7 +363,8 @@ private:
     std::string concatenation(const Expr& e) {
         std::vector<const Expr*> parts;
         const std::function<void(const Expr&)> flatten = [&](const Expr& x) {
-            if (x.kind == Expr::Kind::Binary && x.op == u"&" && !x.parenthesized) {
+            // (& is associative, in parentheses or not, with Nulls too)
+            if (x.kind == Expr::Kind::Binary && x.op == u"&") {
                 flatten(*x.args[0]);
                 flatten(*x.args[1]);
             } else {
@@ -578,8 +591,11 @@ private:
 
     // `first`: the statement's first (or only) part, whose names are the
     // result's.
-    std::string select(const Select& s, bool first) {
+    // `foldCase`: the columns compare texts without ASCII case (a union's
+    // first part); a DISTINCT's do so too.
+    std::string select(const Select& s, bool first, bool foldCase = false) {
         const InScope scope(*this, s);
+        const bool fold = foldCase || s.predicate == Select::Predicate::Distinct;
         if (s.externalSource) refuse("a query of another database (IN '...')");
         if (s.into) refuse("a make-table query (SELECT ... INTO) changes data: no view");
         if (s.topPercent) refuse("TOP n PERCENT, which SQLite's LIMIT cannot say");
@@ -608,7 +624,8 @@ private:
             const SelectItem& item = s.items[i];
             if (i > 0) out += ", ";
             out += expression(*item.expr);
-            if (!first && !ranked) continue;
+            if (fold && item.expr->kind != Expr::Kind::Star) out += " COLLATE NOCASE";
+            if (!first && !ranked && !fold) continue;
             std::optional<std::u16string> name;
             if (item.alias) {
                 name = *item.alias;
@@ -622,7 +639,7 @@ private:
                 if (clash) {
                     if (item.expr->parts.size() < 2) refuse("two result columns of one name");
                     name = item.expr->parts[0] + u"." + item.expr->parts[1];
-                } else if (ranked) {
+                } else if (ranked || fold) {
                     name = item.expr->parts.back();
                 }
             } else if (item.expr->kind != Expr::Kind::Star) {
@@ -822,10 +839,12 @@ std::optional<std::string> sqliteDefault(std::u16string_view accessDefault, db::
     return std::nullopt;
 }
 
-std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn) {
+std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn,
+                                       const ColumnTypes& types, std::u16string_view table) {
     try {
         const ExprPtr e = readExpression(rule, quotedColumn.has_value());
-        return Writer(Mode::Check, quotedColumn).expression(*e);
+        Writer writer(Mode::Check, quotedColumn, table.empty() ? ColumnTypes{} : types);
+        return writer.checkExpression(*e, table);
     } catch (const Refused&) {
         return std::nullopt;
     } catch (const AccessSqlError&) {

@@ -51,7 +51,10 @@ std::optional<std::string> sqliteDefault(std::u16string_view accessDefault, db::
 // parentheses). A column's rule (">=0", "Is Not Null", "Like \"A*\"") tests
 // the column `quotedColumn` (its SQLite name, quoted); a table's rule
 // ("[Start]<=[End]") names its columns itself (quotedColumn = nullopt).
-// nullopt when the rule does not translate.
-std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn);
+// nullopt when the rule does not translate. With the column types and the
+// table's Access name, a table's rule compares its Currency and Decimal
+// columns (TEXT in the file) as numbers.
+std::optional<std::string> sqliteCheck(std::u16string_view rule, std::optional<std::string_view> quotedColumn,
+                                       const ColumnTypes& types = {}, std::u16string_view table = {});
 
 }  // namespace output::sql

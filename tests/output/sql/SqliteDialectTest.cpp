@@ -116,7 +116,8 @@ TEST(SqliteSelectTest, TranslatesEachPartOfTheDialect) {
          "SELECT (CASE WHEN (`City` IS NULL) THEN '?' ELSE upper(`City`) END) AS `Expr1000`, coalesce(`Boss`, 0) AS "
          "`Expr1001` FROM `People`"},
         {u"SELECT DISTINCT City FROM People WHERE City Is Not Null ORDER BY City DESC;",
-         "SELECT DISTINCT `City` FROM `People` WHERE (`City` IS NOT NULL) ORDER BY `City` COLLATE NOCASE DESC"},
+         "SELECT DISTINCT `City` COLLATE NOCASE AS `City` FROM `People` WHERE (`City` IS NOT NULL) ORDER BY `City` "
+         "COLLATE NOCASE DESC"},
         {u"SELECT DISTINCTROW Name FROM People;", "SELECT `Name` FROM `People`"},
         {u"SELECT TOP 2 Name FROM People;", "SELECT `Name` FROM `People` LIMIT 2"},
         {u"SELECT Name FROM People WHERE Id Between 2 And 3 And Id Not In (3,4);",
@@ -148,7 +149,75 @@ TEST(SqliteSelectTest, TranslatesEachPartOfTheDialect) {
         const auto t = sqliteSelect(c.access);
         ASSERT_TRUE(t.sql) << t.reason;
         EXPECT_EQ(*t.sql, c.sqlite);
+        // and SQLite takes it as a view, and reads it
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        EXPECT_EQ(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "") << *t.sql;
     }
+}
+
+// Texts made of Access's pieces in random order (the same every run):
+// each is translated or refused with a reason, and what translates SQLite
+// reads. Under the sanitizers, no read out of bounds, no leak, no
+// exception out of the calls.
+TEST(SqliteSelectTest, PiecesInAnyOrderAreTranslatedOrRefused) {
+    const std::u16string_view pieces[] = {
+        u"SELECT ", u"DISTINCT ", u"TOP 2 ", u"Name", u"People.Id", u"*", u", ", u" FROM People", u" AS x",
+        u" INNER JOIN Orders ON People.Id = Orders.Person", u" LEFT JOIN ", u"(", u")", u" WHERE ", u" ORDER BY ",
+        u" GROUP BY ", u" HAVING ", u" UNION ", u" = ", u" <> ", u" Like ", u"\"a*\"", u"'b'", u"#1/2/2003#",
+        u"#", u"\"", u"[", u"]", u" And ", u" Or ", u"Not ", u" Is Null", u" Between 1 And 2", u" In (1,2)",
+        u"IIf(", u"Nz(", u"Len(", u"Int(", u" & ", u" + ", u" - ", u" * ", u" / ", u" \\ ", u" Mod ", u"1",
+        u"2.5", u"True", u"Date()", u";", u"\r\n", u".", u"!", u"PARAMETERS x Long;", u"TRANSFORM ", u"é", u"\0",
+    };
+    std::uint32_t seed = 12345;
+    const auto random = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    Db db;
+    ASSERT_EQ(db.exec(kTables), "");
+    int translated = 0;
+    // and expressions of values and operators alone, in a SELECT's places
+    const std::u16string_view values[] = {u"Name", u"Id", u"1", u"2.5", u"'b'", u"\"a*\"", u"#1/2/2003#",
+                                          u"True", u"Null", u"Date()", u"Len(Name)", u"Int(Id)", u"Nz(City,'-')"};
+    const std::u16string_view operators[] = {u" = ", u" <> ", u" < ", u" & ", u" + ", u" - ", u" * ", u" / ",
+                                             u" \\ ", u" Mod ", u" And ", u" Or ", u" Like "};
+    const auto expression = [&] {
+        std::u16string e = random(4) == 0 ? u"Not " : u"";
+        e += values[random(std::size(values))];
+        for (std::uint32_t k = random(4); k > 0; --k) {
+            e += operators[random(std::size(operators))];
+            e += values[random(std::size(values))];
+        }
+        return random(3) == 0 ? u"(" + e + u")" : e;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text = i % 2 ? u"SELECT " : u"";
+        const std::uint32_t count = 1 + random(14);
+        for (std::uint32_t k = 0; k < count; ++k) text += pieces[random(std::size(pieces))];
+        if (i % 4 == 3) text = u"SELECT " + expression() + u" FROM People WHERE " + expression() + u";";
+        const auto t = sqliteSelect(text);
+        if (t.sql) {
+            ++translated;
+            // SQLite may refuse a name of no column, or two of one name;
+            // never our text's grammar.
+            const std::string error = db.exec("CREATE VIEW w AS " + *t.sql + "; DROP VIEW w;");
+            for (const char* bad : {"syntax error", "incomplete input", "unrecognized token"})
+                EXPECT_EQ(error.find(bad), std::string::npos) << error << " in " << *t.sql;
+        } else {
+            EXPECT_FALSE(t.reason.empty());
+        }
+        const auto check = sqliteCheck(text, std::string_view("`c`"));
+        if (check) {
+            EXPECT_EQ(db.exec("CREATE TABLE k (c, CHECK (" + *check + ")); DROP TABLE k;"), "") << *check;
+        }
+        for (const FieldType type : {FieldType::Text, FieldType::DateTime, FieldType::Currency, FieldType::Boolean}) {
+            if (const auto d = sqliteDefault(text, type)) {
+                EXPECT_EQ(db.exec("CREATE TABLE d (c DEFAULT " + *d + "); DROP TABLE d;"), "") << *d;
+            }
+        }
+    }
+    EXPECT_GT(translated, 1000);
 }
 
 struct RowsCase {
@@ -180,6 +249,8 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
          {"1|Anna@Oslo", "2|bob@oslo", "3|Carl@", "4|dora_x@Bergen"}},
         {u"SELECT City & Born FROM People WHERE Id=4 Or Id=3 ORDER BY Id;", {"2001-01-31", "Bergen"}},
         {u"SELECT Nz(City,\"-\") & \"\" FROM People WHERE Id=3;", {"-"}},
+        {u"SELECT (City & Born) & \"!\", (Born & (Born)), Born & (City & Born) FROM People WHERE Id=4;",
+         {"Bergen!|NULL|Bergen"}},
         {u"SELECT Left(Name,2), Right(Name,2), Right(Name,0), Right(Name,9), Mid(Name,2,2), Mid(Name,3), Len(Name) "
          u"FROM People WHERE Id=1;",
          {"An|na||Anna|nn|na|4"}},
@@ -211,7 +282,6 @@ TEST(SqliteSelectTest, ViewsGiveTheRowsAccessGives) {
          {"pen", "ink", "pen"}},
         {u"SELECT Name FROM People WHERE Exists (SELECT * FROM Orders WHERE Orders.Person=People.Id);",
          {"Anna", "Carl"}},
-        {u"SELECT City FROM People WHERE Id<3 UNION SELECT Item FROM Orders WHERE [No]=10;", {"Oslo", "oslo", "pen"}},
         {u"SELECT City FROM People WHERE Id<3 UNION ALL SELECT City FROM People WHERE Id=1 ORDER BY City;",
          {"Oslo", "oslo", "Oslo"}},
         {u"SELECT DISTINCTROW Name FROM People WHERE Id=1;", {"Anna"}},
@@ -302,6 +372,44 @@ TEST(SqliteSelectTest, CurrencyColumnsByValueWhenTheTypesAreKnown) {
               "SELECT `Id` FROM `People` ORDER BY CAST(`Paid` AS NUMERIC)");
 }
 
+// The forms the engine's QueryDef.SQL gives: each a view SQLite makes and
+// reads, with the rows Access gives.
+TEST(SqliteSelectTest, TheEnginesFormsOfAQuerysSql) {
+    Db db;
+    ASSERT_EQ(db.exec("CREATE TABLE T (a INTEGER, b TEXT); INSERT INTO T VALUES (1, 'x'), (1, 'y'), (2, 'z');"
+                      "CREATE TABLE A (k INTEGER, y INTEGER); INSERT INTO A VALUES (1, 1), (2, 2);"
+                      "CREATE TABLE B (k INTEGER, x INTEGER, y INTEGER); INSERT INTO B VALUES (1, 1, 1);"
+                      "CREATE TABLE C (k INTEGER, x INTEGER); INSERT INTO C VALUES (1, 1);"
+                      "CREATE TABLE D (k INTEGER); INSERT INTO D VALUES (1), (3);"
+                      "CREATE TABLE \"Order Details\" (Price TEXT); INSERT INTO \"Order Details\" VALUES ('2.5000');"
+                      "CREATE TABLE 社員 (名前 TEXT); INSERT INTO 社員 VALUES ('山田');"),
+              "");
+    const RowsCase cases[] = {
+        {u"SELECT *\r\nFROM T;", {"1|x", "1|y", "2|z"}},
+        {u"SELECT *, [a]*2 AS Twice\r\nFROM T;", {"1|x|2", "1|y|2", "2|z|4"}},
+        {u"SELECT DISTINCTROW T.a\r\nFROM T;", {"1", "1", "2"}},
+        {u"SELECT *\r\nFROM T\r\nWITH OWNERACCESS OPTION;", {"1|x", "1|y", "2|z"}},
+        {u"SELECT OD.[Price] AS [Unit Price], 社員.名前\r\nFROM [Order Details] AS OD, 社員;", {"2.5000|山田"}},
+        {u"SELECT *\r\nFROM T\r\nORDER BY T.a DESC, T.b;", {"2|z", "1|x", "1|y"}},
+        {u"SELECT A.k, C.x\r\nFROM A LEFT JOIN (B INNER JOIN C ON B.x = C.x) ON A.y = B.y;", {"1|1", "2|NULL"}},
+        {u"SELECT D.k, A.k\r\nFROM ((A INNER JOIN B ON A.k = B.k) LEFT JOIN C ON B.k = C.k) RIGHT JOIN D ON C.k = D.k;",
+         {"1|1", "3|NULL"}},
+        {u"SELECT T.a, Count(*) AS N\r\nFROM T\r\nGROUP BY T.a\r\nHAVING ((Count(*))>1);", {"1|2"}},
+        {u"SELECT 1 AS One;", {"1"}},
+        {u"SELECT a FROM T WHERE a=2\r\nUNION\r\nSELECT k FROM D\r\nORDER BY a DESC;", {"3", "2", "1"}},
+    };
+    for (const auto& c : cases) {
+        const auto t = sqliteSelect(c.access);
+        ASSERT_TRUE(t.sql) << t.reason;
+        ASSERT_EQ(db.exec("DROP VIEW IF EXISTS v; CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        EXPECT_EQ(db.rows("SELECT * FROM v"), c.rows) << *t.sql;
+    }
+    for (const char16_t* refused : {u"SELECT DISTINCT TOP 25 PERCENT T.a\r\nFROM T;",
+                                    u"SELECT *\r\nFROM T IN 'C:\\data\\other.mdb';",
+                                    u"PARAMETERS [Least] Currency;\r\nSELECT *\r\nFROM T\r\nWHERE T.a>=[Least];"})
+        EXPECT_FALSE(sqliteSelect(refused).sql);
+}
+
 // A name that names no column must not become a text: SQLite takes a
 // "double-quoted" one so, a parameter of Access's would become a constant.
 TEST(SqliteSelectTest, ANameOfNoColumnIsAnErrorNotAText) {
@@ -310,6 +418,32 @@ TEST(SqliteSelectTest, ANameOfNoColumnIsAnErrorNotAText) {
     Db db;
     ASSERT_EQ(db.exec(kTables), "");
     EXPECT_NE(db.exec("CREATE VIEW v AS " + *t.sql + "; SELECT * FROM v;"), "");
+}
+
+// DISTINCT and UNION take rows that differ in the case of their texts
+// alone as one, as Access does (which keeps one of the two: the rows are
+// compared here in lower case).
+TEST(SqliteSelectTest, DistinctAndUnionTakeTextsOfOtherCaseAsOne) {
+    const RowsCase cases[] = {
+        {u"SELECT City FROM People WHERE Id<3 UNION SELECT Item FROM Orders WHERE [No]=10;", {"oslo", "pen"}},
+        {u"SELECT City FROM People WHERE Id<3 UNION ALL SELECT Item FROM Orders WHERE [No]=10;", {"oslo", "oslo", "pen"}},
+        {u"SELECT DISTINCT City FROM People WHERE City Is Not Null ORDER BY City;", {"bergen", "oslo"}},
+        {u"SELECT DISTINCT City, Active FROM People WHERE City Is Not Null ORDER BY City, Active;",
+         {"bergen|0", "oslo|0", "oslo|1"}},
+    };
+    for (const auto& c : cases) {
+        const auto t = sqliteSelect(c.access);
+        ASSERT_TRUE(t.sql) << t.reason;
+        Db db;
+        ASSERT_EQ(db.exec(kTables), "");
+        ASSERT_EQ(db.exec("CREATE VIEW v AS " + *t.sql), "") << *t.sql;
+        std::vector<std::string> rows = db.rows("SELECT * FROM v");
+        for (std::string& row : rows)
+            for (char& ch : row) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        if (std::u16string_view(c.access).find(u"ORDER BY") == std::u16string_view::npos)
+            std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << *t.sql;
+    }
 }
 
 // TOP n with ORDER BY keeps the rows tied with the n-th, as Access does.
@@ -369,6 +503,8 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
         {u"SELECT Name FROM People WHERE Born>#13/45/2020#;", "calendar"},
         {u"SELECT Name FROM People WHERE Name=\"open;", "quote"},
         {u"SELECT Name FROM People WHERE;", "value"},
+        {u"SELECT Name FROM People WHERE Id = *;", "'*' where a value should be"},
+        {u"SELECT Id + People.* FROM People;", "* where a value should be"},
         {u"SELECT Table1.col1 WHERE Table1.col1 = \"foo\";", "without FROM"},
         {u"TRANSFORM Count(Id) AS N\r\nSELECT City FROM People GROUP BY City\r\nPIVOT Active;", "crosstab"},
     };
@@ -380,9 +516,11 @@ TEST(SqliteSelectTest, RefusesWhatSqliteWouldSayWithAnotherMeaning) {
 }
 
 // The nine saved queries of the real Access 97 file jet3-queries.mdb, as
-// Access writes their SQL (from the file's MSysQueries rows): the select
-// and the union translate to views SQLite runs; every other kind is
-// refused, saying which it is.
+// the engine's QueryDef.SQL writes them from the file's MSysQueries rows:
+// the select translates to a view SQLite runs (and so do a second select
+// and a union of their forms on tables that hold rows); the union, whose
+// parts in the file read no table, and every other kind are refused, each
+// saying why.
 TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
     const char* const tables =
         "CREATE TABLE Table1 (col1 TEXT, col2 TEXT, col3 TEXT);"
@@ -393,8 +531,8 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
         "INSERT INTO Table3 VALUES ('a', 'p', 'q'), ('b', 'r', 's'), ('foo', 't', 'u');";
     const std::u16string select =
         u"SELECT DISTINCT Table1.*, Table2.col1, Table2.col2, Table3.col3\r\n"
-        u"FROM Table1 LEFT JOIN (Table3 INNER JOIN Table2 ON (Table3.col1 = Table2.col2) AND (Table3.col1 = "
-        u"Table2.col1)) ON Table1.col1 = Table3.col1\r\n"
+        u"FROM (Table1 LEFT JOIN Table3 ON Table1.col1 = Table3.col1) "
+        u"INNER JOIN Table2 ON (Table3.col1 = Table2.col1) AND (Table3.col1 = Table2.col2)\r\n"
         u"WHERE (((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\")))\r\n"
         u"ORDER BY Table2.col1;";
     const std::u16string select2 =
@@ -412,37 +550,43 @@ TEST(SqliteSelectTest, TheQueriesOfARealAccessFile) {
     for (const auto& [access, rows] : std::vector<std::pair<std::u16string, std::vector<std::string>>>{
              {select, {"foo|m|n|foo|foo|u"}},
              {select2, {"a|FOO|q", "b|buzz|s", "foo|foo|u"}},
-             {unionQuery, {"a|FOO", "a|a", "a|p", "a|x", "b|buzz", "b|r", "foo|foo", "foo|t"}},
+             {unionQuery, {"a|a", "a|FOO", "a|p", "a|x", "b|buzz", "b|r", "foo|foo", "foo|t"}},
          }) {
         const auto t = sqliteSelect(access);
         ASSERT_TRUE(t.sql) << t.reason;
         ASSERT_EQ(db.exec("DROP VIEW IF EXISTS v; CREATE VIEW v AS " + *t.sql), "") << *t.sql;
         EXPECT_EQ(db.rows("SELECT * FROM v"), rows) << *t.sql;
     }
-    // The union as the file's own rows hold it, its parts naming no table.
-    EXPECT_FALSE(sqliteSelect(u"Select Table1.col1, Table1.col2\r\nwhere Table1.col1 = \"foo\"\r\nUNION\r\n"
-                              u"Select Table2.col1, Table2.col2\r\nUNION Select Table3.col1, Table3.col2\r\n"
-                              u"where Table3.col3 > \"blah\";")
-                     .sql);
+    // The union as the file's own rows hold it: its parts read no table.
+    const auto fileUnion =
+        sqliteSelect(u"Select Table1.col1, Table1.col2\r\nwhere Table1.col1 = \"foo\"\r\nUNION\r\n"
+                     u"Select Table2.col1, Table2.col2\r\nUNION ALL\r\nSelect Table3.col1, Table3.col2\r\n"
+                     u"where Table3.col3 > \"blah\";");
+    EXPECT_FALSE(fileUnion.sql);
+    EXPECT_NE(fileUnion.reason.find("without FROM"), std::string::npos) << fileUnion.reason;
     const RefusedCase refused[] = {
-        {u"TRANSFORM Count(Table2.col2) AS CountOfcol2\r\nSELECT Table2_1.col1, Table2.col3, Avg(Table2_1.col2) AS "
-         u"AvgOfcol2\r\nFROM (Table1 INNER JOIN Table2 ON Table1.col1 = Table2.col1) INNER JOIN Table2 AS Table2_1 ON "
-         u"Table2.col1 = Table2_1.col3\r\nWHERE (((Table1.col1)>\"10\") AND ((Table2_1.col1) Is Not Null) AND "
-         u"((Avg(Table2_1.col2))>\"10\"))\r\nGROUP BY Table2_1.col1, Table2.col3\r\nORDER BY Table2.col3\r\nPIVOT "
-         u"Table1.col1;",
+        {u"INSERT INTO Table3 ( col2, col2, col3 )\r\nSELECT [Table1].[col2], [Table2].[col2], [Table2].[col3]\r\n"
+         u"FROM Table3, Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1];",
+         "append"},
+        {u"TRANSFORM Count([Table2].[col2]) AS CountOfcol2\r\n"
+         u"SELECT Table2_1.col1, [Table2].[col3], Avg(Table2_1.col2) AS AvgOfcol2\r\n"
+         u"FROM (Table1 INNER JOIN Table2 ON [Table1].[col1]=[Table2].[col1]) "
+         u"INNER JOIN Table2 AS Table2_1 ON [Table2].[col1]=Table2_1.col3\r\n"
+         u"WHERE ((([Table1].[col1])>\"10\") And ((Table2_1.col1) Is Not Null) And ((Avg(Table2_1.col2))>\"10\"))\r\n"
+         u"GROUP BY Table2_1.col1, [Table2].[col3]\r\nORDER BY [Table2].[col3]\r\nPIVOT [Table1].[col1];",
          "crosstab"},
         {u"CREATE TABLE Table5 (col1 CHAR, col2 CHAR);", "data-definition"},
         {u"DELETE Table1.col1, Table1.col2, Table1.col3\r\nFROM Table1\r\nWHERE (((Table1.col1)>\"blah\"));", "delete"},
-        {u"INSERT INTO Table3 ( col2, col2, col3 )\r\nSELECT Table1.col2, Table2.col2, Table2.col3\r\nFROM Table1 INNER "
-         u"JOIN Table2 ON Table1.col1 = Table2.col1;",
-         "append"},
-        {u"SELECT Max(Table2.col1) AS MaxOfcol1, Table2.col2, Table3.col2 INTO Table4\r\nFROM (Table2 INNER JOIN Table1 "
-         u"ON Table2.col1 = Table1.col2) RIGHT JOIN Table3 ON Table1.col2 = Table3.col3\r\nGROUP BY Table2.col2, "
-         u"Table3.col2\r\nHAVING (((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"));",
+        {u"SELECT Max(Table2.col1) AS MaxOfcol1, Table2.col2, Table3.col2 INTO Table4\r\n"
+         u"FROM (Table2 INNER JOIN Table1 ON Table2.col1 = Table1.col2) RIGHT JOIN Table3 ON Table1.col2 = Table3.col3\r\n"
+         u"GROUP BY Table2.col2, Table3.col2\r\n"
+         u"HAVING (((Max(Table2.col1))=\"buzz\") AND ((Table2.col2)<>\"blah\"));",
          "make-table"},
+        // the pass-through query's own SQL, its server's
         {u"ALTER TABLE Table4 DROP COLUMN col5;", "data-definition"},
-        {u"PARAMETERS [User Name] Text ( 255 );\r\nUPDATE Table1, Table2 SET Table1.col1 = \"foo\", Table1.col2 = "
-         u"Table2.col3, Table2.col1 = [User Name]\r\nWHERE (((Table2.col1) Is Not Null));",
+        {u"PARAMETERS [User Name] Text ( 255 );\r\n"
+         u"UPDATE Table1 SET Table1.col1 = \"foo\", Table1.col2 = [Table2].[col3], [Table2].[col1] = [User Name]\r\n"
+         u"WHERE ((([Table2].[col1]) Is Not Null));",
          "update"},
     };
     for (const auto& c : refused) {
@@ -556,6 +700,23 @@ TEST(SqliteDefaultTest, SqliteTakesEachDefault) {
     EXPECT_EQ(db.rows("SELECT c5 = date('now','localtime'), substr(c6, 1, 10) = c5, "
                       "length(c6) IN (10, 19), c7 GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' FROM t"),
               std::vector<std::string>{"1|1|1|1"});
+}
+
+// A table's rule over two Currency columns (TEXT in the file) compares
+// their values when the types are given, their texts when not.
+TEST(SqliteCheckTest, ATablesRuleComparesCurrencyByValueWithTheTypes) {
+    const output::sql::ColumnTypes types = [](std::u16string_view table,
+                                              std::u16string_view column) -> std::optional<FieldType> {
+        if (table == u"Prices" && (column == u"Cost" || column == u"Price")) return FieldType::Currency;
+        return std::nullopt;
+    };
+    const auto typed = sqliteCheck(u"[Cost]<=[Price]", std::nullopt, types, u"Prices");
+    ASSERT_EQ(typed, "(CAST(`Cost` AS NUMERIC) <= CAST(`Price` AS NUMERIC))");
+    EXPECT_EQ(sqliteCheck(u"[Cost]<=[Price]", std::nullopt), "(`Cost` COLLATE NOCASE <= `Price`)");
+    Db db;
+    ASSERT_EQ(db.exec("CREATE TABLE Prices (Cost TEXT, Price TEXT, CHECK (" + *typed + "))"), "");
+    EXPECT_EQ(db.exec("INSERT INTO Prices VALUES ('9.5000', '12.0000')"), "");
+    EXPECT_NE(db.exec("INSERT INTO Prices VALUES ('12.0000', '9.5000')"), "");
 }
 
 struct CheckCase {
