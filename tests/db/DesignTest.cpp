@@ -1,15 +1,19 @@
 // The design as the engine's caller reads it (db/Design.h) through a
 // session: columns with their properties and AutoNumber, indexes, the
 // relationships with their flags told apart, and the saved queries (the
-// engine's hidden ones left out), from a database built by hand.
+// engine's hidden ones left out), from a database built by hand; and the
+// same from real files through the reader process.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "db/Design.h"
 #include "db/Session.h"
 #include "jet/Engine.h"
 #include "platform/automation/Dispatch.h"
 #include "support/DesignReader.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -223,6 +227,58 @@ TEST_F(DesignTest, QueriesComeWithTheirKindsAndTheHiddenOnesLeftOut) {
     EXPECT_EQ(queries[0].damage, "");
     // A union whose one table row holds no part text: marked.
     EXPECT_EQ(queries[2].damage, "a part of a union without its text; a union without parts");
+}
+
+// Real files, read by the reader process: what comes over its protocol is
+// what the engine reads in-process (tests/jet's fixture tests).
+TEST_F(DesignTest, RealFilesGiveTheirDesignThroughTheReaderProcess) {
+    SKIP_WITHOUT_FIXTURES();
+    {
+        db::Session session(testsupport::fixture("jet3-indexes.mdb"), {});
+        const db::TableDesign table = session.design(session.find("Table1"));
+        std::vector<std::u16string> indexes;
+        for (const db::IndexDesign& index : table.indexes) indexes.push_back(index.name);
+        EXPECT_NE(std::find(indexes.begin(), indexes.end(), u"PrimaryKey"), indexes.end());
+        const auto key = std::find_if(table.indexes.begin(), table.indexes.end(),
+                                      [](const db::IndexDesign& index) { return index.primary; });
+        ASSERT_NE(key, table.indexes.end());
+        ASSERT_EQ(key->columns.size(), 1u);
+        EXPECT_EQ(key->columns[0].name, u"id");
+        EXPECT_EQ(table.columns[0].defaultValue, u"0");
+        const std::vector<db::RelationDesign> relations = session.relations();
+        ASSERT_EQ(relations.size(), 2u);
+        EXPECT_EQ(relations[0].name, u"Table3Table1");
+        EXPECT_EQ(relations[0].table, u"Table3");
+        EXPECT_EQ(relations[0].foreignTable, u"Table1");
+        EXPECT_TRUE(relations[0].enforced && relations[0].cascadeUpdates);
+        EXPECT_FALSE(relations[0].cascadeDeletes || relations[0].unique || relations[0].cascadeSetNull);
+        EXPECT_TRUE(relations[1].enforced && relations[1].cascadeDeletes);
+        EXPECT_FALSE(relations[1].cascadeUpdates);
+        EXPECT_EQ(session.designDamage(), "");
+    }
+    {
+        db::Session session(testsupport::fixture("jet3-queries.mdb"), {});
+        const std::vector<db::QueryDesign> queries = session.queries();
+        std::vector<std::pair<std::u16string, std::string>> kinds;
+        for (const db::QueryDesign& q : queries) kinds.emplace_back(q.name, db::queryKindName(q.kind));
+        EXPECT_EQ(kinds,
+                  (std::vector<std::pair<std::u16string, std::string>>{{u"AppendQuery", "append"},
+                                                                       {u"CrosstabQuery", "crosstab"},
+                                                                       {u"DataDefinitionQuery", "data-definition"},
+                                                                       {u"DeleteQuery", "delete"},
+                                                                       {u"MakeTableQuery", "make-table"},
+                                                                       {u"PassthroughQuery", "pass-through"},
+                                                                       {u"SelectQuery", "select"},
+                                                                       {u"UnionQuery", "union"},
+                                                                       {u"UpdateQuery", "update"}}));
+        ASSERT_EQ(queries.size(), 9u);
+        EXPECT_EQ(queries[3].sql,
+                  u"DELETE Table1.col1, Table1.col2, Table1.col3\r\nFROM Table1\r\nWHERE (((Table1.col1)>\"blah\"));");
+        ASSERT_EQ(queries[8].parameters.size(), 1u);
+        EXPECT_EQ(queries[8].parameters[0].name, u"User Name");
+        EXPECT_EQ(queries[8].parameters[0].type, ColumnKind::Text);
+        for (const db::QueryDesign& q : queries) EXPECT_EQ(q.damage, "") << std::string(q.name.begin(), q.name.end());
+    }
 }
 
 }  // namespace
