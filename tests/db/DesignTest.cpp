@@ -257,6 +257,19 @@ TEST_F(DesignTest, RealFilesGiveTheirDesignThroughTheReaderProcess) {
         EXPECT_EQ(session.designDamage(), "");
     }
     {
+        db::Session session(testsupport::fixture("types.mdb"), {});
+        const db::TableDesign table1 = session.design(session.find("Table1"));
+        EXPECT_EQ(table1.columns[7].name, u"H");
+        EXPECT_EQ(table1.columns[7].format, u"$#,##0.00;($#,##0.00)");
+        EXPECT_EQ(table1.columns[7].defaultValue, u"0");
+        EXPECT_EQ(table1.columns[0].allowZeroLength, false);
+        EXPECT_EQ(session.design(session.find("Table3")).columns[0].autoNumber, db::AutoNumber::Increment);
+        const db::TableDesign table4 = session.design(session.find("Table4"));
+        EXPECT_EQ(table4.columns[1].autoNumber, db::AutoNumber::ReplicationId);
+        EXPECT_EQ(table4.columns[1].defaultValue, std::nullopt);
+        EXPECT_EQ(table4.columns[0].autoNumber, db::AutoNumber::None);
+    }
+    {
         db::Session session(testsupport::fixture("jet3-queries.mdb"), {});
         const std::vector<db::QueryDesign> queries = session.queries();
         std::vector<std::pair<std::u16string, std::string>> kinds;

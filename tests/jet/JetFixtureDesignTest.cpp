@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"types.mdb", "Table1", "C", "DefaultValue", "Str 0", 10},
                       PropertyCase{"types.mdb", "Table1", "A", "IMESentenceMode", "UI1 3", 2},
                       PropertyCase{"types.mdb", "Table1", nullptr, "DefaultView", "UI1 2", 2},
+                      PropertyCase{"types.mdb", "Table1", "H", "Format", "Str $#,##0.00;($#,##0.00)", 10},
+                      PropertyCase{"types.mdb", "Table1", "I", "Format", "Str Yes/No", 10},
                       PropertyCase{"types.mdb", "Table1", nullptr, "OrderByOn", "Bool False", 1},
                       PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DefaultValue", "Str 0", 10},
                       PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DisplayControl", "I2 109", 3}));
@@ -150,6 +152,13 @@ TEST_F(JetFixtureDesignTest, FieldMembersComeFromTheList) {
     EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("C")), "DefaultValue")), "0");
     EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "DefaultValue")), "");
     EXPECT_EQ(describe(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "AllowZeroLength")), "Bool False");
+    // An AutoNumber that counts up, and a Replication ID that the engine
+    // makes (its default, as mdb-prop lists it, GenGUID()).
+    const Variant counted = oleGet(oleGet(db, "TableDefs", OleArgs().str("Table3")), "Fields", OleArgs().str("a"));
+    EXPECT_EQ(oleGet(counted, "Attributes").i4, 1 | 16);
+    const Variant made = oleGet(oleGet(db, "TableDefs", OleArgs().str("Table4")), "Fields", OleArgs().str("data"));
+    EXPECT_EQ(oleGet(made, "Attributes").i4, 1);
+    EXPECT_EQ(utf8(oleGet(made, "DefaultValue")), "GenGUID()");
     EXPECT_EQ(messageOf([&] {
                   oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item",
                          OleArgs().str("Caption"));
