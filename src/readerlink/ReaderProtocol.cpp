@@ -239,6 +239,7 @@ void putDatabaseDesign(wire::Writer& out, const DatabaseDesign& design) {
     DatabaseDesign shorter;
     shorter.damaged = true;
     shorter.damage = "the design, too long to be given whole";
+    if (!design.damage.empty()) shorter.damage = design.damage + "; " + shorter.damage;
     shorter.relationships = design.relationships;
     for (const SavedQuery& q : design.queries) shorter.queries.push_back({q.name, q.objectId, q.flags, {}});
     const std::uint8_t kind = out.kind();

@@ -279,3 +279,64 @@ TEST(RealDesign, TheAutoNumberFlags) {
 }
 
 }  // namespace
+
+#include "reader/Libmdb.h"
+
+namespace {
+
+// libmdb's own reading of the indexes (mdb_read_indices) as an independent
+// cross-check of ours: the same names, the same columns in the same order
+// and direction, the same kind of index; and, where libmdb takes the flags
+// from where the file keeps them (Access 97), the same flags.
+TEST(RealDesign, TheIndexesAsLibmdbReadsThem) {
+    SKIP_WITHOUT_FIXTURES();
+    struct Case {
+        const char* file;
+        bool flags;
+    } cases[] = {{"jet3-indexes.mdb", true}, {"compound-index.mdb", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = testsupport::fixture(c.file);
+        auto reader = reader::openReader(path);
+        MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        std::size_t compared = 0;
+        for (const CatalogEntry& entry : reader->catalog()) {
+            if (entry.type != 1 || (entry.flags & 0x80000002u) != 0) continue;
+            SCOPED_TRACE(utf8(entry.name));
+            const TableInfo info = reader->table(entry);
+            MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<char*>(utf8(entry.name).c_str()), MDB_TABLE);
+            ASSERT_NE(table, nullptr);
+            mdb_read_columns(table);
+            mdb_read_indices(table);
+            ASSERT_EQ(table->num_idxs, info.indexes.size());
+            for (unsigned i = 0; i < table->num_idxs; ++i) {
+                const auto* theirs = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
+                const Index& ours = info.indexes[i];
+                EXPECT_EQ(theirs->name, utf8(ours.name));
+                EXPECT_EQ(theirs->index_type == 1, ours.primary);
+                EXPECT_EQ(theirs->index_type == 2, ours.foreign);
+                ++compared;
+                // libmdb gives a relationship's own index no keys.
+                if (theirs->index_type == 2) continue;
+                ASSERT_EQ(theirs->num_keys, ours.columns.size()) << theirs->name;
+                for (unsigned k = 0; k < theirs->num_keys; ++k) {
+                    const auto* column =
+                        static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, theirs->key_col_num[k] - 1));
+                    EXPECT_EQ(column->name, utf8(info.columns.at(ours.columns[k].column).name));
+                    EXPECT_EQ(theirs->key_col_order[k] == MDB_DESC, ours.columns[k].descending);
+                }
+                if (c.flags) {
+                    EXPECT_EQ((theirs->flags & MDB_IDX_UNIQUE) != 0, ours.unique);
+                    EXPECT_EQ((theirs->flags & MDB_IDX_IGNORENULLS) != 0, ours.ignoreNulls);
+                    EXPECT_EQ((theirs->flags & MDB_IDX_REQUIRED) != 0, ours.required);
+                }
+            }
+            mdb_free_tabledef(table);
+        }
+        mdb_close(mdb);
+        EXPECT_GT(compared, 0u);
+    }
+}
+
+}  // namespace

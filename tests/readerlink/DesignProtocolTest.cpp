@@ -262,3 +262,36 @@ TEST(DesignProtocolTest, DesignsThatDoNotHoldTogetherAreRefused) {
         EXPECT_THROW(c.read(in), wire::WireError);
     }
 }
+
+// A design too long for one answer is cut before it is sent, and says so:
+// a table's indexes and properties are left out (its columns stay); a
+// database's queries lose their rows first.
+TEST(DesignProtocolTest, ADesignTooLongForAnAnswerIsCutAndSaysSo) {
+    TableInfo table = designedTable();
+    table.columns[2].properties.push_back(
+        property(u"Huge", ColumnKind::Binary, u"", std::vector<std::uint8_t>(protocol::kLongestAnswer, 7)));
+    const TableInfo fitted = protocol::withinAnswer(table);
+    EXPECT_EQ(fitted.columns.size(), 3u);
+    EXPECT_TRUE(fitted.indexes.empty());
+    EXPECT_TRUE(fitted.columns[2].properties.empty());
+    EXPECT_EQ(fitted.designDamage, "the table's indexes and properties, too long to be given");
+    wire::Writer w(protocol::kTableInfo);
+    protocol::putTableInfo(w, fitted);
+    EXPECT_LE(w.size(), protocol::kLongestAnswer);
+    // One that fits is given as it is.
+    EXPECT_EQ(protocol::withinAnswer(designedTable()).indexes.size(), 3u);
+
+    DatabaseDesign design = designedDatabase();
+    design.queries[0].rows[0].expression = std::u16string(protocol::kLongestAnswer / 2 + 1, u'x');
+    wire::Writer d(protocol::kDesignInfo);
+    protocol::putDatabaseDesign(d, design);
+    EXPECT_LE(d.size(), protocol::kLongestAnswer);
+    const auto body = bodyOf(d);
+    wire::Reader in(body);
+    const DatabaseDesign got = protocol::getDatabaseDesign(in);
+    EXPECT_TRUE(got.damaged);
+    EXPECT_EQ(got.damage, design.damage + "; the design, too long to be given whole");
+    ASSERT_EQ(got.queries.size(), 2u);
+    EXPECT_TRUE(got.queries[0].rows.empty());
+    EXPECT_EQ(got.relationships.size(), 1u);
+}
