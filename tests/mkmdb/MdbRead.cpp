@@ -54,8 +54,22 @@ std::optional<Table> Database::table(const std::string& name) const {
     std::vector<int> lengths(n, 0);
     for (unsigned i = 0; i < n; ++i) {
         auto* c = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-        t.columns.push_back({c->name, c->col_type, c->col_size, c->col_prec, c->col_scale});
+        t.columns.push_back({c->name, c->col_type, c->col_size, c->col_prec, c->col_scale, c->is_long_auto != 0,
+                             c->is_uuid_auto != 0});
         mdb_bind_column(def.get(), int(i + 1), bound[i].data(), &lengths[i]);
+    }
+
+    if (def->num_idxs > 0) mdb_read_indices(def.get());  // fills def->indices
+    if (def->indices) {
+        for (unsigned i = 0; i < def->indices->len; ++i) {
+            const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(def->indices, i));
+            Index index{idx->name, idx->index_type, idx->flags, idx->first_pg, {}, {}};
+            for (unsigned k = 0; k < idx->num_keys; ++k) {
+                index.columns.push_back(idx->key_col_num[k] - 1);
+                index.ascending.push_back(idx->key_col_order[k] == MDB_ASC);
+            }
+            t.indexes.push_back(std::move(index));
+        }
     }
 
     std::vector<MdbField> fields(n > 0 ? n : 1);

@@ -16,6 +16,18 @@ struct Column {
     int size = 0;
     int precision = 0;
     int scale = 0;
+    bool autoLong = false;  // an incrementing AutoNumber
+    bool autoUuid = false;  // a Replication ID the engine makes
+};
+
+// An index as libmdb reads it from the table definition.
+struct Index {
+    std::string name;
+    int type = 0;                 // 1 primary key, 2 a relationship's own index
+    unsigned flags = 0;           // 0x01 unique, 0x02 ignore nulls, 0x08 required, 0x80 always
+    unsigned long firstPage = 0;  // the root page
+    std::vector<int> columns;     // column numbers from 0, in key order
+    std::vector<bool> ascending;
 };
 
 struct Field {
@@ -27,6 +39,7 @@ struct Field {
 struct Table {
     long declaredRows = 0;
     std::vector<Column> columns;
+    std::vector<Index> indexes;
     std::vector<std::vector<Field>> rows;
 };
 

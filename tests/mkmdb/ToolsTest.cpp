@@ -1,31 +1,17 @@
 // The mdbtools commands show what the writer wrote.
 
+#include "RunTool.h"
 #include "mkmdb/Database.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 using namespace mkmdb;
 
-namespace {
-
-std::string run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>/dev/null").c_str(), "r"), pclose);
-    std::string out;
-    if (!pipe) return out;
-    std::array<char, 4096> buf;
-    while (const std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-    return out;
-}
-
-bool haveTools() { return run("command -v mdb-export") != ""; }
-
-}  // namespace
+using mkmdbtest::haveTools;
+using mkmdbtest::run;
 
 TEST(MkmdbTools, TablesSchemaCountAndExportShowTheWrittenTables) {
     if (!haveTools()) GTEST_SKIP() << "the mdbtools commands are not installed";

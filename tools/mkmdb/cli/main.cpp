@@ -3,6 +3,7 @@
 //   mkmdb OUT.mdb --rows N [--password PW]     a table "big" of N records of ten columns
 //   mkmdb OUT.mdb --tables N [--password PW]   N small tables t0001 ... of three records each
 //   mkmdb OUT.mdb --names A,B,... [--password PW]   small tables of those names (UTF-8)
+//   mkmdb OUT.mdb --design [--password PW]     a small shop with keys, indexes, relationships and queries
 
 #include "mkmdb/Sample.h"
 #include "mkmdb/Writer.h"
@@ -20,7 +21,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: mkmdb OUT.mdb --rows N [--password PW]       (a table \"big\" of N records)\n"
                  "       mkmdb OUT.mdb --tables N [--password PW]     (N small tables)\n"
-                 "       mkmdb OUT.mdb --names A,B,... [--password PW] (small tables of those names)\n");
+                 "       mkmdb OUT.mdb --names A,B,... [--password PW] (small tables of those names)\n"
+                 "       mkmdb OUT.mdb --design [--password PW]       (a small shop with its design)\n");
     return 2;
 }
 
@@ -42,6 +44,18 @@ std::vector<std::u16string> splitNames(std::string_view list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string_view(argv[2]) == "--design") {
+        if (argc != 3 && !(argc == 5 && std::string_view(argv[3]) == "--password")) return usage();
+        try {
+            mkmdb::Database db = mkmdb::sample::designDatabase();
+            if (argc == 5) db.options.password = mkmdb::u16(argv[4]);
+            mkmdb::write(argv[1], db);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "mkmdb: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 4 && !(argc == 6 && std::string_view(argv[4]) == "--password")) return usage();
     const std::string path = argv[1];
     const std::string_view mode = argv[2];

@@ -4,6 +4,7 @@
 // Everything is a function of the record number, so equal arguments give
 // equal files.
 
+#include "mkmdb/Database.h"
 #include "mkmdb/Schema.h"
 #include "mkmdb/Value.h"
 #include "mkmdb/Writer.h"
@@ -26,5 +27,13 @@ void writeBigTable(DatabaseWriter& db, std::uint64_t records, std::u16string nam
 void writeSmallTables(DatabaseWriter& db, std::uint32_t count);
 // Tables of those names, each as the small tables above.
 void writeSmallTables(DatabaseWriter& db, const std::vector<std::u16string>& names);
+
+// A small shop with its design: Customers (an incrementing AutoNumber key,
+// a Replication ID the engine makes, properties, an index of two columns),
+// Orders (a relationship's own index to Customers, a default Date(), a
+// validation rule) and Lines (a key of two columns, an index that ignores
+// nulls), two relationships (one enforced with cascades, one not) and a
+// saved query of each of the nine kinds, three records a table.
+Database designDatabase();
 
 }  // namespace mkmdb::sample

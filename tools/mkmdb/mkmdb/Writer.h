@@ -14,6 +14,7 @@
 #include "mkmdb/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -67,7 +68,7 @@ public:
 private:
     friend class DatabaseWriter;
     TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableDescription description,
-                std::uint32_t definitionPage);
+                std::uint32_t definitionPage, std::function<std::uint32_t(const std::u16string&)> pageOfTable = {});
 
     std::unique_ptr<TableState> state_;  // empty once closed
     TableDescription description_;
@@ -88,6 +89,13 @@ public:
     TableWriter& addTable(TableDescription description);
     // A catalogue row of its own (linked table, container, ...).
     void addCatalogEntry(CatalogEntry entry);
+    // A relationship: its rows of MSysRelationships. A saved query: its
+    // catalogue entry and its rows of MSysQueries; gives the entry's Id. Both
+    // need the standard objects (Options::standardObjects) and throw
+    // std::logic_error without them, std::invalid_argument for a bad
+    // description.
+    void addRelationship(const Relationship& relationship);
+    std::int32_t addQuery(const Query& query);
 
     // Writes the tables' last pages, the catalogue and the header, and closes
     // the file. Nothing may be added afterwards.

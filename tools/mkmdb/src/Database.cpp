@@ -9,6 +9,8 @@ void write(const std::string& path, const Database& database) {
         for (const Row& row : table.rows) t.addRow(row);
     }
     for (const CatalogEntry& entry : database.entries) writer.addCatalogEntry(entry);
+    for (const Relationship& relationship : database.relationships) writer.addRelationship(relationship);
+    for (const Query& query : database.queries) writer.addQuery(query);
     writer.finish();
 }
 

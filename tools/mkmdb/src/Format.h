@@ -11,6 +11,7 @@ inline constexpr std::size_t PageSize = 4096;
 
 inline constexpr std::uint8_t PageData = 0x01;
 inline constexpr std::uint8_t PageTableDefinition = 0x02;
+inline constexpr std::uint8_t PageIndexLeaf = 0x04;
 inline constexpr std::uint8_t PageUsageMap = 0x05;
 
 // Data page header: type, 1, free space (2), owner (4), write stamp (4), row count (2).

@@ -24,6 +24,28 @@ Column Column::decimal(std::u16string name, int precision, int scale) {
 
 Column Column::of(std::u16string name, Kind kind) { return Column{std::move(name), kind}; }
 
+Column Column::autoIncrement(std::u16string name) {
+    Column c{std::move(name), Kind::LongInteger};
+    c.autoNumber = AutoNumber::Increment;
+    return c;
+}
+
+Column Column::autoReplicationId(std::u16string name) {
+    Column c{std::move(name), Kind::ReplicationId};
+    c.autoNumber = AutoNumber::ReplicationId;
+    return c;
+}
+
+Index Index::primaryKey(std::u16string name, std::vector<IndexColumn> columns) {
+    Index i{std::move(name), std::move(columns)};
+    i.primary = true;
+    return i;
+}
+
+Index Index::plain(std::u16string name, std::vector<IndexColumn> columns) {
+    return Index{std::move(name), std::move(columns)};
+}
+
 CatalogEntry CatalogEntry::linked(std::u16string name, std::u16string database, std::u16string foreignName,
                                   std::uint32_t flagWord) {
     CatalogEntry e{std::move(name), objtype::Linked, flagWord};

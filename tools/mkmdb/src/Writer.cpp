@@ -11,6 +11,7 @@
 #include "TableLayout.h"
 #include "UsageMap.h"
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -44,9 +45,23 @@ struct TableState {
     RecordEncoder encoder;
     RowPage dataPage;
     PageSet dataPages;
+    std::function<std::uint32_t(const std::u16string&)> pageOfTable;
+    std::int64_t nextAutoNumber = 1;
+    std::vector<Value> numbered;  // a record whose AutoNumber was empty, numbered
 };
 
 namespace {
+// An index leaf page with no entries, of the table defined on `definitionPage`.
+std::array<std::uint8_t, format::PageSize> emptyLeafPage(std::uint32_t definitionPage) {
+    constexpr std::uint16_t kLeafFreeSpace = 0x0E20;  // all the room after the entry bitmap
+    std::array<std::uint8_t, format::PageSize> page{};
+    page[0] = format::PageIndexLeaf;
+    page[1] = 0x01;
+    format::put16(page.data() + 2, kLeafFreeSpace);
+    format::put32(page.data() + 4, definitionPage);
+    return page;
+}
+
 // The pages of `pages`, each moved a million pages on: past the end of any
 // file that mkmdb writes for a test.
 PageSet pastTheEnd(const PageSet& pages) {
@@ -60,9 +75,10 @@ PageSet pastTheEnd(const PageSet& pages) {
 }  // namespace
 
 TableWriter::TableWriter(PageFile& file, MapRowPages& maps, const Options& options, TableDescription description,
-                         std::uint32_t definitionPage)
+                         std::uint32_t definitionPage, std::function<std::uint32_t(const std::u16string&)> pageOfTable)
     : description_(std::move(description)), definitionPage_(definitionPage) {
     state_ = std::make_unique<TableState>(file, maps, options, description_, definitionPage);
+    state_->pageOfTable = std::move(pageOfTable);
 }
 
 TableWriter::~TableWriter() = default;
@@ -71,7 +87,17 @@ void TableWriter::addRow(std::span<const Value> values) {
     if (!state_) throw std::logic_error("table already closed: " + utf8(description_.name));
     if (rows_ >= 0xFFFFFFFFu) throw std::length_error("too many records in one table");
     TableState& s = *state_;
+    std::int64_t taken = 0;
+    if (const auto column = s.layout.autoIncrementColumn; column && *column < values.size()) {
+        if (std::holds_alternative<std::monostate>(values[*column])) {
+            s.numbered.assign(values.begin(), values.end());
+            s.numbered[*column] = s.nextAutoNumber;
+            values = s.numbered;
+        }
+        if (const auto* n = std::get_if<std::int64_t>(&values[*column])) taken = *n;
+    }
     const auto row = s.encoder.encode(values);
+    if (taken >= s.nextAutoNumber) s.nextAutoNumber = taken + 1;
     if (!s.dataPage.fits(row.size())) s.flushData();
     s.dataPage.add(row);
     ++rows_;
@@ -98,6 +124,17 @@ void TableWriter::close() {
         where.longValueUsed = s.maps.add(usageMapRow(s.longValues.pages(), s.file));
         where.longValueFree = s.maps.add(usageMapRow(PageSet{}, s.file));
     }
+    where.nextAutoNumber = std::uint32_t(s.nextAutoNumber);
+    for (std::size_t r = 0; r < s.layout.realIndexes.size(); ++r) {
+        const std::uint32_t root = s.file.allocate();
+        s.file.write(root, emptyLeafPage(definitionPage_).data());
+        PageSet pages;
+        pages.add(root);
+        where.indexUsed.push_back(s.maps.add(usageMapRow(pages, s.file)));
+        where.indexRoot.push_back(root);
+    }
+    for (const Index& index : description_.indexes)
+        where.linkedTablePage.push_back(index.link && s.pageOfTable ? s.pageOfTable(index.link->table) : 0);
     writeTableDefinition(s.file, definitionPage_, description_, s.layout, std::uint32_t(rows_), where);
 }
 
@@ -105,8 +142,11 @@ struct DatabaseWriter::Impl {
     Impl(const std::string& path, Options o) : options(std::move(o)), file(path), maps(file) {}
 
     void catalogue(const TableWriter& t) {
+        auto properties = propertyList(t.description());
+        if (const auto cut = t.description().faults.propertyListLength; cut && properties && *cut < properties->size())
+            properties->resize(*cut);
         catalog.push_back({std::int32_t(t.definitionPage()), TablesContainerId, t.description().name, objtype::Table,
-                           t.description().flags, {}, {}, {}, propertyList(t.description())});
+                           t.description().flags, {}, {}, {}, std::move(properties)});
     }
 
     Options options;
@@ -162,8 +202,14 @@ TableWriter& DatabaseWriter::addTable(TableDescription description) {
     if (impl_->finished) throw std::logic_error("database already finished");
     TableLayout::of(description);  // checks the table description before a page is taken
     const std::uint32_t page = impl_->file.allocate();
-    impl_->tables.push_back(
-        std::unique_ptr<TableWriter>(new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(description), page)));
+    Impl* d = impl_.get();
+    const auto pageOfTable = [d](const std::u16string& name) -> std::uint32_t {
+        for (const auto& t : d->tables)
+            if (t->description().name == name) return t->definitionPage();
+        return 0;
+    };
+    impl_->tables.push_back(std::unique_ptr<TableWriter>(
+        new TableWriter(impl_->file, impl_->maps, impl_->options, std::move(description), page, pageOfTable)));
     impl_->catalogue(*impl_->tables.back());
     return *impl_->tables.back();
 }
@@ -181,6 +227,42 @@ void DatabaseWriter::addCatalogEntry(CatalogEntry e) {
     row.connect = std::move(e.connect);
     row.foreignName = std::move(e.foreignName);
     impl_->catalog.push_back(std::move(row));
+}
+
+namespace {
+TableWriter& systemTable(std::vector<std::unique_ptr<TableWriter>>& tables, std::u16string_view name) {
+    for (auto& t : tables)
+        if (t->description().systemTable && t->description().name == name) return *t;
+    throw std::logic_error("no " + utf8(name) + " table: the database is written without the standard objects");
+}
+
+Value optional(const std::optional<std::u16string>& v) { return v ? Value{*v} : Value{}; }
+Value optional(const std::optional<Bytes>& v) { return v ? Value{*v} : Value{}; }
+}  // namespace
+
+void DatabaseWriter::addRelationship(const Relationship& r) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    TableWriter& rows = systemTable(impl_->tables, u"MSysRelationships");
+    if (r.name.empty()) throw std::invalid_argument("a relationship needs a name");
+    if (r.columns.empty()) throw std::invalid_argument("relationship " + utf8(r.name) + " has no columns");
+    const auto count = std::int64_t(r.columns.size());
+    for (std::size_t i = 0; i < r.columns.size(); ++i)
+        rows.addRow({count, std::int64_t{std::int32_t(r.grbit)}, std::int64_t(i), r.columns[i].column, r.table,
+                     r.columns[i].referencedColumn, r.referencedTable, r.name});
+}
+
+std::int32_t DatabaseWriter::addQuery(const Query& q) {
+    if (impl_->finished) throw std::logic_error("database already finished");
+    TableWriter& rows = systemTable(impl_->tables, u"MSysQueries");
+    CatalogEntry entry{q.name, objtype::Query, q.flags};
+    entry.id = q.id ? *q.id : objectId(impl_->nextObjectId++);
+    const std::int32_t id = *entry.id;
+    addCatalogEntry(std::move(entry));
+    for (const QueryRow& row : q.rows)
+        rows.addRow({std::int64_t{row.attribute}, optional(row.expression), row.flag ? Value{*row.flag} : Value{},
+                     optional(row.lvExtra), optional(row.name1), optional(row.name2), std::int64_t{id},
+                     optional(row.order)});
+    return id;
 }
 
 void DatabaseWriter::finish() {
