@@ -386,15 +386,31 @@ std::u16string ended(std::u16string statement) {
     return statement;
 }
 
+// The words of Access's SQL that a name spelt the same must be bracketed
+// not to be read as (in upper case).
+constexpr std::u16string_view kReservedWords[] = {
+    u"ADD",         u"ALL",       u"ALTER",      u"AND",        u"ANY",      u"AS",     u"ASC",    u"BETWEEN",
+    u"BY",          u"COLUMN",    u"CONSTRAINT", u"CREATE",     u"DATABASE", u"DELETE", u"DESC",   u"DISTINCT",
+    u"DISTINCTROW", u"DROP",      u"EXISTS",     u"FROM",       u"FULL",     u"GROUP",  u"HAVING", u"IN",
+    u"INDEX",       u"INNER",     u"INSERT",     u"INTO",       u"IS",       u"JOIN",   u"KEY",    u"LEFT",
+    u"LIKE",        u"NOT",       u"NULL",       u"ON",         u"OR",       u"ORDER",  u"OUTER",  u"PARAMETERS",
+    u"PERCENT",     u"PIVOT",     u"PRIMARY",    u"REFERENCES", u"RIGHT",    u"SELECT", u"SET",    u"TABLE",
+    u"TOP",         u"TRANSFORM", u"UNION",      u"UNIQUE",     u"UPDATE",   u"VALUES", u"WHERE",  u"WITH",
+};
+
 }  // namespace
 
 std::u16string sqlName(std::u16string_view name) {
     bool plain = !name.empty() && !(name[0] >= u'0' && name[0] <= u'9');
+    std::u16string upper;
     for (const char16_t c : name) {
-        const bool letter =
-            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c >= 0x80;
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                            c == u'_' || (c >= 0x80 && c != 0x3000 && c != 0xFEFF && c != 0xA0);
         if (!letter) plain = false;
+        upper += c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
     }
+    for (const std::u16string_view word : kReservedWords)
+        if (upper == word) plain = false;
     if (plain) return std::u16string(name);
     return u"[" + std::u16string(name) + u"]";
 }

@@ -79,7 +79,8 @@ QueryText queryText(const std::vector<readerlink::QueryRow>& rows, std::uint32_t
 std::u16string hidePassword(std::u16string_view connect);
 
 // A name as Access writes it in a statement: in brackets unless it is made
-// of letters, digits and underscores only and does not start with a digit.
+// of letters, digits and underscores only, does not start with a digit and
+// is not a word of the statement's own (SELECT, ORDER, GROUP, ...).
 std::u16string sqlName(std::u16string_view name);
 
 }  // namespace jet

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "EngineTestSupport.h"
 #include "Jet3Queries.h"
 #include "platform/text/CodePage.h"
@@ -136,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"types.mdb", "Table1", "C", "DefaultValue", "Str 0", 10},
                       PropertyCase{"types.mdb", "Table1", "A", "IMESentenceMode", "UI1 3", 2},
                       PropertyCase{"types.mdb", "Table1", nullptr, "DefaultView", "UI1 2", 2},
+                      PropertyCase{"types.mdb", "Table1", "H", "Format", "Str $#,##0.00;($#,##0.00)", 10},
+                      PropertyCase{"types.mdb", "Table1", "I", "Format", "Str Yes/No", 10},
                       PropertyCase{"types.mdb", "Table1", nullptr, "OrderByOn", "Bool False", 1},
                       PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DefaultValue", "Str 0", 10},
                       PropertyCase{"jet3-indexes.mdb", "Table1", "id", "DisplayControl", "I2 109", 3}));
@@ -147,6 +152,13 @@ TEST_F(JetFixtureDesignTest, FieldMembersComeFromTheList) {
     EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("C")), "DefaultValue")), "0");
     EXPECT_EQ(utf8(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "DefaultValue")), "");
     EXPECT_EQ(describe(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "AllowZeroLength")), "Bool False");
+    // An AutoNumber that counts up, and a Replication ID that the engine
+    // makes (its default, as mdb-prop lists it, GenGUID()).
+    const Variant counted = oleGet(oleGet(db, "TableDefs", OleArgs().str("Table3")), "Fields", OleArgs().str("a"));
+    EXPECT_EQ(oleGet(counted, "Attributes").i4, 1 | 16);
+    const Variant made = oleGet(oleGet(db, "TableDefs", OleArgs().str("Table4")), "Fields", OleArgs().str("data"));
+    EXPECT_EQ(oleGet(made, "Attributes").i4, 1);
+    EXPECT_EQ(utf8(oleGet(made, "DefaultValue")), "GenGUID()");
     EXPECT_EQ(messageOf([&] {
                   oleGet(oleGet(oleGet(table, "Fields", OleArgs().str("A")), "Properties"), "Item",
                          OleArgs().str("Caption"));
@@ -178,6 +190,61 @@ TEST_F(JetFixtureDesignTest, TheSavedQueriesOfJet3QueriesComeWhole) {
     EXPECT_EQ(oleGet(oleGet(parameters, "Item", OleArgs().int32(0)), "Type").i2, 10);  // dbText
     EXPECT_EQ(oleGet(oleGet(oleGet(db, "QueryDefs", OleArgs().str("SelectQuery")), "Parameters"), "Count").i4, 0);
     EXPECT_EQ(utf8(oleGet(db, "DesignDamage")), "");
+}
+
+// What mdb-queries prints of a query (a SELECT of its column expressions,
+// FROM, WHERE and ORDER BY, without joins, aliases or the kind's own
+// words), empty when the tool is not there.
+std::string mdbQueries(const std::string& file, const std::string& query) {
+    const std::string command = "mdb-queries '" + file + "' '" + query + "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// mdb-queries, another reader of the same rows, as a partial check: each
+// column expression it lists, its WHERE and its ORDER BY are in the
+// statement the engine gives.
+TEST_F(JetFixtureDesignTest, TheStatementsHoldWhatMdbQueriesReads) {
+    SKIP_WITHOUT_FIXTURES();
+    const std::string file = testsupport::fixture("jet3-queries.mdb");
+    if (mdbQueries(file, "SelectQuery").empty()) GTEST_SKIP() << "mdb-queries is not installed";
+    const Variant db = openDatabase(file);
+    std::size_t checked = 0;
+    for (const Jet3Query& query : jet3Queries()) {
+        SCOPED_TRACE(query.name);
+        const std::string theirs = mdbQueries(file, query.name);
+        const std::string ours = utf8(oleGet(oleGet(db, "QueryDefs", OleArgs().str(query.name)), "SQL"));
+        const std::size_t from = theirs.find(" FROM");
+        ASSERT_EQ(theirs.rfind("SELECT ", 0), 0u) << theirs;
+        ASSERT_NE(from, std::string::npos) << theirs;
+        std::string columns = theirs.substr(7, from - 7);
+        if (columns.rfind("DISTINCT ", 0) == 0) columns.erase(0, 9);
+        for (std::size_t at = 0; at < columns.size();) {
+            const std::size_t comma = std::min(columns.find(',', at), columns.size());
+            const std::string column = columns.substr(at, comma - at);
+            if (!column.empty() && column != " ") {
+                EXPECT_NE(ours.find(column), std::string::npos) << column;
+                ++checked;
+            }
+            at = comma + 1;
+        }
+        for (const char* clause : {" WHERE ", " ORDER BY "}) {
+            const std::size_t at = theirs.find(clause);
+            if (at == std::string::npos) continue;
+            std::string text = theirs.substr(at + 1);
+            if (const std::size_t next = text.find(" ORDER BY ", 1); next != std::string::npos && clause[1] == 'W')
+                text.erase(next);
+            EXPECT_NE(ours.find(text), std::string::npos) << text;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
 }
 
 // MSysRelationships of jet3-indexes.mdb, as mdb-export lists it.

@@ -145,6 +145,25 @@ TEST(QuerySqlTest, UnionPartsAreKeptAsStoredAndJoinedByTheirWord) {
               "SELECT a FROM T\r\nUNION\r\nSELECT b FROM U\r\nORDER BY a DESC;");
 }
 
+TEST(QuerySqlTest, BracketsTheNamesThatNeedThem) {
+    const struct {
+        const char16_t* name;
+        const char* written;
+    } cases[] = {
+        {u"Orders", "Orders"},
+        {u"Order_2", "Order_2"},
+        {u"社員", "社員"},
+        {u"Order Details", "[Order Details]"},
+        {u"2021", "[2021]"},
+        {u"Order", "[Order]"},
+        {u"group", "[group]"},
+        {u"a-b", "[a-b]"},
+        {u"社員　名簿", "[社員　名簿]"},
+        {u"", "[]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8(jet::sqlName(c.name)), c.written);
+}
+
 TEST(QuerySqlTest, HidesThePasswordOfAConnection) {
     const jet::QueryText text =
         queryText(query({row(1, 8, u"ODBC;DSN=sales;UID=me;PWD=s3cret;APP=x", u"", u"SELECT 1")}), 112);
