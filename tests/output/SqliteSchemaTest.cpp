@@ -66,9 +66,11 @@ output::SqliteDialect testDialect() {
         if (access == u"Date()") return "date('now', 'localtime')";
         return std::nullopt;
     };
-    dialect.check = [](std::u16string_view rule, std::optional<std::string_view> column) -> std::optional<std::string> {
+    dialect.check = [](std::u16string_view rule, std::optional<std::string_view> column,
+                       std::u16string_view table) -> std::optional<std::string> {
         if (rule == u">=0" && column) return std::string(*column) + " >= 0";
-        if (rule == u"[Low]<=[High]" && !column) return "\"Low\" <= \"High\"";
+        // A table's rule, told its table's name.
+        if (rule == u"[Low]<=[High]" && !column && table == u"Parent") return "\"Low\" <= \"High\"";
         return std::nullopt;
     };
     dialect.select = [](std::u16string_view sql) -> output::SqliteDialect::Select {
@@ -366,7 +368,8 @@ namespace {
 // columns alone, said so, in the file and in the script alike.
 TEST(SqliteSchema, ADesignThatSqliteRefusesLeavesTheColumns) {
     output::SqliteDesign design;
-    design.dialect.check = [](std::u16string_view, std::optional<std::string_view>) -> std::optional<std::string> {
+    design.dialect.check = [](std::u16string_view, std::optional<std::string_view>,
+                              std::u16string_view) -> std::optional<std::string> {
         return "no such function here((";
     };
     db::TableDesign t;

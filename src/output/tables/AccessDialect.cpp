@@ -34,8 +34,9 @@ SqliteDialect accessDialect(const std::vector<db::TableDesign>& tables) {
     dialect.defaultValue = [](std::u16string_view access, db::FieldType type) {
         return sql::sqliteDefault(access, type);
     };
-    dialect.check = [](std::u16string_view rule, std::optional<std::string_view> quotedColumn) {
-        return sql::sqliteCheck(rule, quotedColumn);
+    dialect.check = [columnTypes](std::u16string_view rule, std::optional<std::string_view> quotedColumn,
+                                  std::u16string_view table) {
+        return sql::sqliteCheck(rule, quotedColumn, columnTypes, table);
     };
     dialect.select = [columnTypes](std::u16string_view accessSql) {
         sql::Translation translation = sql::sqliteSelect(accessSql, columnTypes);

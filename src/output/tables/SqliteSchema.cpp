@@ -279,7 +279,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
             if (column.validationRule && !column.validationRule->empty()) {
                 std::optional<std::string> check;
                 const std::string quoted = quotedIdentifier(table.columns[c]);
-                if (dialect.check) check = dialect.check(*column.validationRule, quoted);
+                if (dialect.check) check = dialect.check(*column.validationRule, quoted, accessTables[t]);
                 if (check) {
                     constraints += " CHECK (" + *check + ")";
                 } else {
@@ -317,7 +317,7 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
 
         if (d.validationRule && !d.validationRule->empty()) {
             std::optional<std::string> check;
-            if (dialect.check) check = dialect.check(*d.validationRule, std::nullopt);
+            if (dialect.check) check = dialect.check(*d.validationRule, std::nullopt, accessTables[t]);
             if (check) {
                 SqliteTable::Item item;
                 item.text = "CHECK (" + *check + ")";

@@ -65,9 +65,11 @@ struct SqliteDialect {
     };
     // A default value's SQLite expression, or nothing when it has none.
     std::function<std::optional<std::string>(std::u16string_view access, db::FieldType type)> defaultValue;
-    // A validation rule as a SQLite expression, of the column `quotedColumn`
-    // (the table's rule: none), or nothing.
-    std::function<std::optional<std::string>(std::u16string_view rule, std::optional<std::string_view> quotedColumn)>
+    // A validation rule of the table `table` (its Access name) as a SQLite
+    // expression, of the column `quotedColumn` (the table's rule: none), or
+    // nothing.
+    std::function<std::optional<std::string>(std::u16string_view rule, std::optional<std::string_view> quotedColumn,
+                                             std::u16string_view table)>
         check;
     // A SELECT or UNION query's SQL as SQLite's.
     std::function<Select(std::u16string_view accessSql)> select;
