@@ -279,7 +279,8 @@ TEST_F(ExportDesignTest, ColumnPropertiesOfAnMkmdbFile) {
     EXPECT_EQ(columns[3].find(" TEXT 0 NULL "), std::string::npos) << "Now() has a DEFAULT: " << columns[3];
     EXPECT_EQ(columns[4], "計算 REAL 0 NULL 0");
     const std::string sql = table["sql"].toString().toStdString();
-    for (const char* part : {"  -- 品目の名前\n  -- 二行目 */ \"x\" TEXT,\n  \"名前\" TEXT NOT NULL",
+    for (const char* part : {"(\n  -- AutoNumber (Access): a number the engine counts up\n  \"番号\" INTEGER,\n",
+                             "  -- 品目の名前\n  -- 二行目 */ \"x\" TEXT,\n  \"名前\" TEXT NOT NULL",
                              "-- default (Access): DLookUp(\"a\",\"b\")\n  \"計算\" REAL"})
         EXPECT_NE(sql.find(part), std::string::npos) << part << " in\n" << sql;
     // The check that translates holds (a record against it is refused),

@@ -260,6 +260,12 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
             const db::ColumnDesign& column = d.columns[c];
             SqliteTable::Item item;
             if (column.description) appendComments(item.comments, "", *column.description);
+            // What SQLite does not make itself: numbers the engine counted and
+            // Replication IDs it made are kept as they are, new ones are not made.
+            if (column.autoNumber == db::AutoNumber::ReplicationId)
+                item.comments.push_back("-- AutoNumber (Access): a Replication ID the engine makes");
+            else if (column.autoNumber == db::AutoNumber::Increment && rowidKey != c)
+                item.comments.push_back("-- AutoNumber (Access): a number the engine counts up");
             std::string head = quotedIdentifier(table.columns[c]);
             if (const std::string_view type = sqliteDeclaredType(column.type); !type.empty())
                 head.append(" ").append(type);

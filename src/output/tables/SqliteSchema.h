@@ -22,6 +22,8 @@
 //                               line of the text its own comment, control
 //                               characters as spaces, so that nothing of it
 //                               can end the comment
+//   AutoNumber                  a comment, but for the key below (SQLite
+//                               numbers it itself)
 //   primary key                 a one-column ascending AutoNumber key:
 //                               "INTEGER PRIMARY KEY" on the column; any
 //                               other: PRIMARY KEY (...) after the columns,
