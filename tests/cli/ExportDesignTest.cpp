@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -394,6 +395,52 @@ TEST_F(ExportDesignTest, RecordsThatBreakTheDesignAreReportedAndKept) {
     EXPECT_EQ(columnsOf(orders)[0], "番号 INTEGER 0 NULL 0");
     EXPECT_EQ(foreignKeysOf(orders), (std::set<std::string>{R"(客 ["客"] ["番号"] CASCADE CASCADE)"}));
     EXPECT_EQ(indexesOf(orders), (std::set<std::string>{"注文_客注文 0 c 客:0", "注文_日付 0 c 日付:1"}));
+}
+
+// A default of each kind, as a record made of the defaults alone holds it:
+// the value in the form the column stores, the date and time of the moment
+// for Date(), Now() and Time(); what does not translate, none.
+TEST_F(ExportDesignTest, ADefaultOfEachKind) {
+    using namespace mkmdb;
+    const std::string file = dir.file("defaults.mdb");
+    auto withDefault = [](Column c, std::u16string value) {
+        c.defaultValue = std::move(value);
+        return c;
+    };
+    Database db;
+    db.tables.push_back({{u"既定",
+                          {withDefault(Column::of(u"yes", Kind::YesNo), u"Yes"),
+                           withDefault(Column::of(u"long", Kind::LongInteger), u"-42"),
+                           withDefault(Column::of(u"double", Kind::Double), u"2.5"),
+                           withDefault(Column::of(u"money", Kind::Currency), u"1.5"),
+                           withDefault(Column::text(u"text", 20), u"\"it's\""),
+                           withDefault(Column::of(u"day", Kind::DateTime), u"#2024-01-02#"),
+                           withDefault(Column::of(u"date", Kind::DateTime), u"Date()"),
+                           withDefault(Column::of(u"now", Kind::DateTime), u"Now()"),
+                           withDefault(Column::of(u"time", Kind::DateTime), u"Time()"),
+                           withDefault(Column::of(u"other", Kind::LongInteger), u"DCount(\"*\",\"x\")")}},
+                         {}});
+    write(file, db);
+    const std::string out = dir.file("defaults.db");
+    const Outcome run = runExport({QStringLiteral("--sqlite"), q(out), q(file)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonArray values = readBackJson({QStringLiteral("defaults"), q(out), QStringLiteral("既定")}).toArray();
+    std::map<std::string, std::string> got;
+    for (const QJsonValue& v : values)
+        got[text(v[0])] = text(v[1]) + " " + (v[2].isDouble() ? QString::number(v[2].toDouble()).toStdString() : text(v[2]));
+    EXPECT_EQ(got["yes"], "integer 1");
+    EXPECT_EQ(got["long"], "integer -42");
+    EXPECT_EQ(got["double"], "real 2.5");
+    EXPECT_EQ(got["money"], "text 1.5000");
+    EXPECT_EQ(got["text"], "text it's");
+    EXPECT_EQ(got["day"], "text 2024-01-02");
+    EXPECT_EQ(got["other"], "null NULL");
+    // The moment's date, date and time, and time, in the portable texts of
+    // a day, a moment and a time on no day.
+    const std::string date = got["date"], now = got["now"], time = got["time"];
+    EXPECT_TRUE(date.size() == 15 && date.starts_with("text 20") && date[9] == '-') << date;
+    EXPECT_TRUE(now.size() == 24 && now.starts_with("text 20") && now[15] == ' ' && now[18] == ':') << now;
+    EXPECT_TRUE(time.size() == 13 && time[7] == ':' && time[10] == ':') << time;
 }
 
 TEST_F(ExportDesignTest, UsageOfTheNewForms) {

@@ -25,6 +25,9 @@ program's own, for the tests of tests/cli:
                                             REASON]] or null}; "tabulon.queries" not among the tables
   readback.py design-script PATH            the same of a new database made by running the SQL script
                                             at PATH (sqlite3's executescript)
+  readback.py defaults PATH TABLE           a record of TABLE made of its defaults alone (INSERT ... DEFAULT
+                                            VALUES into a copy of the database in memory), as JSON:
+                                            [[COLUMN, typeof(), VALUE]]
   readback.py workbook PATH                 every sheet of a workbook (openpyxl), as JSON: {"sheets":
                                             [{"name", "freeze", "rows": [[[KIND, VALUE, NUMBER FORMAT,
                                             BOLD]]]}]}, KIND one of s (text), n (number), b (boolean),
@@ -177,6 +180,18 @@ def read_design_script(path):
     return read_design_of(db)
 
 
+def read_defaults(path, table):
+    import sqlite3
+    db = sqlite3.connect(":memory:")
+    sqlite3.connect(f"file:{path}?mode=ro", uri=True).backup(db)
+    quoted = '"' + table.replace('"', '""') + '"'
+    cursor = db.execute(f"INSERT INTO {quoted} DEFAULT VALUES")
+    names = [r[1] for r in db.execute(f"PRAGMA table_info({quoted})")]
+    selected = ", ".join(f'typeof("{n}"), "{n}"' for n in names)
+    row = db.execute(f"SELECT {selected} FROM {quoted} WHERE rowid = ?", (cursor.lastrowid,)).fetchone()
+    return [[n, row[2 * i], row[2 * i + 1]] for i, n in enumerate(names)]
+
+
 def read_workbook(path):
     """Every cell as [KIND, VALUE, NUMBER FORMAT, BOLD]; a text with Excel's
     _xHHHH_ escapes undone, as Excel reads it (openpyxl leaves them in the
@@ -242,6 +257,8 @@ def main(args):
         out = read_workbook(args[1])
     elif what == "design":
         out = read_design(args[1])
+    elif what == "defaults":
+        out = read_defaults(args[1], args[2])
     elif what == "design-script":
         out = read_design_script(args[1])
     elif what == "jsonl":
