@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -66,29 +67,34 @@ void loadInto(db::TableSink& sink, db::Session& session, const db::TableEntry& t
                       db::RecordCalls::OnReadingThread, next);
 }
 
-// The design of the tables to write: each table's, and the database's
-// relationships; its queries only when every table is written (a view of
-// tables left out would not run). A table whose design cannot be read is
-// written without it, and reported (`damaged`).
-output::SqliteDesign readDesign(db::Session& session, const std::vector<db::TableEntry>& entries, bool whole,
-                                bool& damaged) {
-    output::SqliteDesign design;
-    for (const db::TableEntry& entry : entries) {
+// Reads the design of the tables to write into `design`: the database's
+// relationships, its queries only when every table is written (a view of
+// tables left out would not run), and each table's design, all of them now
+// (`eager`) or each when the file asks for it (SqliteDesign::tableDesign),
+// just before the table's records, when the reader has it ready with the
+// table's opening. A table whose design cannot be read is written without
+// it; that and a design read in part are reported (`damaged`).
+void readDesign(output::SqliteDesign& design, db::Session& session, const std::vector<db::TableEntry>& entries,
+                bool whole, bool eager, bool& damaged) {
+    design.tables.assign(entries.size(), db::TableDesign());
+    auto read = std::make_shared<std::vector<bool>>(entries.size(), false);
+    design.tableDesign = [&design, &session, &entries, &damaged, read](std::size_t i) -> const db::TableDesign& {
+        if ((*read)[i]) return design.tables[i];
+        (*read)[i] = true;
         try {
-            design.tables.push_back(session.design(entry));
+            design.tables[i] = session.design(entries[i]);
         } catch (const Exception& e) {
             damaged = true;
-            design.tables.emplace_back();
             writeAll(STDERR_FILENO, oneLine(formatMessage(T("テーブル '%s' の設計を読めないため、列だけを書き出します。%s"),
-                                                          {entry.text(), e.message()})) +
+                                                          {entries[i].text(), e.message()})) +
                                         "\n");
         }
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i)
         if (!design.tables[i].damage.empty()) {
             damaged = true;
             writeAll(STDERR_FILENO, designDamageText(entries[i].text(), design.tables[i].damage) + "\n");
         }
+        return design.tables[i];
+    };
     design.dialect = output::accessDialect(design.tables);
     design.relations = session.relations();
     if (whole) design.queries = session.queries();
@@ -101,7 +107,8 @@ output::SqliteDesign readDesign(db::Session& session, const std::vector<db::Tabl
             damaged = true;
             writeAll(STDERR_FILENO, queryDamageText(query.name, query.damage) + "\n");
         }
-    return design;
+    if (eager)
+        for (std::size_t i = 0; i < entries.size(); ++i) design.tableDesign(i);
 }
 
 // The lines of what the file could not keep of the design.
@@ -158,7 +165,7 @@ int exportTables(TablesFormat format, const std::string& output, const std::stri
 
     bool damaged = false;
     std::optional<output::SqliteDesign> design;
-    if (format == TablesFormat::Sqlite) design = readDesign(session, entries, named.empty(), damaged);
+    if (format == TablesFormat::Sqlite) readDesign(design.emplace(), session, entries, named.empty(), false, damaged);
 
     OutputFile file = OutputFile::create(output);
     std::unique_ptr<output::TablesFile> target = format == TablesFormat::Sqlite
@@ -195,7 +202,8 @@ int printSqliteDdl(const std::string& database, const std::vector<std::string>& 
     names.reserve(entries.size());
     for (const db::TableEntry& entry : entries) names.push_back(entry.text(TextForm::Utf8));
     bool damaged = false;
-    const output::SqliteDesign design = readDesign(session, entries, named.empty(), damaged);
+    output::SqliteDesign design;
+    readDesign(design, session, entries, named.empty(), true, damaged);
     const std::string script = output::sqliteDdlScript(names, design);
     OutputFile out = OutputFile::standardOutput();
     out.write(script);

@@ -1,8 +1,5 @@
 #include "output/tables/AccessDialect.h"
 
-#include <map>
-#include <memory>
-
 #include "output/sql/SqliteDialect.h"
 
 namespace output {
@@ -20,15 +17,16 @@ std::u16string folded(std::u16string_view name) {
 
 SqliteDialect accessDialect(const std::vector<db::TableDesign>& tables) {
     // Each column's type by its table's and its own name, without ASCII case.
-    auto types = std::make_shared<std::map<std::pair<std::u16string, std::u16string>, db::FieldType>>();
-    for (const db::TableDesign& table : tables)
-        for (const db::ColumnDesign& column : table.columns)
-            types->emplace(std::pair(folded(table.name), folded(column.name)), column.type);
-    const sql::ColumnTypes columnTypes = [types](std::u16string_view table,
-                                                 std::u16string_view column) -> std::optional<db::FieldType> {
-        const auto found = types->find(std::pair(folded(table), folded(column)));
-        if (found == types->end()) return std::nullopt;
-        return found->second;
+    const std::vector<db::TableDesign>* designs = &tables;
+    const sql::ColumnTypes columnTypes = [designs](std::u16string_view table,
+                                                   std::u16string_view column) -> std::optional<db::FieldType> {
+        const std::u16string tableKey = folded(table), columnKey = folded(column);
+        for (const db::TableDesign& design : *designs) {
+            if (folded(design.name) != tableKey) continue;
+            for (const db::ColumnDesign& c : design.columns)
+                if (folded(c.name) == columnKey) return c.type;
+        }
+        return std::nullopt;
     };
     SqliteDialect dialect;
     dialect.defaultValue = [](std::u16string_view access, db::FieldType type) {

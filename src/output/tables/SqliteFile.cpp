@@ -204,15 +204,20 @@ class SqliteFile : public TablesFile {
 public:
     SqliteFile(const std::string& path, const std::vector<std::string>& tables, std::uint32_t pageSize,
                const SqliteDesign* design)
-        : connection_(path, pageSize), schema_(makeSqliteSchema(tables, design)), designed_(design != nullptr) {
+        : connection_(path, pageSize),
+          schema_(tables, design, design != nullptr ? design->tableDesign : SqliteSchemaMaker::DesignOf()),
+          designed_(design != nullptr) {
         connection_.execute("BEGIN");
     }
+    // Each table's design is made when its sink is asked for, just before
+    // its records.
     std::unique_ptr<db::TableSink> table(std::size_t index) override {
-        return std::make_unique<SqliteTableSink>(connection_, schema_.tables.at(index), problems_);
+        return std::make_unique<SqliteTableSink>(connection_, schema_.table(index), problems_);
     }
-    const std::string& nameOf(std::size_t index) const override { return schema_.tables.at(index).name; }
+    const std::string& nameOf(std::size_t index) const override { return schema_.nameOf(index); }
     void finish() override {
-        if (designed_) completeDesign(connection_, schema_, problems_);
+        SqliteSchema& schema = schema_.finish();
+        if (designed_) completeDesign(connection_, schema, problems_);
         connection_.execute("COMMIT");
         connection_.close();
     }
@@ -220,7 +225,7 @@ public:
 
 private:
     SqliteConnection connection_;
-    SqliteSchema schema_;
+    SqliteSchemaMaker schema_;
     bool designed_;
     std::vector<DesignProblem> problems_;
 };

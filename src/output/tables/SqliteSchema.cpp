@@ -194,216 +194,243 @@ std::string SqliteTable::looseCreate(const std::string& looseName) const {
     return tableStatement(looseName, tableComments, items, true);
 }
 
-SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const SqliteDesign* design) {
-    SqliteSchema schema;
-    const std::vector<std::string> fileNames = sqliteTableNames(names);
-    schema.tables.resize(names.size());
-    for (std::size_t t = 0; t < names.size(); ++t) schema.tables[t].name = fileNames[t];
-    if (design == nullptr) return schema;
-    const SqliteDialect& dialect = design->dialect;
-    const std::size_t count = std::min(names.size(), design->tables.size());
+struct SqliteSchemaMaker::Pending {
+    std::size_t table;
+    std::u16string name;
+    bool unique = false;
+    std::vector<std::string> columns;  // quoted, with DESC
+    std::vector<std::string> names;    // quoted
+};
 
-    // Each table's Access name and its columns' Access names and names in the file.
-    std::vector<std::u16string> accessTables(count);
-    std::vector<std::vector<std::u16string>> accessColumns(count);
-    for (std::size_t t = 0; t < count; ++t) {
-        const db::TableDesign& d = design->tables[t];
-        accessTables[t] = d.name.empty() ? platform::utf8ToUtf16(names[t]) : d.name;
-        for (const db::ColumnDesign& column : d.columns) {
-            accessColumns[t].push_back(column.name);
-            schema.tables[t].types.push_back(column.type);
-        }
-        schema.tables[t].columns = uniqueNames(accessColumns[t]);
+SqliteSchemaMaker::SqliteSchemaMaker(const std::vector<std::string>& names, const SqliteDesign* design,
+                                     DesignOf designOf)
+    : design_(design), designOf_(std::move(designOf)) {
+    const std::vector<std::string> fileNames = sqliteTableNames(names);
+    schema_.tables.resize(names.size());
+    for (std::size_t t = 0; t < names.size(); ++t) {
+        schema_.tables[t].name = fileNames[t];
+        accessTables_.push_back(platform::utf8ToUtf16(names[t]));
     }
-    auto columnsOf = [&](std::size_t t, const auto& list, auto nameOf) -> std::optional<std::vector<std::string>> {
+    accessColumns_.resize(names.size());
+    made_.assign(names.size(), design == nullptr);
+    if (design != nullptr && !designOf_) {
+        designOf_ = [design](std::size_t t) -> const db::TableDesign& {
+            static const db::TableDesign none;
+            return t < design->tables.size() ? design->tables[t] : none;
+        };
+    }
+}
+
+SqliteSchemaMaker::~SqliteSchemaMaker() = default;
+
+void SqliteSchemaMaker::readColumns(std::size_t t) {
+    if (accessColumns_[t]) return;
+    const db::TableDesign& d = designOf_(t);
+    SqliteTable& table = schema_.tables[t];
+    accessColumns_[t].emplace();
+    for (const db::ColumnDesign& column : d.columns) {
+        accessColumns_[t]->push_back(column.name);
+        table.types.push_back(column.type);
+    }
+    table.columns = uniqueNames(*accessColumns_[t]);
+}
+
+const SqliteTable& SqliteSchemaMaker::table(std::size_t t) {
+    if (!made_.at(t)) make(t);
+    return schema_.tables[t];
+}
+
+void SqliteSchemaMaker::make(std::size_t t) {
+    made_[t] = true;
+    readColumns(t);
+    const SqliteDialect& dialect = design_->dialect;
+    const db::TableDesign& d = designOf_(t);
+    const std::vector<std::u16string>& accessColumns = *accessColumns_[t];
+    SqliteTable& table = schema_.tables[t];
+    if (d.columns.empty()) {
+        table.columns.clear();
+        table.types.clear();
+        return;
+    }
+    // The names in the file of the columns of table `of` that `list` names.
+    auto columnsOf = [&](std::size_t of, const auto& list, auto nameOf) -> std::optional<std::vector<std::string>> {
+        readColumns(of);
         std::vector<std::string> out;
         for (const auto& entry : list) {
-            const std::optional<std::size_t> c = findName(accessColumns[t], nameOf(entry));
+            const std::optional<std::size_t> c = findName(*accessColumns_[of], nameOf(entry));
             if (!c) return std::nullopt;
-            out.push_back(schema.tables[t].columns[*c]);
+            out.push_back(schema_.tables[of].columns[*c]);
         }
         return out;
     };
+    if (d.description) appendComments(table.tableComments, "", *d.description);
 
-    // The names that share SQLite's one space of names: tables, views, indexes.
-    std::vector<std::u16string> taken;
-    for (const std::string& name : fileNames) taken.push_back(platform::utf8ToUtf16(name));
-    struct Pending {
-        std::size_t table;
-        const db::IndexDesign* index;
-        std::vector<std::string> columns;  // quoted, with DESC
-        std::vector<std::string> names;    // quoted
-    };
-    std::vector<Pending> pendingIndexes;
+    const db::IndexDesign* primary = nullptr;
+    for (const db::IndexDesign& index : d.indexes)
+        if (index.primary && primary == nullptr) primary = &index;
+    std::optional<std::size_t> rowidKey;  // the column that is INTEGER PRIMARY KEY
+    if (primary != nullptr && primary->columns.size() == 1 && !primary->columns[0].descending) {
+        const std::optional<std::size_t> c = findName(accessColumns, primary->columns[0].name);
+        if (c && d.columns[*c].autoNumber == db::AutoNumber::Increment && d.columns[*c].type == FieldType::Long)
+            rowidKey = c;
+    }
 
-    for (std::size_t t = 0; t < count; ++t) {
-        const db::TableDesign& d = design->tables[t];
-        SqliteTable& table = schema.tables[t];
-        if (d.columns.empty()) {
-            table.columns.clear();
-            table.types.clear();
-            continue;
-        }
-        if (d.description) appendComments(table.tableComments, "", *d.description);
-
-        const db::IndexDesign* primary = nullptr;
-        for (const db::IndexDesign& index : d.indexes)
-            if (index.primary && primary == nullptr) primary = &index;
-        std::optional<std::size_t> rowidKey;  // the column that is INTEGER PRIMARY KEY
-        if (primary != nullptr && primary->columns.size() == 1 && !primary->columns[0].descending) {
-            const std::optional<std::size_t> c = findName(accessColumns[t], primary->columns[0].name);
-            if (c && d.columns[*c].autoNumber == db::AutoNumber::Increment && d.columns[*c].type == FieldType::Long)
-                rowidKey = c;
-        }
-
-        for (std::size_t c = 0; c < d.columns.size(); ++c) {
-            const db::ColumnDesign& column = d.columns[c];
-            SqliteTable::Item item;
-            if (column.description) appendComments(item.comments, "", *column.description);
-            // What SQLite does not make itself: numbers the engine counted and
-            // Replication IDs it made are kept as they are, new ones are not made.
-            if (column.autoNumber == db::AutoNumber::ReplicationId)
-                item.comments.push_back("-- AutoNumber (Access): a Replication ID the engine makes");
-            else if (column.autoNumber == db::AutoNumber::Increment && rowidKey != c)
-                item.comments.push_back("-- AutoNumber (Access): a number the engine counts up");
-            std::string head = quotedIdentifier(table.columns[c]);
-            if (const std::string_view type = sqliteDeclaredType(column.type); !type.empty())
-                head.append(" ").append(type);
-            std::string constraints;
-            std::string defaults;
-            if (rowidKey == c) constraints += " PRIMARY KEY";
-            if (column.required) constraints += " NOT NULL";
-            if (column.defaultValue && !column.defaultValue->empty()) {
-                std::optional<std::string> value;
-                if (dialect.defaultValue) value = dialect.defaultValue(*column.defaultValue, column.type);
-                if (value) {
-                    defaults = " DEFAULT " + defaultClause(*value);
-                } else {
-                    appendComments(item.comments, "default (Access): ", *column.defaultValue);
-                }
-            }
-            if (column.validationRule && !column.validationRule->empty()) {
-                std::optional<std::string> check;
-                const std::string quoted = quotedIdentifier(table.columns[c]);
-                if (dialect.check) check = dialect.check(*column.validationRule, quoted, accessTables[t]);
-                if (check) {
-                    constraints += " CHECK (" + *check + ")";
-                } else {
-                    appendComments(item.comments, "validation rule (Access): ", *column.validationRule);
-                    if (column.validationText)
-                        appendComments(item.comments, "validation text: ", *column.validationText);
-                }
-            }
-            if (!constraints.empty()) table.constrained = true;
-            item.text = head + constraints + defaults;
-            item.looseText = head + defaults;
-            table.items.push_back(std::move(item));
-        }
-
-        if (primary != nullptr && !rowidKey) {
-            std::vector<std::string> key;
-            bool found = true;
-            for (const db::IndexColumnDesign& part : primary->columns) {
-                const std::optional<std::size_t> c = findName(accessColumns[t], part.name);
-                if (!c) {
-                    found = false;
-                    break;
-                }
-                key.push_back(quotedIdentifier(table.columns[*c]) + (part.descending ? " DESC" : ""));
-            }
-            if (found && !key.empty()) {
-                SqliteTable::Item item;
-                item.text = "PRIMARY KEY (";
-                for (std::size_t i = 0; i < key.size(); ++i) item.text += (i > 0 ? ", " : "") + key[i];
-                item.text += ")";
-                table.items.push_back(std::move(item));
-                table.constrained = true;
-            }
-        }
-
-        if (d.validationRule && !d.validationRule->empty()) {
-            std::optional<std::string> check;
-            if (dialect.check) check = dialect.check(*d.validationRule, std::nullopt, accessTables[t]);
-            if (check) {
-                SqliteTable::Item item;
-                item.text = "CHECK (" + *check + ")";
-                table.items.push_back(std::move(item));
-                table.constrained = true;
+    for (std::size_t c = 0; c < d.columns.size(); ++c) {
+        const db::ColumnDesign& column = d.columns[c];
+        SqliteTable::Item item;
+        if (column.description) appendComments(item.comments, "", *column.description);
+        // What SQLite does not make itself: numbers the engine counted and
+        // Replication IDs it made are kept as they are, new ones are not made.
+        if (column.autoNumber == db::AutoNumber::ReplicationId)
+            item.comments.push_back("-- AutoNumber (Access): a Replication ID the engine makes");
+        else if (column.autoNumber == db::AutoNumber::Increment && rowidKey != c)
+            item.comments.push_back("-- AutoNumber (Access): a number the engine counts up");
+        std::string head = quotedIdentifier(table.columns[c]);
+        if (const std::string_view type = sqliteDeclaredType(column.type); !type.empty())
+            head.append(" ").append(type);
+        std::string constraints;
+        std::string defaults;
+        if (rowidKey == c) constraints += " PRIMARY KEY";
+        if (column.required) constraints += " NOT NULL";
+        if (column.defaultValue && !column.defaultValue->empty()) {
+            std::optional<std::string> value;
+            if (dialect.defaultValue) value = dialect.defaultValue(*column.defaultValue, column.type);
+            if (value) {
+                defaults = " DEFAULT " + defaultClause(*value);
             } else {
-                appendComments(table.tableComments, "validation rule (Access): ", *d.validationRule);
-                if (d.validationText) appendComments(table.tableComments, "validation text: ", *d.validationText);
+                appendComments(item.comments, "default (Access): ", *column.defaultValue);
             }
         }
+        if (column.validationRule && !column.validationRule->empty()) {
+            std::optional<std::string> check;
+            const std::string quoted = quotedIdentifier(table.columns[c]);
+            if (dialect.check) check = dialect.check(*column.validationRule, quoted, accessTables_[t]);
+            if (check) {
+                constraints += " CHECK (" + *check + ")";
+            } else {
+                appendComments(item.comments, "validation rule (Access): ", *column.validationRule);
+                if (column.validationText)
+                    appendComments(item.comments, "validation text: ", *column.validationText);
+            }
+        }
+        if (!constraints.empty()) table.constrained = true;
+        item.text = head + constraints + defaults;
+        item.looseText = head + defaults;
+        table.items.push_back(std::move(item));
+    }
 
-        // The relationships in which this table refers to another.
-        for (const db::RelationDesign& relation : design->relations) {
-            if (findName({accessTables[t]}, relation.foreignTable) != std::size_t{0}) continue;
-            const std::optional<std::size_t> parent = findName(accessTables, relation.table);
-            std::optional<std::vector<std::string>> from, to;
-            if (parent && !relation.columns.empty()) {
-                from = columnsOf(t, relation.columns, [](const auto& c) -> const std::u16string& { return c.foreignName; });
-                to = columnsOf(*parent, relation.columns, [](const auto& c) -> const std::u16string& { return c.name; });
+    if (primary != nullptr && !rowidKey) {
+        std::vector<std::string> key;
+        bool found = true;
+        for (const db::IndexColumnDesign& part : primary->columns) {
+            const std::optional<std::size_t> c = findName(accessColumns, part.name);
+            if (!c) {
+                found = false;
+                break;
             }
-            if (!from || !to) continue;  // a table not written, or columns it does not have
-            const std::string parentName = schema.tables[*parent].name;
-            if (!relation.enforced) {
-                table.tableComments.push_back("-- relationship " + quotedIdentifier(utf8(relation.name)) +
-                                              " (not enforced): (" + quotedList(*from) + ") -> " +
-                                              quotedIdentifier(parentName) + " (" + quotedList(*to) + ")");
-                continue;
-            }
+            key.push_back(quotedIdentifier(table.columns[*c]) + (part.descending ? " DESC" : ""));
+        }
+        if (found && !key.empty()) {
             SqliteTable::Item item;
-            item.text = "CONSTRAINT " + quotedIdentifier(utf8(relation.name)) + " FOREIGN KEY (" + quotedList(*from) +
-                        ") REFERENCES " + quotedIdentifier(parentName) + " (" + quotedList(*to) + ")";
-            if (relation.cascadeUpdates) item.text += " ON UPDATE CASCADE";
-            if (relation.cascadeDeletes) {
-                item.text += " ON DELETE CASCADE";
-            } else if (relation.cascadeSetNull) {
-                item.text += " ON DELETE SET NULL";
-            }
-            item.looseText = item.text;
+            item.text = "PRIMARY KEY (";
+            for (std::size_t i = 0; i < key.size(); ++i) item.text += (i > 0 ? ", " : "") + key[i];
+            item.text += ")";
             table.items.push_back(std::move(item));
-            table.foreignKeys.push_back({utf8(relation.name), parentName, *from, *to});
-        }
-
-        table.create = tableStatement(table.name, table.tableComments, table.items, false);
-
-        // The indexes, but for the key; a relationship's own index only when
-        // no other index of the table has its columns.
-        auto sameColumns = [](const db::IndexDesign& a, const db::IndexDesign& b) {
-            if (a.columns.size() != b.columns.size()) return false;
-            for (std::size_t i = 0; i < a.columns.size(); ++i)
-                if (asciiFolded(a.columns[i].name) != asciiFolded(b.columns[i].name)) return false;
-            return true;
-        };
-        for (const db::IndexDesign& index : d.indexes) {
-            if (index.primary || index.columns.empty()) continue;
-            if (index.foreign) {
-                bool covered = false;
-                for (const db::IndexDesign& other : d.indexes)
-                    if (&other != &index && !other.foreign && sameColumns(other, index)) covered = true;
-                if (covered) continue;
-            }
-            Pending pending{t, &index, {}, {}};
-            bool found = true;
-            for (const db::IndexColumnDesign& part : index.columns) {
-                const std::optional<std::size_t> c = findName(accessColumns[t], part.name);
-                if (!c) {
-                    found = false;
-                    break;
-                }
-                pending.columns.push_back(quotedIdentifier(table.columns[*c]) + (part.descending ? " DESC" : ""));
-                pending.names.push_back(quotedIdentifier(table.columns[*c]));
-            }
-            if (found) pendingIndexes.push_back(std::move(pending));
+            table.constrained = true;
         }
     }
 
-    // The queries, the views' names after the tables', the indexes' after them.
+    if (d.validationRule && !d.validationRule->empty()) {
+        std::optional<std::string> check;
+        if (dialect.check) check = dialect.check(*d.validationRule, std::nullopt, accessTables_[t]);
+        if (check) {
+            SqliteTable::Item item;
+            item.text = "CHECK (" + *check + ")";
+            table.items.push_back(std::move(item));
+            table.constrained = true;
+        } else {
+            appendComments(table.tableComments, "validation rule (Access): ", *d.validationRule);
+            if (d.validationText) appendComments(table.tableComments, "validation text: ", *d.validationText);
+        }
+    }
+
+    // The relationships in which this table refers to another.
+    for (const db::RelationDesign& relation : design_->relations) {
+        if (findName({accessTables_[t]}, relation.foreignTable) != std::size_t{0}) continue;
+        const std::optional<std::size_t> parent = findName(accessTables_, relation.table);
+        std::optional<std::vector<std::string>> from, to;
+        if (parent && !relation.columns.empty()) {
+            from = columnsOf(t, relation.columns, [](const auto& c) -> const std::u16string& { return c.foreignName; });
+            to = columnsOf(*parent, relation.columns, [](const auto& c) -> const std::u16string& { return c.name; });
+        }
+        if (!from || !to) continue;  // a table not written, or columns it does not have
+        const std::string parentName = schema_.tables[*parent].name;
+        if (!relation.enforced) {
+            table.tableComments.push_back("-- relationship " + quotedIdentifier(utf8(relation.name)) +
+                                          " (not enforced): (" + quotedList(*from) + ") -> " +
+                                          quotedIdentifier(parentName) + " (" + quotedList(*to) + ")");
+            continue;
+        }
+        SqliteTable::Item item;
+        item.text = "CONSTRAINT " + quotedIdentifier(utf8(relation.name)) + " FOREIGN KEY (" + quotedList(*from) +
+                    ") REFERENCES " + quotedIdentifier(parentName) + " (" + quotedList(*to) + ")";
+        if (relation.cascadeUpdates) item.text += " ON UPDATE CASCADE";
+        if (relation.cascadeDeletes) {
+            item.text += " ON DELETE CASCADE";
+        } else if (relation.cascadeSetNull) {
+            item.text += " ON DELETE SET NULL";
+        }
+        item.looseText = item.text;
+        table.items.push_back(std::move(item));
+        table.foreignKeys.push_back({utf8(relation.name), parentName, *from, *to});
+    }
+
+    table.create = tableStatement(table.name, table.tableComments, table.items, false);
+
+    // The indexes, but for the key; a relationship's own index only when
+    // no other index of the table has its columns.
+    auto sameColumns = [](const db::IndexDesign& a, const db::IndexDesign& b) {
+        if (a.columns.size() != b.columns.size()) return false;
+        for (std::size_t i = 0; i < a.columns.size(); ++i)
+            if (asciiFolded(a.columns[i].name) != asciiFolded(b.columns[i].name)) return false;
+        return true;
+    };
+    for (const db::IndexDesign& index : d.indexes) {
+        if (index.primary || index.columns.empty()) continue;
+        if (index.foreign) {
+            bool covered = false;
+            for (const db::IndexDesign& other : d.indexes)
+                if (&other != &index && !other.foreign && sameColumns(other, index)) covered = true;
+            if (covered) continue;
+        }
+        Pending pending{t, index.name, index.unique && !index.foreign, {}, {}};
+        bool found = true;
+        for (const db::IndexColumnDesign& part : index.columns) {
+            const std::optional<std::size_t> c = findName(accessColumns, part.name);
+            if (!c) {
+                found = false;
+                break;
+            }
+            pending.columns.push_back(quotedIdentifier(table.columns[*c]) + (part.descending ? " DESC" : ""));
+            pending.names.push_back(quotedIdentifier(table.columns[*c]));
+        }
+        if (found) pending_.push_back(std::move(pending));
+    }
+}
+
+SqliteSchema& SqliteSchemaMaker::finish() {
+    if (design_ == nullptr) return schema_;
+    for (std::size_t t = 0; t < schema_.tables.size(); ++t)
+        if (!made_[t]) make(t);
+    const SqliteDialect& dialect = design_->dialect;
+    // The names that share SQLite's one space of names: tables, then views,
+    // then indexes.
+    std::vector<std::u16string> taken;
+    for (const SqliteTable& table : schema_.tables) taken.push_back(platform::utf8ToUtf16(table.name));
     std::vector<std::size_t> viewOf;  // query of each view name
-    std::vector<SqliteDialect::Select> selects(design->queries.size());
-    for (std::size_t q = 0; q < design->queries.size(); ++q) {
-        const db::QueryDesign& query = design->queries[q];
+    std::vector<SqliteDialect::Select> selects(design_->queries.size());
+    for (std::size_t q = 0; q < design_->queries.size(); ++q) {
+        const db::QueryDesign& query = design_->queries[q];
         SqliteQuery row;
         row.name = utf8(query.name);
         row.kind = db::queryKindName(query.kind);
@@ -429,22 +456,22 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         } else {
             row.reason = notViewReason(query.kind);
         }
-        schema.queries.push_back(std::move(row));
+        schema_.queries.push_back(std::move(row));
     }
-    for (const Pending& pending : pendingIndexes)
-        taken.push_back(platform::utf8ToUtf16(schema.tables[pending.table].name) + u"_" + pending.index->name);
+    for (const Pending& pending : pending_)
+        taken.push_back(platform::utf8ToUtf16(schema_.tables[pending.table].name) + u"_" + pending.name);
     const std::vector<std::string> unique = uniqueNames(taken, {platform::utf8ToUtf16(kQueriesTable)});
-    std::size_t at = fileNames.size();
+    std::size_t at = schema_.tables.size();
     for (const std::size_t q : viewOf) {
-        SqliteQuery& row = schema.queries[q];
+        SqliteQuery& row = schema_.queries[q];
         row.view = unique[at++];
         row.viewSql = "CREATE VIEW " + quotedIdentifier(*row.view) + " AS " + *selects[q].sql;
     }
-    for (const Pending& pending : pendingIndexes) {
-        SqliteTable& table = schema.tables[pending.table];
+    for (const Pending& pending : pending_) {
+        SqliteTable& table = schema_.tables[pending.table];
         SqliteIndex index;
         index.name = unique[at++];
-        index.unique = pending.index->unique && !pending.index->foreign;
+        index.unique = pending.unique;
         index.columns = pending.names;
         const std::string rest = quotedIdentifier(index.name) + " ON " + quotedIdentifier(table.name) + " (" +
                                  [&] {
@@ -458,7 +485,13 @@ SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const Sqlit
         index.sql = index.unique ? "CREATE UNIQUE INDEX " + rest : index.plainSql;
         table.indexes.push_back(std::move(index));
     }
-    return schema;
+    pending_.clear();
+    return schema_;
+}
+
+SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const SqliteDesign* design) {
+    SqliteSchemaMaker maker(names, design);
+    return std::move(maker.finish());
 }
 
 std::string sqlStringLiteral(std::string_view text) {

@@ -86,6 +86,9 @@ struct SqliteDesign {
     std::vector<db::RelationDesign> relations;
     std::vector<db::QueryDesign> queries;
     SqliteDialect dialect;
+    // When given, where --sqlite takes each table's design instead of
+    // `tables`: asked for as the table is made (SqliteSchemaMaker).
+    std::function<const db::TableDesign&(std::size_t table)> tableDesign;
 };
 
 struct SqliteIndex {
@@ -158,6 +161,42 @@ std::string plainCreateTable(const std::string& table, const std::vector<std::st
 // The schema for the tables `names` (UTF-8, as the database names them)
 // with their design, when there is one.
 SqliteSchema makeSqliteSchema(const std::vector<std::string>& names, const SqliteDesign* design);
+
+// The same schema made a table at a time, for a file written a table at a
+// time: a table's design is taken (`designOf`, by the table's place in
+// `names`; by default the design's `tables`) when the table is made, or
+// when a table made before it refers to it, so that the design of each
+// table can be read just before its records; the names of the indexes and
+// views, which every table's names decide, once all are made (finish). The
+// designs `designOf` gives must stay where they are until finish.
+class SqliteSchemaMaker {
+public:
+    using DesignOf = std::function<const db::TableDesign&(std::size_t table)>;
+    SqliteSchemaMaker(const std::vector<std::string>& names, const SqliteDesign* design, DesignOf designOf = {});
+    ~SqliteSchemaMaker();
+    SqliteSchemaMaker(const SqliteSchemaMaker&) = delete;
+    SqliteSchemaMaker& operator=(const SqliteSchemaMaker&) = delete;
+
+    // The table's name in the file, known from the start.
+    const std::string& nameOf(std::size_t t) const { return schema_.tables.at(t).name; }
+    // Table t, made when first asked for (its place stays).
+    const SqliteTable& table(std::size_t t);
+    // Makes the tables not made yet, then the indexes and views.
+    SqliteSchema& finish();
+
+private:
+    struct Pending;
+    void readColumns(std::size_t t);
+    void make(std::size_t t);
+
+    const SqliteDesign* design_;
+    DesignOf designOf_;
+    SqliteSchema schema_;
+    std::vector<std::u16string> accessTables_;
+    std::vector<std::optional<std::vector<std::u16string>>> accessColumns_;
+    std::vector<bool> made_;
+    std::vector<Pending> pending_;
+};
 
 // The statements of the queries' table: its CREATE TABLE, and an INSERT
 // with literal values for each query.
