@@ -50,6 +50,8 @@ struct Database {
     std::vector<QueryRowIn> queries;
     bool queriesTable = true;
     bool queriesWithoutExpression = false;
+    // The page that holds the long expression made no data page.
+    bool longExpressionLost = false;
 };
 
 // Tables "a" (id, id2) and "b" (x, y), two saved queries, and the engine's
@@ -90,6 +92,14 @@ void write(const std::string& path, const Database& d) {
     db.addCatalogEntry(first);
     db.addCatalogEntry(second);
     db.finish();
+    if (!d.longExpressionLost) return;
+    std::string bytes = testsupport::readFile(path);
+    std::string run;
+    for (int i = 0; i < 200; ++i) run += std::string("x\0", 2);
+    const std::size_t at = bytes.find(run);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at - at % 4096] = 0;
+    testsupport::writeFile(path, bytes);
 }
 
 std::string describe(const readerlink::Relationship& r) {
@@ -198,6 +208,8 @@ TEST(DesignTablesTest, QueryRowsGoToTheirQueriesInTheTablesOrder) {
         {"a row without its attribute",
          {{}, [&] { auto r = rows; r[1].attribute.reset(); return r; }()}, 3, 1,
          "1 rows of MSysQueries without their attribute"},
+        {"an Expression that cannot be read", {{}, rows, true, false, true}, 3, 1,
+         "1 rows of MSysQueries whose Expression cannot be read"},
         {"no MSysQueries", {{}, {}, false}, 0, 0, ""},
         {"an MSysQueries without Expression", {{}, rows, true, true}, 0, 0, "MSysQueries without its column Expression"},
     };
