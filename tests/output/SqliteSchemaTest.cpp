@@ -112,6 +112,7 @@ output::SqliteDesign sampleDesign() {
     parent.columns[1].description = u"the code\nevil\" INTEGER, \"more";
     parent.columns[2].defaultValue = u"0";
     parent.columns[2].validationRule = u">=0";
+    parent.columns[2].validationText = u"not negative";
     parent.columns[3].defaultValue = u"DLookUp(\"x\",\"y\")";
     parent.columns[3].validationRule = u"Between 1 And 9";
     parent.columns[3].validationText = u"one to nine";
@@ -193,6 +194,7 @@ TEST(SqliteSchema, TheTablesColumnsAndKeysAsSqliteReadsThem) {
     const std::string& sql = schema.tables[0].create;
     for (const char* comment : {"\n  -- Parents\n  -- second line */ \"x\" TEXT,\n",
                                 "\n  -- the code\n  -- evil\" INTEGER, \"more\n  \"Code\" TEXT NOT NULL DEFAULT 'n/a',",
+                                "\n  -- validation text: not negative\n  \"Low\" INTEGER CHECK (\"Low\" >= 0) DEFAULT 0,",
                                 "\n  -- default (Access): DLookUp(\"x\",\"y\")\n",
                                 "\n  -- validation rule (Access): Between 1 And 9\n  -- validation text: one to nine\n"})
         EXPECT_NE(sql.find(comment), std::string::npos) << comment << " in\n" << sql;

@@ -307,6 +307,7 @@ void SqliteSchemaMaker::make(std::size_t t) {
             if (dialect.check) check = dialect.check(*column.validationRule, quoted, accessTables_[t]);
             if (check) {
                 constraints += " CHECK (" + *check + ")";
+                if (column.validationText) appendComments(item.comments, "validation text: ", *column.validationText);
             } else {
                 appendComments(item.comments, "validation rule (Access): ", *column.validationRule);
                 if (column.validationText)
@@ -345,6 +346,7 @@ void SqliteSchemaMaker::make(std::size_t t) {
         if (dialect.check) check = dialect.check(*d.validationRule, std::nullopt, accessTables_[t]);
         if (check) {
             SqliteTable::Item item;
+            if (d.validationText) appendComments(item.comments, "validation text: ", *d.validationText);
             item.text = "CHECK (" + *check + ")";
             table.items.push_back(std::move(item));
             table.constrained = true;

@@ -16,7 +16,8 @@
 //   ValidationRule              CHECK (...) of the column, or of the table
 //                               for the table's rule, when it translates;
 //                               else a comment "-- validation rule (Access):
-//                               ...", with "-- validation text: ..."
+//                               ..."; the validation text a comment
+//                               "-- validation text: ..." either way
 //   Description                 "-- " comment lines before the column (the
 //                               table's after the opening parenthesis): each
 //                               line of the text its own comment, control
@@ -43,6 +44,8 @@
 //                               from it runs: SqliteViews)
 //   every saved query           a row of "tabulon.queries" (name, kind,
 //                               access_sql, view, reason)
+//   not kept                    an index's Ignore Nulls and Required, Allow
+//                               Zero Length, Caption, Format, Input Mask
 //
 // Names are made unique as SQLite tells them apart (ASCII letters without
 // regard to case): the tables first, in the list's order, then the views,
