@@ -36,6 +36,8 @@ rules=(
   "export:grid/model output $core"
   "output:columnkind db $core"
   "output/tables:columnkind db output $core"
+  # (of db, its FieldType alone: the translation reads no database)
+  "output/sql:columnkind db $core"
   "cli:columnkind db jet output output/tables readerclient $core"
   "jet:columnkind readerclient readerlink $core"
   "readerclient:columnkind readerlink $core"
