@@ -1,6 +1,7 @@
 // A database file read by the reader's own decoding, as the reader process
-// reads it for the engine: the catalogue, then each table's columns, every
-// record and every long value of its records. No engine, no value texts:
+// reads it for the engine: the catalogue, then each table's columns and
+// design (its indexes within its columns), every record and every long
+// value of its records, and the database's relationships and saved queries. No engine, no value texts:
 // the parsing of the file alone, as fast as it goes.
 
 #include <sys/mman.h>
@@ -19,6 +20,11 @@ using namespace readerlink;
 void readTable(Reader& reader, const CatalogEntry& entry) {
     const TableInfo info = reader.table(entry);
     if (info.recordCount > info.rowSlots) throw std::logic_error("a record count above the row slots");
+    for (const Index& index : info.indexes) {
+        if (index.columns.empty()) throw std::logic_error("an index of no column");
+        for (const IndexColumn& column : index.columns)
+            if (column.column >= info.columns.size()) throw std::logic_error("an index of a column not there");
+    }
     auto cursor = reader.records(entry);
     Record record;
     std::uint64_t records = 0;
@@ -59,6 +65,11 @@ void readReaderBytes(std::span<const std::uint8_t> bytes) {
                 // A table that cannot be read; the others still can.
             }
         }
+        // Damage of the design is in its answer, never thrown.
+        const DatabaseDesign design = reader->design();
+        if (design.damaged == design.damage.empty()) throw std::logic_error("damage not said, or said of none");
+        for (const Relationship& relationship : design.relationships)
+            if (relationship.columns.empty()) throw std::logic_error("a relationship of no column");
     } catch (const ReadError&) {
     }
 }

@@ -67,6 +67,9 @@ struct TableDesign {
     std::optional<std::u16string> description;
     std::optional<std::u16string> validationRule;
     std::optional<std::u16string> validationText;
+    // Empty when the table's indexes and properties were read whole; else
+    // what of them the reader found damaged and left out.
+    std::string damage;
 };
 
 // A relationship, as DAO's Relation has it: `table` is the table referred
@@ -110,6 +113,9 @@ struct QueryDesign {
     QueryKind kind = QueryKind::Select;
     std::vector<QueryParameter> parameters;
     std::u16string sql;  // the whole statement in Access's dialect, as QueryDef.SQL gives it
+    // Empty when the engine understood every row of the query; else what it
+    // did not (the statement then says only what the rows did).
+    std::string damage;
 };
 
 // The design of one table definition (a TableDef object of the engine), its
@@ -121,6 +127,10 @@ std::vector<RelationDesign> readRelations(const platform::Variant& database);
 // The saved queries of an open database (its QueryDefs), in the engine's
 // order; the engine's own hidden queries (names starting with "~") left out.
 std::vector<QueryDesign> readQueries(const platform::Variant& database);
+
+// Empty when the database's relationships and saved queries were read
+// whole; else what of them the reader found damaged and left out.
+std::string readDesignDamage(const platform::Variant& database);
 
 // The name Access gives a query's kind ("select", "union", ...: the words
 // of --queries' listing).

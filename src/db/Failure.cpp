@@ -17,6 +17,7 @@ Failure engineFailureOf(std::int32_t code) {
     static constexpr Kind kinds[] = {
         {EngineError::ItemNotFound, Failure::NotFound},
         {EngineError::InputTableNotFound, Failure::NotFound},
+        {EngineError::PropertyNotFound, Failure::NotFound},
         {EngineError::FileNotFound, Failure::FileUnreadable},
         {EngineError::InvalidPath, Failure::FileUnreadable},
         {EngineError::NoAccess, Failure::FileUnreadable},

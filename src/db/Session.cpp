@@ -117,4 +117,43 @@ std::vector<FieldDefinition> Session::fieldDefinitions(const TableEntry& table, 
     return fields;
 }
 
+TableDesign Session::design(const TableEntry& table) {
+    try {
+        return readTableDesign(tableDef(table));
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
+std::vector<RelationDesign> Session::relations() {
+    try {
+        if (lost_) open();
+        return readRelations(database_);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
+std::vector<QueryDesign> Session::queries() {
+    try {
+        if (lost_) open();
+        return readQueries(database_);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
+std::string Session::designDamage() {
+    try {
+        if (lost_) open();
+        return readDesignDamage(database_);
+    } catch (...) {
+        noteFailure();
+        throw;
+    }
+}
+
 }  // namespace db

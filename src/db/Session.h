@@ -59,6 +59,9 @@ public:
     // The database's relationships and saved queries.
     std::vector<RelationDesign> relations();
     std::vector<QueryDesign> queries();
+    // What of the relationships and saved queries the reader left out as
+    // damaged (empty when none).
+    std::string designDamage();
 
 private:
     void open();

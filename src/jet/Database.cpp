@@ -2,7 +2,9 @@
 
 #include "jet/AutomationObject.h"
 #include "jet/DatabaseState.h"
+#include "jet/QueryDefs.h"
 #include "jet/Recordset.h"
+#include "jet/Relations.h"
 #include "jet/TableDef.h"
 
 namespace jet {
@@ -27,6 +29,29 @@ protected:
             args.expectCount(1, 4);
             if (args.given(1)) args.integer(1);
             return openRecordset(state_, args.text(0));
+        case kRelations:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return relationCollection(state_);
+            return relationItem(state_, args[0]);
+        case kQueryDefs:
+            args.expectCount(0, 1);
+            if (args.size() == 0) return queryDefCollection(state_);
+            return queryDefItem(state_, args[0]);
+        case kDesignDamage: {
+            // The engine's own member: what of the relationships and saved
+            // queries could not be read (empty when they were read whole).
+            args.expectCount(0, 0);
+            state_->ensureOpen();
+            std::shared_ptr<const DatabaseDesign> design;
+            try {
+                design = state_->design();
+            } catch (const ReadError& error) {
+                throw readFailure(error, state_->path);
+            }
+            std::string damage;
+            if (design->damaged) damage = design->damage.empty() ? std::string("damaged") : design->damage;
+            return Variant::fromString(std::u16string(damage.begin(), damage.end()));
+        }
         default:
             args.expectCount(0, 0);
             state_->ensureOpen();
@@ -36,9 +61,13 @@ protected:
     }
 
 private:
-    enum : platform::DISPID { kTableDefs = 1, kOpenRecordset = 2, kClose = 3 };
-    static constexpr Member kMembers[] = {
-        {"TableDefs", kTableDefs}, {"OpenRecordset", kOpenRecordset}, {"Close", kClose}};
+    enum : platform::DISPID { kTableDefs = 1, kOpenRecordset = 2, kClose = 3, kRelations = 4, kQueryDefs = 5, kDesignDamage = 6 };
+    static constexpr Member kMembers[] = {{"TableDefs", kTableDefs},
+                                          {"OpenRecordset", kOpenRecordset},
+                                          {"Close", kClose},
+                                          {"Relations", kRelations},
+                                          {"QueryDefs", kQueryDefs},
+                                          {"DesignDamage", kDesignDamage}};
 
     std::shared_ptr<DatabaseState> state_;
 };

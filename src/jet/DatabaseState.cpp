@@ -34,6 +34,11 @@ std::shared_ptr<const TableInfo> DatabaseState::tableInfo(const CatalogEntry& en
     return info;
 }
 
+std::shared_ptr<const DatabaseDesign> DatabaseState::design() {
+    if (!design_) design_ = std::make_shared<const DatabaseDesign>(reader->design());
+    return design_;
+}
+
 EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
     switch (error.failure()) {
     case ReadFailure::NotFound: return engineFailure(EngineError::FileNotFound, path);

@@ -33,8 +33,13 @@ struct DatabaseState {
     // that its table definition and its record sets share one answer.
     // Fails with ReadError (and asks again next time).
     std::shared_ptr<const TableInfo> tableInfo(const CatalogEntry& entry);
+    // The relationships and saved queries: asked of the reader the first
+    // time, then kept while the database is open. Fails with ReadError (and
+    // asks again next time).
+    std::shared_ptr<const DatabaseDesign> design();
 
 private:
+    std::shared_ptr<const DatabaseDesign> design_;
     std::map<std::uint32_t, std::shared_ptr<const TableInfo>> tableInfos_;  // by definition page
 };
 

@@ -1,5 +1,7 @@
 #include "jet/FieldDefinition.h"
 
+#include "jet/Properties.h"
+
 namespace jet {
 
 using columnkind::ColumnKind;
@@ -25,6 +27,42 @@ std::int32_t daoFieldSize(const readerlink::Column& column, bool unicodeText) {
     case ColumnKind::Unknown: break;
     }
     return column.size;
+}
+
+std::int32_t daoFieldAttributes(const readerlink::Column& column) {
+    constexpr std::int32_t kFixed = 1, kVariable = 2, kAutoIncrement = 16;
+    std::int32_t attributes = kFixed;
+    switch (column.kind) {
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+    case ColumnKind::Binary:
+    case ColumnKind::OleObject: attributes = kVariable; break;
+    case ColumnKind::Boolean:
+    case ColumnKind::Byte:
+    case ColumnKind::Integer:
+    case ColumnKind::Long:
+    case ColumnKind::Currency:
+    case ColumnKind::Single:
+    case ColumnKind::Double:
+    case ColumnKind::DateTime:
+    case ColumnKind::ReplicationId:
+    case ColumnKind::Decimal:
+    case ColumnKind::Unknown: break;
+    }
+    if (column.autoIncrement) attributes |= kAutoIncrement;
+    return attributes;
+}
+
+bool allowsZeroLength(const readerlink::Column& column) {
+    const readerlink::Property* property = findProperty(column.properties, u"AllowZeroLength");
+    return property != nullptr && property->kind == ColumnKind::Boolean && !property->bytes.empty() &&
+           property->bytes[0] != 0;
+}
+
+std::u16string defaultValue(const readerlink::Column& column) {
+    if (findProperty(column.properties, u"DefaultValue") != nullptr) return propertyText(column.properties, u"DefaultValue");
+    if (column.autoReplicationId) return u"GenGUID()";
+    return {};
 }
 
 }  // namespace jet

@@ -5,6 +5,7 @@
 // precision and scale.
 
 #include <cstdint>
+#include <string>
 
 #include "readerlink/Reader.h"
 
@@ -21,5 +22,20 @@ std::int16_t daoFieldType(const readerlink::Column& column);
 // Integer 2, Long Integer 4, Single 4, Currency 8, Double 8, Date/Time 8,
 // Replication ID 16, Decimal 16).
 std::int32_t daoFieldSize(const readerlink::Column& column, bool unicodeText);
+
+// DAO's Attributes of a table definition's field: dbVariableField (2) for
+// the kinds whose values vary in size (Text, Memo, Binary, OLE Object), else
+// dbFixedField (1), and dbAutoIncrField (16) for an AutoNumber that counts
+// up. (dbUpdatableField, 32, is a record set's: no table definition's field
+// has it.)
+std::int32_t daoFieldAttributes(const readerlink::Column& column);
+
+// DAO's AllowZeroLength: the property of that name in the column's list,
+// false when it is not there (or not a Yes/No).
+bool allowsZeroLength(const readerlink::Column& column);
+
+// DAO's DefaultValue: the column's property of that name, else "GenGUID()"
+// for a Replication ID the engine makes, else empty.
+std::u16string defaultValue(const readerlink::Column& column);
 
 }  // namespace jet

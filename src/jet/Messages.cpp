@@ -30,6 +30,7 @@ Text textOf(EngineError error) {
     // The user is told what a file that cannot be read tells; the code lets
     // a caller start a new reader for what it reads next.
     case EngineError::ReaderLost: return {3043, u"データベース形式 '%s' を認識できません。"};
+    case EngineError::PropertyNotFound: return {3270, u"プロパティが見つかりません。"};
     }
     return {3000, u"予約されたエラーです。"};
 }

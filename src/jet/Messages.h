@@ -23,6 +23,7 @@ enum class EngineError {
     ObjectClosed,        // 3420: the object was closed
     ValueTooLarge,       // 3035: a value above the reader's limit
     ReaderLost,          // 3043: the reader process ended or broke its protocol (told as NotADatabase)
+    PropertyNotFound,    // 3270: no property of that name
 };
 
 // What a failing member reports: DISP_E_EXCEPTION with this description and

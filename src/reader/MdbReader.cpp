@@ -69,6 +69,11 @@ public:
 
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
 
+    DatabaseDesign design() override {
+        if (!design_) design_ = readDesign();
+        return *design_;
+    }
+
 private:
     // A table's definition as read once, and what the reader answers for it.
     struct KnownTable {
@@ -91,12 +96,22 @@ private:
     bool listedAsUserTable(std::uint32_t definitionPage) const;
     bool copiesAnotherDefinition(std::uint32_t definitionPage);
     const std::set<std::uint32_t>& ownersOfRecords();
-    void markRequiredColumns(std::uint32_t definitionPage, TableInfo& info);
+    void readProperties(std::uint32_t definitionPage, TableInfo& info);
     static void settleRecordCount(const MdbTable& table, TableInfo& info);
+    struct FieldReader;
+    DatabaseDesign readDesign();
+    const CatalogEntry* systemTable(std::u16string_view name) const;
+    void readRelationships(const CatalogEntry& table, DatabaseDesign& design);
+    void readQueryRows(const CatalogEntry& table, DatabaseDesign& design);
     std::span<const std::uint8_t> longValueRow(std::uint32_t pointer);
 
     std::shared_ptr<MdbSession> session_;
     std::vector<CatalogEntry> catalog_;
+    // Each entry's Id as the catalogue holds it (the saved queries' rows
+    // name their query by it), in catalogue order.
+    std::vector<std::int32_t> catalogIds_;
+    // The relationships and saved queries, read when first asked for.
+    std::optional<DatabaseDesign> design_;
     std::vector<std::uint8_t> longValuePage_;
     // The tables read so far, by definition page: each definition is read,
     // and its usage map walked, once; its table answers and its cursors
@@ -132,6 +147,7 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
                               (copiesAnotherDefinition(definitionPage) || ownersOfRecords().contains(definitionPage))));
     if (table.foreign) {
         table.info.columns.clear();
+        table.info.indexes.clear();
         table.info.recordCount = 0;
         table.info.damaged = true;
     } else {
@@ -140,7 +156,7 @@ const MdbReader::KnownTable& MdbReader::known(std::uint32_t definitionPage) {
     // What reads the table relies on it (and the engine refuses a reader
     // whose count is above them).
     assert(table.info.recordCount <= table.info.rowSlots);
-    markRequiredColumns(definitionPage, table.info);
+    readProperties(definitionPage, table.info);
     return known_.emplace(definitionPage, std::move(table)).first->second;
 }
 
@@ -171,30 +187,46 @@ void MdbReader::readCatalog() {
         text.decode(fieldBytes(record, nameField), entry.name);
         entry.type = static_cast<std::int16_t>(readU16(fieldBytes(record, typeField), 0));
         entry.flags = fieldU32(record, record.fields[flags]);
-        entry.definitionPage = fieldU32(record, record.fields[id]) & format::kCatalogIdPageMask;
+        const std::uint32_t rawId = fieldU32(record, record.fields[id]);
+        entry.definitionPage = rawId & format::kCatalogIdPageMask;
         if (entry.type == format::kObjectTable && properties < columns.size() && !record.fields[properties].null) {
             const auto bytes = fieldBytes(record, record.fields[properties]);
             propertyFields_[entry.definitionPage].assign(bytes.begin(), bytes.end());
         }
         catalog_.push_back(std::move(entry));
+        catalogIds_.push_back(static_cast<std::int32_t>(rawId));
     }
 }
 
-// The columns that the table's property list marks Required. The list is
-// no part of the records: one that cannot be read marks none.
-void MdbReader::markRequiredColumns(std::uint32_t definitionPage, TableInfo& info) {
+// The table's property list: the table's own properties, each column's,
+// and the columns it marks Required. The list is no part of the records:
+// one that cannot be read gives what it held before the fault, and the
+// design's damage says so.
+void MdbReader::readProperties(std::uint32_t definitionPage, TableInfo& info) {
     const auto field = propertyFields_.find(definitionPage);
     if (field == propertyFields_.end()) return;
-    std::vector<std::u16string> required;
+    PropertyLists lists;
     try {
         const std::vector<std::uint8_t> list = longValue(field->second);
         TextDecoder text(session_->textFormat());
-        required = requiredColumns(list, text);
-    } catch (const ReadError&) {
-        return;
+        lists = readPropertyLists(list, text);
+    } catch (const ReadError& error) {
+        lists.damage = std::string("a property list that cannot be read (") + error.what() + ")";
     }
-    for (Column& column : info.columns)
-        column.required = std::find(required.begin(), required.end(), column.name) != required.end();
+    if (!lists.damage.empty()) info.designDamage += (info.designDamage.empty() ? "" : "; ") + lists.damage;
+    info.properties = std::move(lists.table);
+    for (Column& column : info.columns) {
+        column.required = false;
+        for (PropertyLists::Object& object : lists.columns) {
+            if (object.name != column.name || object.name.empty()) continue;
+            column.properties = std::move(object.properties);
+            column.required = std::any_of(column.properties.begin(), column.properties.end(), [](const Property& p) {
+                return p.name == u"Required" && p.kind == columnkind::ColumnKind::Boolean && !p.bytes.empty() &&
+                       p.bytes[0] != 0;
+            });
+            break;
+        }
+    }
 }
 
 bool MdbReader::listedAsUserTable(std::uint32_t definitionPage) const {
@@ -251,6 +283,267 @@ void MdbReader::settleRecordCount(const MdbTable& table, TableInfo& info) {
     }
     if (info.recordCount != slots) info.damaged = true;
     info.recordCount = static_cast<std::uint32_t>(std::min({std::uint64_t{info.recordCount}, slots, kMostCount}));
+}
+
+// The engine's own table of that name (a table entry with the system flags).
+const CatalogEntry* MdbReader::systemTable(std::u16string_view name) const {
+    for (const CatalogEntry& entry : catalog_)
+        if (entry.type == format::kObjectTable && (entry.flags & format::kCatalogSystemFlags) != 0 && entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+namespace {
+
+void addDamage(DatabaseDesign& design, const std::string& what) {
+    design.damaged = true;
+    if (!design.damage.empty()) design.damage += "; ";
+    design.damage += what;
+}
+
+// The columns of one of the engine's own tables that the design needs, by
+// name and kind; a table without one of them is not read.
+class SystemColumns {
+public:
+    SystemColumns(const TableInfo& info, std::string table) : info_(info), table_(std::move(table)) {}
+    // The column's place, or none (and `missing` names it).
+    std::size_t find(std::u16string_view name, columnkind::ColumnKind kind, const char* what) {
+        for (std::size_t i = 0; i < info_.columns.size(); ++i)
+            if (info_.columns[i].name == name && info_.columns[i].kind == kind) return i;
+        if (missing_.empty()) missing_ = table_ + " without its column " + what;
+        return 0;
+    }
+    const std::string& missing() const { return missing_; }
+
+private:
+    const TableInfo& info_;
+    std::string table_;
+    std::string missing_;
+};
+
+}  // namespace
+
+// The fields of the engine's own tables that the design reads: texts (a
+// Memo's through its long value), numbers, bytes. A field too short for its
+// number is Null.
+struct MdbReader::FieldReader {
+    MdbReader& reader;
+    TextDecoder text;
+    const Record* record = nullptr;
+
+    bool null(std::size_t column) const { return record->fields[column].null; }
+    std::u16string textOf(std::size_t column) {
+        std::u16string out;
+        if (!null(column)) text.decode(fieldBytes(*record, record->fields[column]), out);
+        return out;
+    }
+    std::u16string memoOf(std::size_t column) {
+        std::u16string out;
+        if (null(column)) return out;
+        const std::vector<std::uint8_t> value = reader.longValue(fieldBytes(*record, record->fields[column]));
+        text.decode(value, out);
+        // Access ends some of these texts (a pass-through query's SQL) with
+        // a zero, which is no part of them.
+        while (!out.empty() && out.back() == u'\0') out.pop_back();
+        return out;
+    }
+    std::optional<std::uint32_t> u32Of(std::size_t column) const {
+        const FieldSpan& field = record->fields[column];
+        if (field.null || field.size < 4) return std::nullopt;
+        return readU32(fieldBytes(*record, field), 0);
+    }
+    std::optional<std::uint16_t> u16Of(std::size_t column) const {
+        const FieldSpan& field = record->fields[column];
+        if (field.null || field.size < 2) return std::nullopt;
+        return readU16(fieldBytes(*record, field), 0);
+    }
+    std::optional<std::uint8_t> u8Of(std::size_t column) const {
+        const FieldSpan& field = record->fields[column];
+        if (field.null || field.size < 1) return std::nullopt;
+        return fieldBytes(*record, field)[0];
+    }
+    std::vector<std::uint8_t> bytesOf(std::size_t column) const {
+        if (null(column)) return {};
+        const auto bytes = fieldBytes(*record, record->fields[column]);
+        return {bytes.begin(), bytes.end()};
+    }
+};
+
+DatabaseDesign MdbReader::readDesign() {
+    DatabaseDesign design;
+    for (std::size_t i = 0; i < catalog_.size(); ++i) {
+        if (catalog_[i].type != format::kObjectQuery) continue;
+        design.queries.push_back({catalog_[i].name, catalogIds_[i], catalog_[i].flags, {}});
+    }
+    // A database without these tables has no relationships, or no rows
+    // for its queries.
+    if (const CatalogEntry* table = systemTable(u"MSysRelationships")) {
+        try {
+            readRelationships(*table, design);
+        } catch (const ReadError& error) {
+            addDamage(design, std::string("MSysRelationships cannot be read (") + error.what() + ")");
+        }
+    }
+    if (const CatalogEntry* table = systemTable(u"MSysQueries")) {
+        try {
+            readQueryRows(*table, design);
+        } catch (const ReadError& error) {
+            addDamage(design, std::string("MSysQueries cannot be read (") + error.what() + ")");
+        }
+    }
+    return design;
+}
+
+// A relationship's rows, one for each pair of columns, gathered by its name
+// in the order the table first names each; one whose rows do not make
+// every pair once (icolumn from 0 to ccolumn - 1), name other tables than
+// its first row, or tables the catalogue does not have, is left out.
+void MdbReader::readRelationships(const CatalogEntry& table, DatabaseDesign& design) {
+    const KnownTable& known = this->known(table.definitionPage);
+    SystemColumns columns(known.info, "MSysRelationships");
+    using columnkind::ColumnKind;
+    const std::size_t name = columns.find(u"szRelationship", ColumnKind::Text, "szRelationship");
+    const std::size_t grbit = columns.find(u"grbit", ColumnKind::Long, "grbit");
+    const std::size_t count = columns.find(u"ccolumn", ColumnKind::Long, "ccolumn");
+    const std::size_t place = columns.find(u"icolumn", ColumnKind::Long, "icolumn");
+    const std::size_t object = columns.find(u"szObject", ColumnKind::Text, "szObject");
+    const std::size_t column = columns.find(u"szColumn", ColumnKind::Text, "szColumn");
+    const std::size_t referenced = columns.find(u"szReferencedObject", ColumnKind::Text, "szReferencedObject");
+    const std::size_t referencedColumn =
+        columns.find(u"szReferencedColumn", ColumnKind::Text, "szReferencedColumn");
+    if (!columns.missing().empty()) {
+        addDamage(design, columns.missing());
+        return;
+    }
+    struct Gathered {
+        Relationship relationship;
+        std::uint32_t count = 0;
+        std::vector<std::optional<Relationship::Columns>> pairs;
+        bool broken = false;
+    };
+    std::vector<Gathered> gathered;
+    FieldReader fields{*this, TextDecoder(session_->textFormat())};
+    MdbCursor cursor(session_, known.table);
+    Record record;
+    std::size_t rowsLeftOut = 0;
+    try {
+        while (cursor.next(record)) {
+            fields.record = &record;
+            const std::optional<std::uint32_t> ccolumn = fields.u32Of(count);
+            const std::optional<std::uint32_t> icolumn = fields.u32Of(place);
+            if (fields.null(name) || !ccolumn || !icolumn) {
+                ++rowsLeftOut;
+                continue;
+            }
+            const std::u16string relationshipName = fields.textOf(name);
+            auto it = std::find_if(gathered.begin(), gathered.end(),
+                                   [&](const Gathered& g) { return g.relationship.name == relationshipName; });
+            if (it == gathered.end()) {
+                Gathered g;
+                g.relationship.name = relationshipName;
+                g.relationship.table = fields.textOf(object);
+                g.relationship.referencedTable = fields.textOf(referenced);
+                g.relationship.flags = fields.u32Of(grbit).value_or(0);
+                g.count = *ccolumn;
+                // A count beyond the table's rows cannot be whole; it is
+                // not made room for.
+                g.broken = *ccolumn == 0 || *ccolumn > known.info.rowSlots;
+                if (!g.broken) g.pairs.resize(*ccolumn);
+                gathered.push_back(std::move(g));
+                it = gathered.end() - 1;
+            }
+            Gathered& g = *it;
+            if (g.broken) continue;
+            if (*ccolumn != g.count || *icolumn >= g.count || g.pairs[*icolumn] ||
+                fields.textOf(object) != g.relationship.table ||
+                fields.textOf(referenced) != g.relationship.referencedTable) {
+                g.broken = true;
+                continue;
+            }
+            g.pairs[*icolumn] = Relationship::Columns{fields.textOf(column), fields.textOf(referencedColumn)};
+        }
+    } catch (const ReadError& error) {
+        addDamage(design, std::string("MSysRelationships could not be read whole (") + error.what() + ")");
+    }
+    if (cursor.damaged()) addDamage(design, "a part of MSysRelationships could not be read");
+    if (rowsLeftOut > 0) addDamage(design, std::to_string(rowsLeftOut) + " rows of MSysRelationships without their name or column count");
+    auto inCatalog = [this](const std::u16string& name) {
+        return std::any_of(catalog_.begin(), catalog_.end(), [&](const CatalogEntry& e) {
+            return e.name == name && (e.type == format::kObjectTable || e.type == format::kObjectLinkedTable ||
+                                      e.type == format::kObjectLinkedOdbcTable);
+        });
+    };
+    for (std::size_t i = 0; i < gathered.size(); ++i) {
+        Gathered& g = gathered[i];
+        const std::string which = "relationship " + std::to_string(i + 1) + " of MSysRelationships";
+        if (!g.broken && std::any_of(g.pairs.begin(), g.pairs.end(), [](const auto& p) { return !p; })) g.broken = true;
+        if (g.broken) {
+            addDamage(design, which + ": its rows do not make each pair of columns once");
+            continue;
+        }
+        if (!inCatalog(g.relationship.table) || !inCatalog(g.relationship.referencedTable)) {
+            addDamage(design, which + " names a table the catalogue does not have");
+            continue;
+        }
+        for (auto& pair : g.pairs) g.relationship.columns.push_back(std::move(*pair));
+        design.relationships.push_back(std::move(g.relationship));
+    }
+}
+
+// The rows of MSysQueries, each given to the saved query its ObjectId
+// names (a catalogue entry of type 5), in the table's order.
+void MdbReader::readQueryRows(const CatalogEntry& table, DatabaseDesign& design) {
+    const KnownTable& known = this->known(table.definitionPage);
+    SystemColumns columns(known.info, "MSysQueries");
+    using columnkind::ColumnKind;
+    const std::size_t objectId = columns.find(u"ObjectId", ColumnKind::Long, "ObjectId");
+    const std::size_t attribute = columns.find(u"Attribute", ColumnKind::Byte, "Attribute");
+    const std::size_t order = columns.find(u"Order", ColumnKind::Binary, "Order");
+    const std::size_t name1 = columns.find(u"Name1", ColumnKind::Text, "Name1");
+    const std::size_t name2 = columns.find(u"Name2", ColumnKind::Text, "Name2");
+    const std::size_t expression = columns.find(u"Expression", ColumnKind::Memo, "Expression");
+    const std::size_t flag = columns.find(u"Flag", ColumnKind::Integer, "Flag");
+    if (!columns.missing().empty()) {
+        addDamage(design, columns.missing());
+        return;
+    }
+    std::map<std::int32_t, std::size_t> byId;
+    for (std::size_t i = 0; i < design.queries.size(); ++i) byId.emplace(design.queries[i].objectId, i);
+    FieldReader fields{*this, TextDecoder(session_->textFormat())};
+    MdbCursor cursor(session_, known.table);
+    Record record;
+    std::size_t noQuery = 0, noAttribute = 0;
+    try {
+        while (cursor.next(record)) {
+            fields.record = &record;
+            const std::optional<std::uint32_t> id = fields.u32Of(objectId);
+            const auto query = id ? byId.find(static_cast<std::int32_t>(*id)) : byId.end();
+            if (query == byId.end()) {
+                ++noQuery;
+                continue;
+            }
+            const std::optional<std::uint8_t> kind = fields.u8Of(attribute);
+            if (!kind) {
+                ++noAttribute;
+                continue;
+            }
+            QueryRow row;
+            row.attribute = *kind;
+            const std::optional<std::uint16_t> flagValue = fields.u16Of(flag);
+            row.flagNull = !flagValue;
+            row.flag = static_cast<std::int16_t>(flagValue.value_or(0));
+            row.name1 = fields.textOf(name1);
+            row.name2 = fields.textOf(name2);
+            row.expression = fields.memoOf(expression);
+            row.order = fields.bytesOf(order);
+            design.queries[query->second].rows.push_back(std::move(row));
+        }
+    } catch (const ReadError& error) {
+        addDamage(design, std::string("MSysQueries could not be read whole (") + error.what() + ")");
+    }
+    if (cursor.damaged()) addDamage(design, "a part of MSysQueries could not be read");
+    if (noQuery > 0) addDamage(design, std::to_string(noQuery) + " rows of MSysQueries naming no saved query");
+    if (noAttribute > 0) addDamage(design, std::to_string(noAttribute) + " rows of MSysQueries without their attribute");
 }
 
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <set>
 #include <span>
 #include <unordered_map>
 
 #include "columnkind/ColumnKind.h"
 #include "reader/DataPage.h"
+#include "reader/IndexList.h"
 #include "reader/UsageMap.h"
 #include "readerlink/JetFormat.h"
+#include "readerlink/TextDecoder.h"
 
 namespace reader {
 
@@ -83,6 +86,7 @@ MdbTable::MdbTable(MdbSession& session, std::uint32_t definitionPage) : definiti
     if (def_ == nullptr) session.damaged("a table definition libmdb cannot read");
     try {
         readColumns(session);
+        readIndexes(session);
         readPages(session);
     } catch (...) {
         mdb_free_tabledef(def_);
@@ -134,8 +138,54 @@ void MdbTable::readColumns(MdbSession& session) {
         out.size = static_cast<std::uint16_t>(c.col_size);
         out.precision = static_cast<std::uint8_t>(precisionFirst ? c.col_prec : c.col_scale);
         out.scale = static_cast<std::uint8_t>(precisionFirst ? c.col_scale : c.col_prec);
+        out.autoIncrement = c.is_long_auto != 0;
+        out.autoReplicationId = c.is_uuid_auto != 0;
         info_.columns.push_back(std::move(out));
     }
+}
+
+// The definition's bytes over all its pages: the first whole, each further
+// one after its head. A chain that leaves the file, comes back to a page or
+// reaches a page of another kind ends there, as damage of the design (the
+// columns, which libmdb read, come before the indexes).
+std::vector<std::uint8_t> MdbTable::definitionBytes(MdbSession& session) {
+    std::vector<std::uint8_t> bytes, page;
+    session.copyPage(definitionPage_, bytes);
+    std::set<std::uint32_t> visited{definitionPage_};
+    std::uint32_t next = readU32(bytes, format::kDefinitionNextPage);
+    while (next != 0) {
+        if (next >= session.pageCount() || !visited.insert(next).second) {
+            info_.designDamage = "a table definition whose pages do not chain";
+            break;
+        }
+        session.copyPage(next, page);
+        if (page[0] != format::kPageTableDefinition) {
+            info_.designDamage = "a table definition going on on a page that is none";
+            break;
+        }
+        bytes.insert(bytes.end(), page.begin() + format::kDefinitionContinuedAt, page.end());
+        next = readU32(page, format::kDefinitionNextPage);
+    }
+    return bytes;
+}
+
+void MdbTable::readIndexes(MdbSession& session) {
+    const std::vector<std::uint8_t> definition = definitionBytes(session);
+    const MdbFormatConstants& fmt = *session.handle()->fmt;
+    DefinitionLayout layout;
+    layout.jet3 = session.jet3();
+    layout.columnCount = fmt.tab_num_cols_offset;
+    layout.indexCount = fmt.tab_num_idxs_offset;
+    layout.realIndexCount = fmt.tab_num_ridxs_offset;
+    layout.columnsStart = fmt.tab_cols_start_offset;
+    layout.realIndexCounts = fmt.tab_ridx_entry_size;
+    layout.columnEntry = fmt.tab_col_entry_size;
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < info_.columns.size(); ++i) numbers.push_back(column(i).col_num);
+    TextDecoder text(session.textFormat());
+    std::string damage = info_.designDamage;
+    info_.indexes = reader::readIndexes(definition, layout, numbers, text, damage);
+    info_.designDamage = std::move(damage);
 }
 
 const MdbColumn& MdbTable::column(std::size_t index) const {

@@ -48,6 +48,8 @@ private:
     void checkDefinitionPage(MdbSession& session);
     void readColumns(MdbSession& session);
     void readPages(MdbSession& session);
+    std::vector<std::uint8_t> definitionBytes(MdbSession& session);
+    void readIndexes(MdbSession& session);
 
     std::uint32_t definitionPage_;
     MdbCatalogEntry entry_{};  // libmdb's table refers to it

@@ -27,55 +27,116 @@ bool readText(std::span<const std::uint8_t> bytes, std::size_t& at, TextDecoder&
     return true;
 }
 
-// The names of the properties, in the order their indexes count.
-std::vector<std::u16string> propertyNames(std::span<const std::uint8_t> chunk, TextDecoder& text) {
-    std::vector<std::u16string> names;
+// The names of the properties, in the order their indexes count; false
+// when the last is cut short.
+bool propertyNames(std::span<const std::uint8_t> chunk, TextDecoder& text, std::vector<std::u16string>& names) {
+    names.clear();
     std::size_t at = 0;
     std::u16string name;
-    while (at < chunk.size() && readText(chunk, at, text, name)) names.push_back(name);
-    return names;
+    while (at < chunk.size()) {
+        if (!readText(chunk, at, text, name)) return false;
+        names.push_back(name);
+    }
+    return true;
 }
 
-// Whether an object's block says that it is Required.
-bool requiredIn(std::span<const std::uint8_t> entries, const std::vector<std::u16string>& names) {
+bool textKind(columnkind::ColumnKind kind) {
+    return kind == columnkind::ColumnKind::Text || kind == columnkind::ColumnKind::Memo;
+}
+
+// The entries of an object's block into `out`; the damage, or nullptr when
+// they hold together.
+const char* readEntries(std::span<const std::uint8_t> entries, const std::vector<std::u16string>& names,
+                        TextDecoder& text, std::vector<Property>& out) {
     std::size_t at = 0;
-    while (entries.size() - at >= kPropertyEntryHead) {
+    while (at < entries.size()) {
+        if (entries.size() - at < kPropertyEntryHead) return "a property entry cut short";
         const std::size_t length = readU16(entries, at);
-        const bool yesNo = columnkind::kindOfFileType(entries[at + 3]) == columnkind::ColumnKind::Boolean;
+        const std::uint8_t type = entries[at + 3];
         const std::size_t nameIndex = readU16(entries, at + 4);
         const std::size_t valueLength = readU16(entries, at + 6);
-        if (length < kPropertyEntryHead + valueLength || length > entries.size() - at) return false;
+        if (length < kPropertyEntryHead + valueLength || length > entries.size() - at)
+            return "a property entry longer than its block";
+        if (nameIndex >= names.size()) return "a property of a name the list does not have";
         assert(at + kPropertyEntryHead + valueLength <= entries.size());
-        if (nameIndex < names.size() && names[nameIndex] == u"Required" && yesNo && valueLength >= 1)
-            return entries[at + kPropertyEntryHead] != 0;
+        const std::span<const std::uint8_t> value = entries.subspan(at + kPropertyEntryHead, valueLength);
+        Property property;
+        property.name = names[nameIndex];
+        property.kind = columnkind::kindOfFileType(type);
+        if (textKind(property.kind))
+            text.decode(value, property.text);
+        else
+            property.bytes.assign(value.begin(), value.end());
+        out.push_back(std::move(property));
         at += length;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::u16string> requiredColumns(std::span<const std::uint8_t> list, TextDecoder& text) {
-    std::vector<std::u16string> required;
+PropertyLists readPropertyLists(std::span<const std::uint8_t> list, TextDecoder& text) {
+    PropertyLists lists;
+    if (list.empty()) return lists;
     if (list.size() < kPropertiesSignatureLength ||
         (std::memcmp(list.data(), kPropertiesSignatureJet4, kPropertiesSignatureLength) != 0 &&
-         std::memcmp(list.data(), kPropertiesSignatureJet3, kPropertiesSignatureLength) != 0))
-        return required;
+         std::memcmp(list.data(), kPropertiesSignatureJet3, kPropertiesSignatureLength) != 0)) {
+        lists.damage = "a property list of no known signature";
+        return lists;
+    }
     std::vector<std::u16string> names;
     std::size_t at = kPropertiesSignatureLength;
-    while (list.size() - at >= kPropertyChunkHead) {
+    while (at < list.size()) {
+        if (list.size() - at < kPropertyChunkHead) {
+            lists.damage = "a property list cut short";
+            break;
+        }
         const std::size_t length = readU32(list, at);
         const std::uint16_t kind = readU16(list, at + 4);
-        if (length < kPropertyChunkHead || length > list.size() - at) break;
+        if (length < kPropertyChunkHead || length > list.size() - at) {
+            lists.damage = "a property list's part longer than the list";
+            break;
+        }
         const std::span<const std::uint8_t> chunk = list.subspan(at + kPropertyChunkHead, length - kPropertyChunkHead);
         at += length;
         if (kind == kPropertyChunkNames) {
-            names = propertyNames(chunk, text);
-        } else if (kind <= kPropertyChunkLastObject && chunk.size() >= kPropertyObjectHead) {
-            std::size_t inChunk = kPropertyObjectHead;
-            std::u16string object;
-            if (!readText(chunk, inChunk, text, object)) continue;
-            if (!object.empty() && requiredIn(chunk.subspan(inChunk), names)) required.push_back(object);
+            if (!propertyNames(chunk, text, names)) {
+                lists.damage = "a property name longer than its part";
+                break;
+            }
+            continue;
+        }
+        if (kind > kPropertyChunkLastObject) continue;  // not one of the objects' blocks
+        // The block: the length of its head (the object's name with it,
+        // which is all the list needs of it), then its entries to the end
+        // of the part.
+        std::size_t inChunk = kPropertyObjectHead;
+        std::u16string object;
+        if (chunk.size() < kPropertyObjectHead || !readText(chunk, inChunk, text, object)) {
+            lists.damage = "a property block whose object's name does not fit";
+            break;
+        }
+        const std::span<const std::uint8_t> entries = chunk.subspan(inChunk);
+        // The table's own block is of the first kind; the columns' of the others.
+        std::vector<Property>* into = &lists.table;
+        if (kind != kPropertyChunkTable) into = &lists.columns.emplace_back(PropertyLists::Object{object, {}}).properties;
+        if (const char* damage = readEntries(entries, names, text, *into)) {
+            lists.damage = damage;
+            break;
+        }
+    }
+    return lists;
+}
+
+std::vector<std::u16string> requiredColumns(std::span<const std::uint8_t> list, TextDecoder& text) {
+    std::vector<std::u16string> required;
+    for (const PropertyLists::Object& column : readPropertyLists(list, text).columns) {
+        for (const Property& property : column.properties) {
+            if (property.name == u"Required" && property.kind == columnkind::ColumnKind::Boolean &&
+                !property.bytes.empty() && property.bytes[0] != 0 && !column.name.empty()) {
+                required.push_back(column.name);
+                break;
+            }
         }
     }
     return required;

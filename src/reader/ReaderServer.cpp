@@ -80,6 +80,10 @@ private:
         try {
             switch (kind) {
             case kTable: tableInfo(in.u32()); break;
+            case kDesign:
+                out_.clear(kDesignInfo);
+                putDatabaseDesign(out_, reader_.design());
+                break;
             case kOpenCursor: {
                 const std::uint32_t definitionPage = in.u32();
                 openCursor(definitionPage, in.u32());
@@ -123,7 +127,7 @@ private:
     void tableInfo(std::uint32_t definitionPage) {
         const TableInfo info = reader_.table(entryFor(definitionPage));
         out_.clear(kTableInfo);
-        putTableInfo(out_, info);
+        putTableInfo(out_, withinAnswer(info));
     }
 
     // The cursor `id`, numbered by the program, which may ask for its

@@ -299,6 +299,25 @@ std::vector<std::uint8_t> IsolatedReader::longValue(std::span<const std::uint8_t
     return value;
 }
 
+DatabaseDesign IsolatedReader::design() {
+    if (design_) {
+        process_->ensureUsable();
+        return *design_;
+    }
+    wire::Writer request(kDesign);
+    const std::vector<std::uint8_t> answer = process_->answer(process_->send(request, true));
+    try {
+        wire::Reader in(answer);
+        if (in.kind() != kDesignInfo) throw wire::WireError("not a design");
+        DatabaseDesign design = getDatabaseDesign(in);
+        if (!in.atEnd()) throw wire::WireError("more than a design");
+        design_ = std::move(design);
+    } catch (const wire::WireError&) {
+        process_->fail("sent a message that does not hold together");
+    }
+    return *design_;
+}
+
 namespace {
 
 // Sends a test probe and returns the status the reader answers with.

@@ -62,6 +62,8 @@ public:
     std::unique_ptr<Cursor> records(const CatalogEntry& entry) override;
     void openAhead(const CatalogEntry& entry) override;
     std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) override;
+    // Asked for once; the answer is kept.
+    DatabaseDesign design() override;
 
     // For tests: has the reader process try a change of the file system and
     // returns the error number it got (0 for success).
@@ -90,6 +92,8 @@ private:
     // records have as many fields as the table has columns, and no more
     // come than its row slots).
     std::map<std::uint32_t, TableInfo> tables_;
+    // The database's design, once the reader gave it.
+    std::optional<DatabaseDesign> design_;
     // The number of the next cursor opened (the program numbers them, so
     // that it can ask for a cursor's records with its opening).
     std::uint32_t nextCursor_ = 1;

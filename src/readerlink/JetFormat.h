@@ -61,6 +61,42 @@ constexpr std::size_t kTableTypeBeforeColumnCount = 5;
 constexpr std::uint8_t kTableTypeUser = 0x4E;    // 'N'
 constexpr std::uint8_t kTableTypeSystem = 0x53;  // 'S'
 
+// A table definition may go on over further pages: each page names the
+// next (0 after the last) at kDefinitionNextPage, and the definition's bytes
+// go on after that page's head.
+constexpr std::size_t kDefinitionNextPage = 4;
+constexpr std::size_t kDefinitionContinuedAt = 8;
+// After the columns and their names, the definition lists its real indexes
+// (the keys kept: a map of up to ten columns, each a 16-bit column number,
+// 0xFFFF for none, and an order byte, 1 ascending; then the index's flags),
+// its logical indexes (each the number of the real index it uses and its
+// type), then the logical indexes' names (as the columns' names: a length of
+// one byte in Access 97, of two bytes later). Jet 4 puts four more bytes
+// before the column map and before the flags, and four before each logical
+// index.
+constexpr std::size_t kRealIndexEntryJet3 = 39;
+constexpr std::size_t kRealIndexEntryJet4 = 52;
+constexpr std::size_t kRealIndexColumnsJet3 = 0;
+constexpr std::size_t kRealIndexColumnsJet4 = 4;
+constexpr std::size_t kRealIndexFlagsJet3 = 38;
+constexpr std::size_t kRealIndexFlagsJet4 = 46;
+constexpr std::size_t kIndexColumnSlots = 10;
+constexpr std::uint16_t kIndexNoColumn = 0xFFFF;
+constexpr std::uint8_t kIndexAscending = 0x01;
+constexpr std::uint8_t kIndexUnique = 0x01;
+constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
+constexpr std::uint8_t kIndexRequired = 0x08;
+constexpr std::size_t kLogicalIndexEntryJet3 = 20;
+constexpr std::size_t kLogicalIndexEntryJet4 = 28;
+constexpr std::size_t kLogicalIndexFieldsJet3 = 0;
+constexpr std::size_t kLogicalIndexFieldsJet4 = 4;
+// Within a logical index's fields: its number, its real index's number,
+// ..., its type.
+constexpr std::size_t kLogicalIndexRealIndex = 4;
+constexpr std::size_t kLogicalIndexType = 19;
+constexpr std::uint8_t kIndexTypePrimaryKey = 1;
+constexpr std::uint8_t kIndexTypeRelationship = 2;
+
 // A data page: the definition page of the table it belongs to, then the
 // row count and the slot table (where depends on the format).
 constexpr std::size_t kDataOwnerOffset = 4;
@@ -112,6 +148,7 @@ constexpr std::size_t kPropertiesSignatureLength = 4;
 constexpr std::size_t kPropertyChunkHead = 6;
 constexpr std::uint16_t kPropertyChunkNames = 0x80;
 constexpr std::uint16_t kPropertyChunkLastObject = 0x02;  // kinds 0 to 2: an object's properties
+constexpr std::uint16_t kPropertyChunkTable = 0x00;       // the table's own
 constexpr std::size_t kPropertyObjectHead = 4;
 constexpr std::size_t kPropertyEntryHead = 8;
 
@@ -125,6 +162,7 @@ constexpr std::uint32_t kCatalogSystemFlags = 0x80000002u;
 // Object types of the catalogue.
 constexpr std::int32_t kObjectTable = 1;
 constexpr std::int32_t kObjectLinkedOdbcTable = 4;
+constexpr std::int32_t kObjectQuery = 5;
 constexpr std::int32_t kObjectLinkedTable = 6;
 
 }  // namespace format

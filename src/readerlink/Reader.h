@@ -155,8 +155,9 @@ public:
     // reference and any bytes stored with it), however many pages it spans.
     virtual std::vector<std::uint8_t> longValue(std::span<const std::uint8_t> field) = 0;
     // The relationships and saved queries of the database, read when first
-    // asked for.
-    virtual DatabaseDesign design() { return {}; }  // (interim: the readers give theirs)
+    // asked for (and kept). Damage of the tables that hold them is in the
+    // answer, not thrown; a reader process lost fails with ReadError.
+    virtual DatabaseDesign design() = 0;
 };
 
 

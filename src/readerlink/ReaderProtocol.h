@@ -25,6 +25,7 @@ enum Kind : std::uint8_t {
     kCloseCursor = 4,  // u32 cursor; no answer
     kLongValue = 5,    // u32 offset, bytes of the field -> kBytes: u32 length, bytes (a part)
     kOpenFile = 6,     // path, password (UTF-16, empty for none), u32 code page (0 for none) -> kOpened or kNeedsCodePage
+    kDesign = 7,       // no arguments -> kDesignInfo
     // Requests that show the reader's restriction and the engine's handling
     // of a reader that fails; the program itself never sends them.
     kProbeFileChange = 16,  // u8 change, path, path -> kStatus (0 or the error number)
@@ -35,11 +36,19 @@ enum Kind : std::uint8_t {
     kOpened = 64,     // text format, u32 count, catalogue entries
     kTableInfo = 65,  // u32 record count, u32 stored count, u32 row slots, u8 1 when damaged, u32 count, columns
                       // (each: name, u8 kind (its number in columnkind/ColumnKind.h), u32 size, u8 precision,
-                      // u8 scale, u8 1 when required)
+                      // u8 scale, u8 1 when required, u8 kAuto bits, properties), u32 count, indexes (each:
+                      // name, u8 kIndex bits, u32 count, columns (each: u32 place in the columns, u8 1 when
+                      // descending)), the table's properties, design damage; properties are a u32 count, then
+                      // each: name, u8 kind, text, bytes
     kCursor = 66,     // u32 cursor, u32 column count
     kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
     kStatus = 69,     // i32
+    // u32 count, relationships (each: name, table, referenced table, u32 flags, u32 count, columns (each:
+    // column, referenced column)), u32 count, queries (each: name, i32 object id, u32 flags, u32 count, rows
+    // (each: u8 attribute, u8 1 when Flag is Null, i32 flag, name 1, name 2, expression, bytes of Order)), u8 1
+    // when damaged, damage
+    kDesignInfo = 72,
     kError = 70,      // u8 ReadFailure, detail
     // The file is an Access 97 file whose code page's converters the reader
     // did not load (u32 the code page, one of format::kStoredCodePages); the
@@ -54,6 +63,16 @@ enum Kind : std::uint8_t {
 // longer message is a broken protocol, refused before it is read.
 constexpr std::size_t kLongestAnswer = std::size_t{16} << 20;
 constexpr std::uint32_t kLongValuePart = std::uint32_t{8} << 20;
+
+// The bits of a column's AutoNumber byte and of an index's flags byte in
+// a kTableInfo answer.
+constexpr std::uint8_t kAutoIncrement = 1;
+constexpr std::uint8_t kAutoReplicationId = 2;
+constexpr std::uint8_t kIndexPrimary = 1;
+constexpr std::uint8_t kIndexUnique = 2;
+constexpr std::uint8_t kIndexIgnoreNulls = 4;
+constexpr std::uint8_t kIndexRequired = 8;
+constexpr std::uint8_t kIndexForeign = 16;
 
 // The bits of a kRecords answer's last byte: the last record has been
 // sent; the cursor has passed over a part of the table it could not read.
@@ -115,6 +134,14 @@ void putTableInfo(wire::Writer& out, const TableInfo& info);
 // A table whose record count is no more than its row slots, each column of
 // a known kind.
 TableInfo getTableInfo(wire::Reader& in);
+// A table's design (indexes, properties) too long for an answer is left
+// out of it: the table's answer then says so in its design damage.
+TableInfo withinAnswer(const TableInfo& info);
+// A database's design, whatever its size: what does not fit in an answer
+// is left out and the damage says so.
+void putDatabaseDesign(wire::Writer& out, const DatabaseDesign& design);
+// A design whose every count lies within the message.
+DatabaseDesign getDatabaseDesign(wire::Reader& in);
 // A record whose fields that are not null lie within its bytes.
 void putRecord(wire::Writer& out, const Record& record);
 // Reads a record into `record` (reusing its buffers), checking that it has

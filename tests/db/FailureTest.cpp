@@ -10,6 +10,7 @@
 #include <string>
 
 #include "db/ConversionError.h"
+#include "db/EngineDatabase.h"
 #include "db/Failure.h"
 #include "db/Session.h"
 #include "jet/Engine.h"
@@ -17,6 +18,7 @@
 #include "mkmdb/Writer.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/HResult.h"
+#include "platform/automation/OleAuto.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/FileWriter.h"
 #include "readerclient/ReaderProcess.h"
@@ -69,6 +71,16 @@ TEST_F(FailureTest, EachFailureIsToldByItsKind) {
     } cases[] = {
         {"a table not there", [&] { db::Session(database, {}).find("none"); }, Failure::NotFound,
          "項目がこのコレクションにありません。"},
+        {"a property not there",
+         [&] {
+             const platform::Variant engine = platform::createOleObject(jet::kEngineProgId);
+             const platform::Variant opened = db::openDatabase(engine, database, {});
+             const platform::Variant field =
+                 platform::oleGet(platform::oleGet(opened, "TableDefs", platform::OleArgs().int32(0)), "Fields",
+                                  platform::OleArgs().int32(0));
+             platform::oleGet(platform::oleGet(field, "Properties"), "Item", platform::OleArgs().str("NoSuchProperty"));
+         },
+         Failure::NotFound, "プロパティが見つかりません。"},
         {"no file", [&] { db::Session(dir.file("none.mdb"), {}); }, Failure::FileUnreadable,
          "ファイル '" + dir.file("none.mdb") + "' が見つかりません。"},
         {"no database", [&] { db::Session(text, {}); }, Failure::Damaged,

@@ -91,6 +91,7 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
         {"long-value", true, 0, 0},
         {"unknown-kind", true, 0, 0},
         {"no-kind", true, 0, 0},
+        {"index-column", true, 0, 0},
         {"count-1", false, 2000, 1},
     };
     for (const auto& c : cases) {
@@ -113,6 +114,27 @@ TEST_F(HostileReaderTest, EachLieEndsAtOnceAsAnErrorOrAsDamage) {
             EXPECT_FALSE(sink.finished);
         }
     }
+}
+
+// A design whose counts go beyond its message is a broken protocol: the
+// reader is lost, and stays so; a design that holds together is asked for
+// once and kept.
+TEST_F(HostileReaderTest, ADesignBeyondItsMessageLosesTheReader) {
+    {
+        readerclient::IsolatedReader reader(scenario("design-count"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                reader.design();
+                ADD_FAILURE() << "a design beyond its message was taken";
+            } catch (const readerlink::ReadError& error) {
+                EXPECT_EQ(error.failure(), readerlink::ReadFailure::ReaderLost) << error.what();
+            }
+        }
+    }
+    readerclient::IsolatedReader reader(scenario("plain"));
+    EXPECT_TRUE(reader.design().relationships.empty());
+    EXPECT_FALSE(reader.design().damaged);
+    EXPECT_EQ(reader.requestsSent(readerlink::protocol::kDesign), 1u);
 }
 
 // A reader that finds an Access 97 file's code page not loaded is followed

@@ -24,6 +24,10 @@
 //   lost-once        three tables "a", "b" and "c", the reader ending when
 //                    the cursor of "b" is opened, unless a reader did so
 //                    before on that file (it leaves FILE.lost behind)
+//   index-column     a table's index naming a second column of a table of
+//                    one
+//   design-count     a design of a million relationships in a message
+//                    that holds none
 //
 // Otherwise it answers as a reader of a file with one table "t" of one text
 // column and 2,000 records would, so that each scenario differs from such a
@@ -137,10 +141,27 @@ int main() {
             info.columns = {Column{u"c", kind, 20, 0, 0, false, false, false, {}}};
             info.recordCount = info.storedCount = scenario == "count-1" ? 1 : 2000;
             info.rowSlots = scenario == "claimed-slots" ? 4'000'000'000u : 2000;
+            if (scenario == "index-column") info.indexes = {Index{u"i", {IndexColumn{0, false}}}};
             out.clear(kTableInfo);
             putTableInfo(out, info);
+            // The index's one column, made the second of a table of one:
+            // it is followed by its order byte, the table's property count
+            // and its design damage's length.
+            if (scenario == "index-column") out.patchU32(out.size() - 4 - 4 - 1 - 4, 1);
             break;
         }
+        case kDesign:
+            out.clear(kDesignInfo);
+            if (scenario == "design-count") {
+                // A million relationships, in a message that holds none.
+                out.u32(1'000'000);
+                out.u32(0);
+                out.u8(0);
+                out.u32(0);
+            } else {
+                putDatabaseDesign(out, DatabaseDesign{});
+            }
+            break;
         case kOpenCursor: {
             const std::uint32_t page = in.u32();
             const std::uint32_t id = in.u32();
