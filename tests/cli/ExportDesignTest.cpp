@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <fstream>
 #include <functional>
@@ -361,8 +363,24 @@ TEST_F(ExportDesignTest, AShopWrittenByMkmdb) {
     EXPECT_EQ(text(query[0]) + " " + text(query[1]) + " " + text(query[3]) + " " + text(query[4]),
               "名前だけ select 名前だけ NULL");
     EXPECT_TRUE(text(query[2]).starts_with("SELECT ")) << text(query[2]);
-    // --ddl's script makes the same.
+    // --ddl's script makes the same, run by Python's sqlite3 and by the
+    // sqlite3 shell as a person would: sqlite3 new.db < script.
     EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        ADD_FAILURE() << "no sqlite3 shell (scripts/setup.sh installs it)";
+    } else {
+        const Outcome script = runExport({QStringLiteral("--ddl"), QStringLiteral("sqlite"), q(file)});
+        const std::string made = dir.file("shell.db");
+        QProcess sqlite3;
+        sqlite3.start(shell, {q(made)});
+        ASSERT_TRUE(sqlite3.waitForStarted());
+        sqlite3.write(script.out.data(), static_cast<qint64>(script.out.size()));
+        sqlite3.closeWriteChannel();
+        ASSERT_TRUE(sqlite3.waitForFinished(30000));
+        EXPECT_EQ(sqlite3.exitCode(), 0) << sqlite3.readAllStandardError().toStdString();
+        EXPECT_EQ(schemaOf(readBackJson({QStringLiteral("design"), q(made)}).toObject()), schemaOf(ddl(file)));
+    }
     // --schema's lines for the orders.
     const Outcome schema = runExport({QStringLiteral("--schema"), q(file), QStringLiteral("注文")});
     EXPECT_EQ(schema.status, 0) << schema.err;
