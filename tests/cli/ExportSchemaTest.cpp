@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CommandRun.h"
+#include "cli/SchemaListing.h"
 #include "mkmdb/Database.h"
 #include "support/TestSupport.h"
 
@@ -123,6 +124,49 @@ TEST_F(ExportSchemaTest, RealFiles) {
                                      QStringLiteral("Table4")});
     EXPECT_EQ(types.out, "Table4\tname\tText\t50\tNULL\nTable4\tdata\tReplication ID\t16\tNULL\n"
                          "Table4\tPrimaryKey\tINDEX\tPRIMARY UNIQUE REQUIRED\tdata\tASC\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The index and relationship lines from a design made by hand: every flag,
+// none ("-"), columns in key order with their directions, a relationship's
+// pairs, only those in which the table refers to another, and names with a
+// tab, line feed or backslash escaped as the column lines escape them.
+TEST(SchemaDesignText, IndexAndRelationshipLines) {
+    db::TableDesign table;
+    table.name = u"注文\t表";
+    db::IndexDesign every;
+    every.name = u"PrimaryKey";
+    every.columns = {{u"a", false}, {u"b\\c", true}};
+    every.primary = every.unique = every.ignoreNulls = every.required = every.foreign = true;
+    db::IndexDesign none;
+    none.name = u"by\nline";
+    none.columns = {{u"d", true}};
+    table.indexes = {every, none};
+    db::RelationDesign refers;
+    refers.name = u"rel";
+    refers.table = u"顧客";
+    refers.foreignTable = u"注文\t表";
+    refers.columns = {{u"id", u"a"}, {u"n", u"b\\c"}};
+    refers.enforced = refers.unique = refers.cascadeUpdates = refers.cascadeDeletes = refers.cascadeSetNull = true;
+    db::RelationDesign plain = refers;
+    plain.name = u"loose";
+    plain.columns = {{u"id", u"d"}};
+    plain.enforced = plain.unique = plain.cascadeUpdates = plain.cascadeDeletes = plain.cascadeSetNull = false;
+    db::RelationDesign other = refers;
+    other.name = u"elsewhere";
+    other.foreignTable = u"顧客";
+    EXPECT_EQ(cli::schemaDesignText(table, {refers, other, plain}, platform::TextForm::Utf8),
+              "注文\\t表\tPrimaryKey\tINDEX\tPRIMARY UNIQUE IGNORE-NULLS REQUIRED FOREIGN\ta\tASC\tb\\\\c\tDESC\n"
+              "注文\\t表\tby\\nline\tINDEX\t-\td\tDESC\n"
+              "注文\\t表\trel\tRELATIONSHIP\t顧客\tENFORCED ONE-TO-ONE CASCADE-UPDATES CASCADE-DELETES CASCADE-SET-NULL"
+              "\ta\tid\tb\\\\c\tn\n"
+              "注文\\t表\tloose\tRELATIONSHIP\t顧客\t-\td\tid\n");
+    db::TableDesign bare;
+    bare.name = u"t";
+    EXPECT_EQ(cli::schemaDesignText(bare, {refers}, platform::TextForm::Utf8), "");
 }
 
 }  // namespace
