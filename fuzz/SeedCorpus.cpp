@@ -2,7 +2,8 @@
 // OUT/value_text and OUT/tsv_line:
 //  - small databases written with mkmdb (every column kind, empty fields, long
 //    values inline, on one page and over a chain of pages, an empty table,
-//    no table at all), cut at several places and with bits flipped;
+//    no table at all, relationships and saved queries in the engine's
+//    tables), cut at several places and with bits flipped;
 //  - one with the engine's own tables, damaged as a reader must report
 //    (record counts changed, pages of two tables swapped, a data page copied
 //    over another, a definition swapped with or overwritten by a system
@@ -88,6 +89,44 @@ void noTables(const fs::path& path) {
     db.finish();
 }
 
+// Two tables, a relationship of two pairs of columns between them and two
+// saved queries with their rows (the engine's tables of both written as a
+// table of the database, with its system flag).
+void design(const fs::path& path) {
+    mkmdb::DatabaseWriter db(path.string(), small());
+    db.addTable({u"a", {Column::of(u"id", Kind::LongInteger), Column::of(u"id2", Kind::LongInteger)}});
+    db.addTable({u"b", {Column::of(u"x", Kind::LongInteger), Column::of(u"y", Kind::LongInteger)}});
+    auto& relationships = db.addTable(
+        {u"MSysRelationships",
+         {Column::of(u"ccolumn", Kind::LongInteger), Column::of(u"grbit", Kind::LongInteger),
+          Column::of(u"icolumn", Kind::LongInteger), Column::text(u"szColumn"), Column::text(u"szObject"),
+          Column::text(u"szReferencedColumn"), Column::text(u"szReferencedObject"), Column::text(u"szRelationship")},
+         mkmdb::flags::System,
+         true});
+    relationships.addRow({std::int64_t{2}, std::int64_t{0x1100}, std::int64_t{1}, std::u16string(u"y"),
+                          std::u16string(u"b"), std::u16string(u"id2"), std::u16string(u"a"), std::u16string(u"ab")});
+    relationships.addRow({std::int64_t{2}, std::int64_t{0x1100}, std::int64_t{0}, std::u16string(u"x"),
+                          std::u16string(u"b"), std::u16string(u"id"), std::u16string(u"a"), std::u16string(u"ab")});
+    auto& queries = db.addTable({u"MSysQueries",
+                                 {Column::of(u"Attribute", Kind::Byte), Column::memo(u"Expression"),
+                                  Column::of(u"Flag", Kind::Integer), Column::text(u"Name1"), Column::text(u"Name2"),
+                                  Column::of(u"ObjectId", Kind::LongInteger), Column{u"Order", Kind::Binary, 255}},
+                                 mkmdb::flags::System,
+                                 true});
+    const std::int64_t first = static_cast<std::int32_t>(0x80000010u), second = first + 1;
+    for (const std::int64_t id : {first, second}) {
+        queries.addRow({std::int64_t{0}, mkmdb::Value{}, std::int64_t{0}, mkmdb::Value{}, mkmdb::Value{}, id,
+                        mkmdb::Value{}});
+        queries.addRow({std::int64_t{5}, mkmdb::Value{}, mkmdb::Value{}, std::u16string(u"a"), mkmdb::Value{}, id,
+                        mkmdb::Bytes{0, 0, 0, 1}});
+        queries.addRow({std::int64_t{6}, std::u16string(400, u'e'), std::int64_t{0}, mkmdb::Value{},
+                        std::u16string(u"c"), id, mkmdb::Bytes{0, 0, 0, 1}});
+    }
+    db.addCatalogEntry({u"first", mkmdb::objtype::Query, 0, static_cast<std::int32_t>(first)});
+    db.addCatalogEntry({u"second", mkmdb::objtype::Query, 0, static_cast<std::int32_t>(second)});
+    db.finish();
+}
+
 // A database with the engine's own tables, a table of several data pages
 // and another, and copies of it with each kind of damage.
 void damaged(const fs::path& dir) {
@@ -131,7 +170,7 @@ void damaged(const fs::path& dir) {
 
 void databases(const fs::path& dir) {
     const std::vector<std::pair<std::string, void (*)(const fs::path&)>> makers = {
-        {"kinds", allKinds}, {"long", longValues}, {"sample", sample}, {"none", noTables}};
+        {"kinds", allKinds}, {"long", longValues}, {"sample", sample}, {"none", noTables}, {"design", design}};
     std::mt19937 random(11);
     for (const auto& [name, make] : makers) {
         const fs::path whole = dir / (name + ".mdb");

@@ -512,7 +512,7 @@ void MdbReader::readQueryRows(const CatalogEntry& table, DatabaseDesign& design)
     FieldReader fields{*this, TextDecoder(session_->textFormat())};
     MdbCursor cursor(session_, known.table);
     Record record;
-    std::size_t noQuery = 0, noAttribute = 0;
+    std::size_t noQuery = 0, noAttribute = 0, noExpression = 0;
     try {
         while (cursor.next(record)) {
             fields.record = &record;
@@ -534,7 +534,14 @@ void MdbReader::readQueryRows(const CatalogEntry& table, DatabaseDesign& design)
             row.flag = static_cast<std::int16_t>(flagValue.value_or(0));
             row.name1 = fields.textOf(name1);
             row.name2 = fields.textOf(name2);
-            row.expression = fields.memoOf(expression);
+            try {
+                row.expression = fields.memoOf(expression);
+            } catch (const ReadError&) {
+                // Its long value cannot be read: the row is left out, the
+                // others are read on.
+                ++noExpression;
+                continue;
+            }
             row.order = fields.bytesOf(order);
             design.queries[query->second].rows.push_back(std::move(row));
         }
@@ -544,6 +551,8 @@ void MdbReader::readQueryRows(const CatalogEntry& table, DatabaseDesign& design)
     if (cursor.damaged()) addDamage(design, "a part of MSysQueries could not be read");
     if (noQuery > 0) addDamage(design, std::to_string(noQuery) + " rows of MSysQueries naming no saved query");
     if (noAttribute > 0) addDamage(design, std::to_string(noAttribute) + " rows of MSysQueries without their attribute");
+    if (noExpression > 0)
+        addDamage(design, std::to_string(noExpression) + " rows of MSysQueries whose Expression cannot be read");
 }
 
 std::span<const std::uint8_t> MdbReader::longValueRow(std::uint32_t pointer) {

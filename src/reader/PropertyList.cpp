@@ -56,7 +56,7 @@ const char* readEntries(std::span<const std::uint8_t> entries, const std::vector
         const std::size_t nameIndex = readU16(entries, at + 4);
         const std::size_t valueLength = readU16(entries, at + 6);
         if (length < kPropertyEntryHead + valueLength || length > entries.size() - at)
-            return "a property entry longer than its block";
+            return "a property entry whose length does not fit its block";
         if (nameIndex >= names.size()) return "a property of a name the list does not have";
         assert(at + kPropertyEntryHead + valueLength <= entries.size());
         const std::span<const std::uint8_t> value = entries.subspan(at + kPropertyEntryHead, valueLength);
@@ -94,7 +94,7 @@ PropertyLists readPropertyLists(std::span<const std::uint8_t> list, TextDecoder&
         const std::size_t length = readU32(list, at);
         const std::uint16_t kind = readU16(list, at + 4);
         if (length < kPropertyChunkHead || length > list.size() - at) {
-            lists.damage = "a property list's part longer than the list";
+            lists.damage = "a property list's part whose length does not fit the list";
             break;
         }
         const std::span<const std::uint8_t> chunk = list.subspan(at + kPropertyChunkHead, length - kPropertyChunkHead);

@@ -44,16 +44,16 @@ enum Kind : std::uint8_t {
     kRecords = 67,    // u32 count, records, u8 kRecordsEnd | kRecordsDamaged
     kBytes = 68,      // bytes
     kStatus = 69,     // i32
-    // u32 count, relationships (each: name, table, referenced table, u32 flags, u32 count, columns (each:
-    // column, referenced column)), u32 count, queries (each: name, i32 object id, u32 flags, u32 count, rows
-    // (each: u8 attribute, u8 1 when Flag is Null, i32 flag, name 1, name 2, expression, bytes of Order)), u8 1
-    // when damaged, damage
-    kDesignInfo = 72,
     kError = 70,      // u8 ReadFailure, detail
     // The file is an Access 97 file whose code page's converters the reader
     // did not load (u32 the code page, one of format::kStoredCodePages); the
     // reader ends, and a new one is asked to open the file, naming it.
     kNeedsCodePage = 71,
+    // The design: u32 count, relationships (each: name, table, referenced table, u32 flags, u32 count,
+    // columns (each: column, referenced column)), u32 count, queries (each: name, i32 object id, u32 flags,
+    // u32 count, rows (each: u8 attribute, u8 1 when Flag is Null, i32 flag, name 1, name 2, expression,
+    // bytes of Order)), u8 1 when damaged, damage
+    kDesignInfo = 72,
 };
 
 // The longest answer the reader sends: a batch of records holds about

@@ -77,6 +77,7 @@ TEST(RealDesign, TheIndexesOfEachTable) {
         {"jet3-indexes.mdb", u"Table3", {".rC URF (id)", "id  (id)", "PrimaryKey PUR (id)"}},
         {"compound-index.mdb", u"Table1", {"CD_AGENTE  (CD_AGENTE DESC)"}},
         {"index-properties.mdb", u"TableIgnoreNulls1", {"DataIndex N (data)", "PrimaryKey PUR (row)"}},
+        {"index-properties.mdb", u"TableIgnoreNulls1_temp", {"DataIndex N (data)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableIgnoreNulls2", {"DataIndex N (data1, data2)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableIgnoreNulls2_temp", {"DataIndex N (data1, data2)", "PrimaryKey PUR (row)"}},
         {"index-properties.mdb", u"TableUnique1_temp", {"DataIndex U (data)", "PrimaryKey PUR (row)"}},
@@ -259,6 +260,45 @@ TEST(RealDesign, TheRelationships) {
     EXPECT_FALSE(none.damaged) << none.damage;
 }
 
+// Every relationship of every real file (the engine's own among them, such
+// as those between the navigation pane's tables), a row for each pair, as
+// mdb-export prints MSysRelationships.
+TEST(RealDesign, EveryFilesRelationshipsAsMdbExportShowsThem) {
+    SKIP_WITHOUT_FIXTURES();
+    std::size_t compared = 0;
+    for (const char* file : {"jet3-indexes.mdb", "three-tables.mdb", "unicode-compressed.mdb", "types.mdb",
+                             "ace-long-text.accdb", "ace-attachments.accdb", "jet3-queries.mdb"}) {
+        SCOPED_TRACE(file);
+        const std::string path = testsupport::fixture(file);
+        const auto exported =
+            output("mdb-export -H -q '' -d '\x1f' -R '\x1e' '" + path + "' MSysRelationships 2>/dev/null");
+        if (!exported) GTEST_SKIP() << "mdb-export is not there to cross-check with";
+        std::vector<std::string> expected;
+        for (const std::string& row : split(*exported, '\x1e')) {
+            std::vector<std::string> fields = split(row + "\x1f", '\x1f');
+            fields.resize(8);
+            std::string line;
+            for (const std::string& f : fields) line += f + "|";
+            expected.push_back(line);
+        }
+        auto reader = reader::openReader(path);
+        const DatabaseDesign design = reader->design();
+        EXPECT_FALSE(design.damaged) << design.damage;
+        std::vector<std::string> got;
+        for (const Relationship& r : design.relationships) {
+            for (std::size_t i = 0; i < r.columns.size(); ++i)
+                got.push_back(utf8(r.name) + "|" + std::to_string(r.flags) + "|" + std::to_string(r.columns.size()) +
+                              "|" + std::to_string(i) + "|" + utf8(r.table) + "|" + utf8(r.columns[i].column) + "|" +
+                              utf8(r.referencedTable) + "|" + utf8(r.columns[i].referencedColumn) + "|");
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        compared += got.size();
+    }
+    EXPECT_GE(compared, 8u);
+}
+
 // The column flags of AutoNumbers: types.mdb's Table4 has a Replication ID
 // made by the engine.
 TEST(RealDesign, TheAutoNumberFlags) {
@@ -293,7 +333,13 @@ TEST(RealDesign, TheIndexesAsLibmdbReadsThem) {
     struct Case {
         const char* file;
         bool flags;
-    } cases[] = {{"jet3-indexes.mdb", true}, {"compound-index.mdb", false}};
+    } cases[] = {{"jet3-indexes.mdb", true},
+                 {"compound-index.mdb", false},
+                 // Table2's definition goes on over a second page.
+                 {"types.mdb", false}};
+    // (Not index-properties.mdb: libmdb reads no keys for several of its
+    // indexes, which mdb-schema shows empty; the expected indexes above
+    // follow the tables' names and mdb-schema where it reads them.)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = testsupport::fixture(c.file);

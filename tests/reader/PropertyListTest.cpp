@@ -149,18 +149,63 @@ TEST(PropertyList, LengthsThatDoNotFit) {
         const char* what;
         Bytes list;
         std::vector<std::u16string> expected;
+        std::string damage;  // what the whole reading of the list says
     } cases[] = {
-        {"whole", list(good, good.size() + 6), {u"first", u"second"}},
-        {"a chunk longer than the list", list(good, 0xFFFFFFF0u), {u"first"}},
-        {"a chunk shorter than its head", list(good, 2), {u"first"}},
-        {"a name longer than its chunk", list(longName, longName.size() + 6), {u"first"}},
-        {"an entry shorter than its head", list(emptyEntry, emptyEntry.size() + 6), {u"first"}},
-        {"a value longer than its entry", list(longValue, longValue.size() + 6), {u"first"}},
+        {"whole", list(good, good.size() + 6), {u"first", u"second"}, ""},
+        {"a chunk longer than the list", list(good, 0xFFFFFFF0u), {u"first"},
+         "a property list's part whose length does not fit the list"},
+        {"a chunk shorter than its head", list(good, 2), {u"first"},
+         "a property list's part whose length does not fit the list"},
+        {"a name longer than its chunk", list(longName, longName.size() + 6), {u"first"},
+         "a property block whose object's name does not fit"},
+        {"an entry shorter than its head", list(emptyEntry, emptyEntry.size() + 6), {u"first"},
+         "a property entry whose length does not fit its block"},
+        {"a value longer than its entry", list(longValue, longValue.size() + 6), {u"first"},
+         "a property entry whose length does not fit its block"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(required(c.list), c.expected);
+        readerlink::TextDecoder text(readerlink::TextFormat{true, ""});
+        EXPECT_EQ(reader::readPropertyLists(c.list, text).damage, c.damage);
     }
+}
+
+// Every property of the list: the table's own (its block of kind 0), each
+// column's by name, values of the text kinds decoded and the others as
+// their bytes; a property of a name the list does not have ends the list.
+TEST(PropertyList, EveryPropertyOfTheTableAndItsColumns) {
+    readerlink::TextDecoder text(readerlink::TextFormat{true, ""});
+    const reader::PropertyLists lists = reader::readPropertyLists(accessList(), text);
+    EXPECT_EQ(lists.damage, "");
+    ASSERT_EQ(lists.table.size(), 1u);
+    EXPECT_EQ(lists.table[0].name, u"Caption");
+    EXPECT_EQ(lists.table[0].kind, columnkind::ColumnKind::Text);
+    EXPECT_EQ(lists.table[0].text, u"T");
+    EXPECT_TRUE(lists.table[0].bytes.empty());
+    ASSERT_EQ(lists.columns.size(), 4u);
+    EXPECT_EQ(lists.columns[0].name, u"id");
+    ASSERT_EQ(lists.columns[0].properties.size(), 2u);
+    EXPECT_EQ(lists.columns[0].properties[0].name, u"ColumnWidth");
+    EXPECT_EQ(lists.columns[0].properties[0].kind, columnkind::ColumnKind::Integer);
+    EXPECT_EQ(lists.columns[0].properties[0].bytes, (Bytes{0xFF, 0xFF}));
+    EXPECT_EQ(lists.columns[0].properties[1].kind, columnkind::ColumnKind::Boolean);
+    EXPECT_EQ(lists.columns[2].name, u"番号");
+    EXPECT_EQ(lists.columns[3].properties.at(0).text, u"R");
+
+    Bytes unnamed = {'M', 'R', '2', 0};
+    Bytes names;
+    putText(names, u"Required");
+    putChunk(unnamed, 0x80, names);
+    putChunk(unnamed, 0x01, objectBlock(u"a", {{0, 1, {1}}, {3, 1, {1}}}));
+    putChunk(unnamed, 0x01, objectBlock(u"b", {{0, 1, {1}}}));
+    const reader::PropertyLists cut = reader::readPropertyLists(unnamed, text);
+    EXPECT_EQ(cut.damage, "a property of a name the list does not have");
+    ASSERT_EQ(cut.columns.size(), 1u);
+    EXPECT_EQ(cut.columns[0].properties.size(), 1u);
+
+    EXPECT_EQ(reader::readPropertyLists(Bytes{'X', 'Y', 'Z', 0}, text).damage, "a property list of no known signature");
+    EXPECT_EQ(reader::readPropertyLists(Bytes{}, text).damage, "");
 }
 
 }  // namespace

@@ -155,6 +155,19 @@ TEST_F(DamagedDesignTest, DamagedIndexesAreLeftOutAndSaid) {
              for (std::size_t slot = 0; slot < 10; ++slot) putU16(b, p.real + 3 * p.realEntry + p.mapAt + 3 * slot, 0xFFFF);
          },
          {u"id", u"PrimaryKey", u"Table2Table1"}, "index 4 of 4 has no column"},
+        {"a definition whose next page is itself", "jet3-indexes.mdb", u"Table1",
+         [](std::string& b, std::size_t page) { putU32(b, page + 4, static_cast<std::uint32_t>(page / 2048)); },
+         {u"id", u"PrimaryKey", u"Table2Table1", u"Table3Table1"}, "a table definition whose pages do not chain"},
+        {"a definition going on on a data page", "jet3-indexes.mdb", u"Table1",
+         [](std::string& b, std::size_t page) {
+             for (std::size_t other = 2048; other + 2048 <= b.size(); other += 2048) {
+                 if (b[other] != 0x01) continue;
+                 putU32(b, page + 4, static_cast<std::uint32_t>(other / 2048));
+                 return;
+             }
+         },
+         {u"id", u"PrimaryKey", u"Table2Table1", u"Table3Table1"},
+         "a table definition going on on a page that is none"},
         {"a name longer than the definition", "index-properties.mdb", u"TableIgnoreNulls1",
          [](std::string& b, std::size_t page) {
              const IndexPlaces p = indexPlaces(b, page, false);
@@ -204,7 +217,7 @@ TEST_F(DamagedDesignTest, ADamagedPropertyListIsSaid) {
     });
     readerclient::IsolatedReader reader(path);
     const TableInfo info = reader.table(entryNamed(reader, u"Table1"));
-    EXPECT_EQ(info.designDamage, "a property list's part longer than the list");
+    EXPECT_EQ(info.designDamage, "a property list's part whose length does not fit the list");
     EXPECT_TRUE(info.properties.empty());
     for (const Column& column : info.columns) EXPECT_TRUE(column.properties.empty());
     EXPECT_EQ(indexNames(info).size(), 4u);
