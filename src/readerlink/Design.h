@@ -29,8 +29,11 @@ struct Index {
     bool unique = false;
     bool ignoreNulls = false;  // records whose key is all Null are not in it
     bool required = false;     // a key column may not be Null
-    // Made by the engine for a relationship, on its foreign (referring)
-    // table: no index the user made.
+    // Made by the engine for a relationship (the definition's index type
+    // 2): no index the user made. The referring table has one named after
+    // the relationship, over its referring columns; Access 97 also gives
+    // the table referred to one (named like ".rC") that shares the keys
+    // and flags of its primary key.
     bool foreign = false;
 };
 
