@@ -6,7 +6,8 @@ copies of database files, counting crashes, hangs and silent losses.
                              [--keep DIR] [FILE.mdb ...]
 
 Bases: files that mkmdb (of the Release build in DIR, default build-rel)
-writes (a table of 500 records, one of 3,000, twelve small tables), and the
+writes (a table of 500 records, one of 3,000, twelve small tables, a small
+shop with keys, indexes, properties, relationships and saved queries), and the
 given files (copied first into a folder of the campaign's own, never read
 in place again). Each run takes a base, damages a copy of it one way or
 several, and exports one of the base's user tables with
@@ -23,6 +24,10 @@ back. Against the same export of the undamaged base:
   anything to tell (the format keeps no checksums): for those runs, records
   whose values changed are counted apart, and only fewer or more records
   count as a loss.
+
+Each damaged copy is read for its design too (`--schema`, `--queries` and
+`--ddl sqlite`): a crash or a hang of those counts as a design crash or a
+design hang.
 
 The damaged copies of every finding are kept in the --keep folder. Not a
 test: it prints counts.
@@ -160,6 +165,19 @@ def flip_in_table(b, rng, table):
         b[at] ^= 1 << rng.randrange(8)
 
 
+def flip_in_design(b, rng, table):
+    """Bits flipped in the engine's tables (the catalogue with its property
+    lists, the relationships, the saved queries) and in the table's
+    definition, where its indexes are."""
+    pages = [table]
+    for s in system_definitions(b):
+        pages += [s] + data_pages(b, s)
+    for _ in range(rng.choice([1, 3, 8])):
+        p = rng.choice(pages)
+        at = p * PAGE + rng.randrange(PAGE)
+        b[at] ^= 1 << rng.randrange(8)
+
+
 DAMAGE = [
     ("zero-page", False, zero_page),
     ("garbage-page", True, garbage_page),
@@ -171,7 +189,23 @@ DAMAGE = [
     ("truncate", False, truncate),
     ("flip-bits", True, flip_bits),
     ("flip-in-table", True, flip_in_table),
+    ("flip-in-design", True, flip_in_design),
 ]
+
+DESIGN_COMMANDS = [["--schema"], ["--queries"], ["--ddl", "sqlite"]]
+
+
+def design_finding(exe, path, timeout):
+    """Reads the design of the damaged copy each way: a finding or None."""
+    for command in DESIGN_COMMANDS:
+        try:
+            done = subprocess.run([exe] + command + [path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  timeout=timeout, start_new_session=True)
+        except subprocess.TimeoutExpired:
+            return "design hang"
+        if done.returncode < 0 or done.returncode not in (0, 1, 3):
+            return "design crash"
+    return None
 
 
 def export(exe, path, table, out, timeout):
@@ -246,6 +280,8 @@ def run_one(job):
             finding = "silent loss"
         elif extra:
             finding = "altered values" if inside_rows else "silent loss"
+    if finding is None:
+        finding = design_finding(exe, path, TIME_LIMIT)
     result["finding"] = finding
     if finding:
         kept = os.path.join(keep, "%s-%d-%s.mdb" % (finding.replace(" ", "-"), seed, result["damage"]))
@@ -287,10 +323,10 @@ def main():
     keep = args.keep or os.path.join(work, "findings")
     os.makedirs(keep, exist_ok=True)
     bases = []
-    for name, mode, count in [("rows500", "--rows", "500"), ("rows3000", "--rows", "3000"),
-                              ("tables12", "--tables", "12")]:
+    for name, made in [("rows500", ["--rows", "500"]), ("rows3000", ["--rows", "3000"]),
+                       ("tables12", ["--tables", "12"]), ("design", ["--design"])]:
         path = os.path.join(work, name + ".mdb")
-        subprocess.run([mkmdb, path, mode, count], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([mkmdb, path] + made, check=True, stdout=subprocess.DEVNULL)
         bases.append(path)
     for given in args.files:
         path = os.path.join(work, "given-" + os.path.basename(given))
@@ -331,6 +367,8 @@ def main():
         "crashes": counts["crash"],
         "reader crashes": counts["reader crash"],
         "hangs": counts["hang"],
+        "design crashes": counts["design crash"],
+        "design hangs": counts["design hang"],
         "silent losses": counts["silent loss"],
         "altered values (damage inside rows, status 0)": counts["altered values"],
         "findings by damage": {"%s: %s" % k: v for k, v in sorted(by_damage.items())},

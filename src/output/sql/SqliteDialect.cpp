@@ -309,10 +309,19 @@ private:
 
     std::string asNumber(const Expr& e) { return "CAST(" + expression(e) + " AS NUMERIC)"; }
 
+    // A column known to hold no text (a number, a date, a Yes/No): its
+    // comparisons need no collation.
+    bool isKnownNotText(const Expr& e) const {
+        const auto type = typeOf(e);
+        return type && *type != db::FieldType::Text && *type != db::FieldType::Memo;
+    }
+
     // The left side of a comparison: compared as a number with a number
-    // (or when it is a number kept as text), else texts without ASCII case.
+    // (or when it is a number kept as text), else texts without ASCII case
+    // (what is known to be no text as it is).
     std::string comparedSide(const Expr& e, bool withNumber) {
         if (withNumber || isNumberText(e)) return asNumber(e);
+        if (isKnownNotText(e)) return expression(e);
         return expression(e) + " COLLATE NOCASE";
     }
 

@@ -370,6 +370,14 @@ TEST(SqliteSelectTest, CurrencyColumnsByValueWhenTheTypesAreKnown) {
     EXPECT_EQ(*t.sql, "SELECT `Id` FROM `People` ORDER BY `Paid` COLLATE NOCASE");
     EXPECT_EQ(*sqliteSelect(u"SELECT Id FROM People ORDER BY Paid;", types).sql,
               "SELECT `Id` FROM `People` ORDER BY CAST(`Paid` AS NUMERIC)");
+    // Columns known to hold no text compare as they are, so that an index
+    // on them serves the join; texts, and what is not known, without case.
+    EXPECT_EQ(*sqliteSelect(u"SELECT B.Id FROM People INNER JOIN People AS B ON People.Boss = B.Id;", types).sql,
+              "SELECT `B`.`Id` FROM `People` INNER JOIN `People` AS `B` ON (`People`.`Boss` = `B`.`Id`)");
+    EXPECT_EQ(*sqliteSelect(u"SELECT B.Id FROM People INNER JOIN People AS B ON People.City = B.Name;", types).sql,
+              "SELECT `B`.`Id` FROM `People` INNER JOIN `People` AS `B` ON (`People`.`City` COLLATE NOCASE = `B`.`Name`)");
+    EXPECT_EQ(*sqliteSelect(u"SELECT B.Id FROM People INNER JOIN People AS B ON People.Boss = B.Id;").sql,
+              "SELECT `B`.`Id` FROM `People` INNER JOIN `People` AS `B` ON (`People`.`Boss` COLLATE NOCASE = `B`.`Id`)");
 }
 
 // The forms the engine's QueryDef.SQL gives: each a view SQLite makes and
