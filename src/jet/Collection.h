@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "jet/AutomationObject.h"
+#include "jet/CaseFold.h"
 
 namespace jet {
 
@@ -30,5 +31,18 @@ private:
 // argument is a name; ItemNotFound for a position out of range, a type
 // mismatch for other kinds.
 std::optional<std::size_t> positionArgument(const platform::Variant& index, std::size_t count);
+
+// The place of the item an index argument names among `items`: a position,
+// as positionArgument takes it, or the first item whose name
+// (`nameOf(item)`) is the argument's without regard to case; `notFound`
+// for a name none has.
+template <class Items, class NameOf>
+std::size_t itemPosition(const platform::Variant& index, const Items& items, NameOf nameOf,
+                         EngineError notFound = EngineError::ItemNotFound) {
+    if (auto at = positionArgument(index, items.size())) return *at;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (equalsIgnoringCase(nameOf(items[i]), index.bstr)) return i;
+    throw engineFailure(notFound);
+}
 
 }  // namespace jet

@@ -42,12 +42,7 @@ protected:
             // queries could not be read (empty when they were read whole).
             args.expectCount(0, 0);
             state_->ensureOpen();
-            std::shared_ptr<const DatabaseDesign> design;
-            try {
-                design = state_->design();
-            } catch (const ReadError& error) {
-                throw readFailure(error, state_->path);
-            }
+            const std::shared_ptr<const DatabaseDesign> design = databaseDesign(*state_);
             std::string damage;
             if (design->damaged) damage = design->damage.empty() ? std::string("damaged") : design->damage;
             return Variant::fromString(std::u16string(damage.begin(), damage.end()));

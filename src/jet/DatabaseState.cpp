@@ -53,6 +53,27 @@ EngineFailure readFailure(const ReadError& error, std::u16string_view path) {
     return engineFailure(EngineError::NotADatabase, path);
 }
 
+std::shared_ptr<const DatabaseDesign> databaseDesign(DatabaseState& db) {
+    try {
+        return db.design();
+    } catch (const ReadError& error) {
+        throw readFailure(error, db.path);
+    }
+}
+
+platform::Variant databaseCollection(std::shared_ptr<DatabaseState> db, Collection::CountFn count,
+                                     Collection::ItemFn item) {
+    return platform::Variant::fromDispatch(std::make_shared<Collection>(
+        [db, count = std::move(count)] {
+            db->ensureOpen();
+            return count();
+        },
+        [db, item = std::move(item)](const platform::Variant& index) {
+            db->ensureOpen();
+            return item(index);
+        }));
+}
+
 std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, const std::u16string& password) {
     auto state = std::make_shared<DatabaseState>();
     state->path = path;

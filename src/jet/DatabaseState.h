@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "jet/Collection.h"
 #include "jet/Messages.h"
 #include "readerlink/Reader.h"
 
@@ -50,6 +51,15 @@ std::shared_ptr<DatabaseState> openDatabaseState(const std::u16string& path, con
 
 // The engine's failure for a read failure of the database at `path`.
 EngineFailure readFailure(const ReadError& error, std::u16string_view path);
+
+// The database's design (DatabaseState::design), a read failure raised as
+// the engine's failure.
+std::shared_ptr<const DatabaseDesign> databaseDesign(DatabaseState& db);
+
+// A collection of the database's objects whose Count and Item fail as the
+// engine's do once the database is closed.
+platform::Variant databaseCollection(std::shared_ptr<DatabaseState> db, Collection::CountFn count,
+                                     Collection::ItemFn item);
 
 bool isLinkedTable(const CatalogEntry& entry);
 

@@ -133,23 +133,14 @@ std::vector<PropertyItem> propertyItems(std::vector<PropertyItem> own, const std
 
 Variant propertyCollection(const std::shared_ptr<DatabaseState>& db, std::vector<PropertyItem> items) {
     auto shared = std::make_shared<const std::vector<PropertyItem>>(std::move(items));
-    return Variant::fromDispatch(std::make_shared<Collection>(
-        [db, shared] {
-            db->ensureOpen();
-            return shared->size();
-        },
+    return databaseCollection(
+        db, [shared] { return shared->size(); },
         [db, shared](const Variant& index) {
-            db->ensureOpen();
-            std::size_t position = 0;
-            if (auto at = positionArgument(index, shared->size())) {
-                position = *at;
-            } else {
-                while (position < shared->size() && !equalsIgnoringCase((*shared)[position].name, index.bstr))
-                    ++position;
-                if (position == shared->size()) throw engineFailure(EngineError::PropertyNotFound);
-            }
+            const std::size_t position = itemPosition(
+                index, *shared, [](const PropertyItem& p) -> std::u16string_view { return p.name; },
+                EngineError::PropertyNotFound);
             return Variant::fromDispatch(std::make_shared<Property>(db, (*shared)[position]));
-        }));
+        });
 }
 
 }  // namespace jet

@@ -1,7 +1,6 @@
 #include "jet/QueryDefs.h"
 
 #include "jet/AutomationObject.h"
-#include "jet/CaseFold.h"
 #include "jet/Collection.h"
 #include "jet/QuerySql.h"
 
@@ -10,14 +9,6 @@ namespace jet {
 namespace {
 
 using platform::Variant;
-
-std::shared_ptr<const DatabaseDesign> designOf(const std::shared_ptr<DatabaseState>& db) {
-    try {
-        return db->design();
-    } catch (const ReadError& error) {
-        throw readFailure(error, db->path);
-    }
-}
 
 class Parameter : public AutomationObject {
 public:
@@ -54,17 +45,9 @@ protected:
         if (id == kParameters) {
             args.expectCount(0, 1);
             if (args.size() == 1) return parameter(db_, text_, args[0]);
-            auto db = db_;
-            auto text = text_;
-            return Variant::fromDispatch(std::make_shared<Collection>(
-                [db, text] {
-                    db->ensureOpen();
-                    return text->parameters.size();
-                },
-                [db, text](const Variant& which) {
-                    db->ensureOpen();
-                    return parameter(db, text, which);
-                }));
+            return databaseCollection(
+                db_, [text = text_] { return text->parameters.size(); },
+                [db = db_, text = text_](const Variant& which) { return parameter(db, text, which); });
         }
         args.expectCount(0, 0);
         switch (id) {
@@ -88,13 +71,8 @@ private:
     static Variant parameter(const std::shared_ptr<DatabaseState>& db, const std::shared_ptr<const QueryText>& text,
                              const Variant& which) {
         const std::vector<QueryParameterText>& all = text->parameters;
-        std::size_t position = 0;
-        if (auto at = positionArgument(which, all.size())) {
-            position = *at;
-        } else {
-            while (position < all.size() && !equalsIgnoringCase(all[position].name, which.bstr)) ++position;
-            if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
-        }
+        const std::size_t position =
+            itemPosition(which, all, [](const QueryParameterText& p) -> std::u16string_view { return p.name; });
         return Variant::fromDispatch(std::make_shared<Parameter>(db, all[position]));
     }
 
@@ -107,16 +85,10 @@ private:
 
 Variant queryDefItem(const std::shared_ptr<DatabaseState>& db, const Variant& index) {
     db->ensureOpen();
-    const std::shared_ptr<const DatabaseDesign> design = designOf(db);
+    const std::shared_ptr<const DatabaseDesign> design = databaseDesign(*db);
     const std::vector<SavedQuery>& all = design->queries;
-    std::size_t position = 0;
-    if (auto at = positionArgument(index, all.size())) {
-        position = *at;
-    } else {
-        while (position < all.size() && !equalsIgnoringCase(all[position].name, index.bstr)) ++position;
-        if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
-    }
-    const SavedQuery& query = all[position];
+    const SavedQuery& query =
+        all[itemPosition(index, all, [](const SavedQuery& q) -> std::u16string_view { return q.name; })];
     return Variant::fromDispatch(
         std::make_shared<QueryDef>(db, query.name,
                                    std::make_shared<const QueryText>(queryText(query.rows, query.flags))));
@@ -124,12 +96,9 @@ Variant queryDefItem(const std::shared_ptr<DatabaseState>& db, const Variant& in
 
 Variant queryDefCollection(const std::shared_ptr<DatabaseState>& db) {
     db->ensureOpen();
-    return Variant::fromDispatch(std::make_shared<Collection>(
-        [db] {
-            db->ensureOpen();
-            return designOf(db)->queries.size();
-        },
-        [db](const Variant& index) { return queryDefItem(db, index); }));
+    return databaseCollection(
+        db, [db] { return databaseDesign(*db)->queries.size(); },
+        [db](const Variant& index) { return queryDefItem(db, index); });
 }
 
 }  // namespace jet

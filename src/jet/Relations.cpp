@@ -1,7 +1,6 @@
 #include "jet/Relations.h"
 
 #include "jet/AutomationObject.h"
-#include "jet/CaseFold.h"
 #include "jet/Collection.h"
 
 namespace jet {
@@ -9,15 +8,6 @@ namespace jet {
 namespace {
 
 using platform::Variant;
-
-// The design, read once; a read failure is the engine's.
-std::shared_ptr<const DatabaseDesign> designOf(const std::shared_ptr<DatabaseState>& db) {
-    try {
-        return db->design();
-    } catch (const ReadError& error) {
-        throw readFailure(error, db->path);
-    }
-}
 
 class RelationField : public AutomationObject {
 public:
@@ -57,18 +47,9 @@ protected:
         }
         args.expectCount(0, 1);
         if (args.size() == 1) return field(db_, design_, at_, args[0]);
-        auto db = db_;
-        auto design = design_;
-        const std::size_t at = at_;
-        return Variant::fromDispatch(std::make_shared<Collection>(
-            [db, design, at] {
-                db->ensureOpen();
-                return design->relationships[at].columns.size();
-            },
-            [db, design, at](const Variant& which) {
-                db->ensureOpen();
-                return field(db, design, at, which);
-            }));
+        return databaseCollection(
+            db_, [design = design_, at = at_] { return design->relationships[at].columns.size(); },
+            [db = db_, design = design_, at = at_](const Variant& which) { return field(db, design, at, which); });
     }
 
 private:
@@ -82,14 +63,8 @@ private:
     static Variant field(const std::shared_ptr<DatabaseState>& db, const std::shared_ptr<const DatabaseDesign>& design,
                          std::size_t at, const Variant& which) {
         const std::vector<Relationship::Columns>& columns = design->relationships[at].columns;
-        std::size_t position = 0;
-        if (auto given = positionArgument(which, columns.size())) {
-            position = *given;
-        } else {
-            while (position < columns.size() && !equalsIgnoringCase(columns[position].referencedColumn, which.bstr))
-                ++position;
-            if (position == columns.size()) throw engineFailure(EngineError::ItemNotFound);
-        }
+        const std::size_t position = itemPosition(
+            which, columns, [](const Relationship::Columns& c) -> std::u16string_view { return c.referencedColumn; });
         return Variant::fromDispatch(std::make_shared<RelationField>(db, columns[position]));
     }
 
@@ -102,26 +77,18 @@ private:
 
 Variant relationItem(const std::shared_ptr<DatabaseState>& db, const Variant& index) {
     db->ensureOpen();
-    const std::shared_ptr<const DatabaseDesign> design = designOf(db);
+    const std::shared_ptr<const DatabaseDesign> design = databaseDesign(*db);
     const std::vector<Relationship>& all = design->relationships;
-    std::size_t position = 0;
-    if (auto at = positionArgument(index, all.size())) {
-        position = *at;
-    } else {
-        while (position < all.size() && !equalsIgnoringCase(all[position].name, index.bstr)) ++position;
-        if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
-    }
+    const std::size_t position =
+        itemPosition(index, all, [](const Relationship& r) -> std::u16string_view { return r.name; });
     return Variant::fromDispatch(std::make_shared<Relation>(db, design, position));
 }
 
 Variant relationCollection(const std::shared_ptr<DatabaseState>& db) {
     db->ensureOpen();
-    return Variant::fromDispatch(std::make_shared<Collection>(
-        [db] {
-            db->ensureOpen();
-            return designOf(db)->relationships.size();
-        },
-        [db](const Variant& index) { return relationItem(db, index); }));
+    return databaseCollection(
+        db, [db] { return databaseDesign(*db)->relationships.size(); },
+        [db](const Variant& index) { return relationItem(db, index); });
 }
 
 }  // namespace jet

@@ -1,7 +1,6 @@
 #include "jet/TableDef.h"
 
 #include "jet/AutomationObject.h"
-#include "jet/CaseFold.h"
 #include "jet/Collection.h"
 #include "jet/FieldDefinition.h"
 #include "jet/Properties.h"
@@ -135,18 +134,9 @@ protected:
         if (id == kFields) {
             args.expectCount(0, 1);
             if (args.size() == 1) return field(db_, info_, at_, args[0]);
-            auto db = db_;
-            auto info = info_;
-            const std::size_t at = at_;
-            return Variant::fromDispatch(std::make_shared<Collection>(
-                [db, info, at] {
-                    db->ensureOpen();
-                    return info->indexes[at].columns.size();
-                },
-                [db, info, at](const Variant& which) {
-                    db->ensureOpen();
-                    return field(db, info, at, which);
-                }));
+            return databaseCollection(
+                db_, [info = info_, at = at_] { return info->indexes[at].columns.size(); },
+                [db = db_, info = info_, at = at_](const Variant& which) { return field(db, info, at, which); });
         }
         args.expectCount(0, 0);
         switch (id) {
@@ -165,22 +155,16 @@ private:
                                           {"IgnoreNulls", kIgnoreNulls}, {"Required", kRequired}, {"Foreign", kForeign},
                                           {"Fields", kFields}};
 
-    static std::u16string columnName(const TableInfo& info, std::uint16_t column) {
-        return column < info.columns.size() ? info.columns[column].name : std::u16string();
+    static std::u16string_view columnName(const TableInfo& info, std::uint16_t column) {
+        return column < info.columns.size() ? std::u16string_view(info.columns[column].name) : std::u16string_view();
     }
 
     static Variant field(const std::shared_ptr<DatabaseState>& db, const std::shared_ptr<const TableInfo>& info,
                          std::size_t at, const Variant& which) {
         const std::vector<IndexColumn>& columns = info->indexes[at].columns;
-        std::size_t position = 0;
-        if (auto given = positionArgument(which, columns.size())) {
-            position = *given;
-        } else {
-            while (position < columns.size() && !equalsIgnoringCase(columnName(*info, columns[position].column), which.bstr))
-                ++position;
-            if (position == columns.size()) throw engineFailure(EngineError::ItemNotFound);
-        }
-        return Variant::fromDispatch(std::make_shared<IndexField>(db, columnName(*info, columns[position].column),
+        const std::size_t position =
+            itemPosition(which, columns, [&](const IndexColumn& c) { return columnName(*info, c.column); });
+        return Variant::fromDispatch(std::make_shared<IndexField>(db, std::u16string(columnName(*info, columns[position].column)),
                                                                   columns[position].descending));
     }
 
@@ -296,53 +280,30 @@ private:
 
     Variant index(const Variant& which) {
         const std::shared_ptr<const TableInfo> table = info();
-        std::size_t position = 0;
-        if (auto at = positionArgument(which, table->indexes.size())) {
-            position = *at;
-        } else {
-            while (position < table->indexes.size() && !equalsIgnoringCase(table->indexes[position].name, which.bstr))
-                ++position;
-            if (position == table->indexes.size()) throw engineFailure(EngineError::ItemNotFound);
-        }
+        const std::size_t position =
+            itemPosition(which, table->indexes, [](const Index& index) -> std::u16string_view { return index.name; });
         return Variant::fromDispatch(std::make_shared<TableIndex>(db_, table, position));
     }
 
     Variant indexCollection() {
         auto self = shared_from_this();
-        return Variant::fromDispatch(std::make_shared<Collection>(
-            [self] {
-                self->db_->ensureOpen();
-                return self->info()->indexes.size();
-            },
-            [self](const Variant& which) {
-                self->db_->ensureOpen();
-                return self->index(which);
-            }));
+        return databaseCollection(
+            db_, [self] { return self->info()->indexes.size(); },
+            [self](const Variant& which) { return self->index(which); });
     }
 
     Variant field(const Variant& index) {
         const std::vector<Column>& all = columns();
-        std::size_t position = 0;
-        if (auto at = positionArgument(index, all.size())) {
-            position = *at;
-        } else {
-            while (position < all.size() && !equalsIgnoringCase(all[position].name, index.bstr)) ++position;
-            if (position == all.size()) throw engineFailure(EngineError::ItemNotFound);
-        }
+        const std::size_t position =
+            itemPosition(index, all, [](const Column& column) -> std::u16string_view { return column.name; });
         return Variant::fromDispatch(std::make_shared<ColumnField>(db_, all[position]));
     }
 
     Variant fieldCollection() {
         auto self = shared_from_this();
-        return Variant::fromDispatch(std::make_shared<Collection>(
-            [self] {
-                self->db_->ensureOpen();
-                return self->columns().size();
-            },
-            [self](const Variant& index) {
-                self->db_->ensureOpen();
-                return self->field(index);
-            }));
+        return databaseCollection(
+            db_, [self] { return self->columns().size(); },
+            [self](const Variant& index) { return self->field(index); });
     }
 
     std::shared_ptr<DatabaseState> db_;
@@ -366,12 +327,8 @@ Variant tableDefItem(const std::shared_ptr<DatabaseState>& db, const Variant& in
 
 Variant tableDefCollection(const std::shared_ptr<DatabaseState>& db) {
     db->ensureOpen();
-    return Variant::fromDispatch(std::make_shared<Collection>(
-        [db] {
-            db->ensureOpen();
-            return db->tables.size();
-        },
-        [db](const Variant& index) { return tableDefItem(db, index); }));
+    return databaseCollection(
+        db, [db] { return db->tables.size(); }, [db](const Variant& index) { return tableDefItem(db, index); });
 }
 
 }  // namespace jet
