@@ -1,5 +1,5 @@
 // Writes the seed corpora of the fuzz targets into OUT/database,
-// OUT/value_text and OUT/tsv_line:
+// OUT/value_text, OUT/tsv_line and OUT/access_sql:
 //  - small databases written with mkmdb (every column kind, empty fields, long
 //    values inline, on one page and over a chain of pages, an empty table,
 //    no table at all, relationships and saved queries in the engine's
@@ -9,7 +9,8 @@
 //    over another, a definition swapped with or overwritten by a system
 //    table's, a slot made to point at another record);
 //  - values of every kind code with a few payloads each;
-//  - a few grids.
+//  - a few grids;
+//  - texts of saved queries, defaults and validation rules.
 //
 //   fuzz_seeds OUT
 
@@ -221,6 +222,30 @@ void grids(const fs::path& dir) {
     for (std::size_t i = 0; i < inputs.size(); ++i) writeAll(dir / ("grid" + std::to_string(i)), inputs[i]);
 }
 
+// Texts of a query's SQL, of defaults and of validation rules, each after
+// its byte of choice (AccessSqlInput.cpp: the low two bits say which, the
+// next three the column kind, the high bit whether the columns' kinds are
+// known).
+void accessSql(const fs::path& dir) {
+    const std::vector<std::pair<char, std::string>> inputs = {
+        {'\x00', "SELECT DISTINCT Table1.*, Table2.col1 AS c\r\nFROM (Table1 LEFT JOIN Table3 ON Table1.col1 = Table3.col1) "
+                 "INNER JOIN Table2 ON (Table3.col1 = Table2.col1) AND (Table3.col1 = Table2.col2)\r\nWHERE "
+                 "(((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\")))\r\nORDER BY Table2.col1;"},
+        {'\x80', "SELECT TOP 5 [Name] & \" \" & Nz([City],\"-\") AS Who, IIf([Paid]>=0,\"ok\",\"no\")\r\nFROM People\r\n"
+                 "WHERE [Name] Like \"A*\" And [Born] < #1/31/2024# GROUP BY [Name] HAVING Count(*)>1\r\nORDER BY 1 DESC;"},
+        {'\x84', "SELECT [A] FROM [T] UNION SELECT [B] FROM [U] ORDER BY [A];"},
+        {'\x00', "TRANSFORM Count(x) AS c\r\nSELECT y FROM T GROUP BY y PIVOT z;"},
+        {'\x01', "Date()"},
+        {'\x09', "\"abc\""},
+        {'\x11', "#2024-01-31 10:00:00#"},
+        {'\x0a', "Between 1 And 10"},
+        {'\x16', "Like \"A?#*\" Or Is Null"},
+        {'\x03', "[Start]<=[End] And Len([Code])=3"},
+    };
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        writeAll(dir / ("sql" + std::to_string(i)), inputs[i].first + inputs[i].second);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,10 +254,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* name : {"database", "value_text", "tsv_line"}) fs::create_directories(out / name);
+    for (const char* name : {"database", "value_text", "tsv_line", "access_sql"}) fs::create_directories(out / name);
     databases(out / "database");
     damaged(out / "database");
     values(out / "value_text");
     grids(out / "tsv_line");
+    accessSql(out / "access_sql");
     return 0;
 }

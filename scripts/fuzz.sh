@@ -2,10 +2,10 @@
 # The libFuzzer targets under fuzz/, built by clang in build-fuzz.
 #
 #   bash scripts/fuzz.sh build                  build the targets and write the seed corpora
-#   bash scripts/fuzz.sh run SECONDS [TARGET..] fuzz each target (all four by default) for SECONDS
+#   bash scripts/fuzz.sh run SECONDS [TARGET..] fuzz each target (all by default) for SECONDS
 #   bash scripts/fuzz.sh replay                 run each target once over its regression corpus
 #
-# Targets: database, reader, value_text, tsv_line. Inputs that crash are left
+# Targets: database, reader, value_text, tsv_line, access_sql. Inputs that crash are left
 # in build-fuzz/crashes/TARGET/; a fixed one belongs in
 # fuzz/regressions/TARGET/ (the reader target takes database files: its seeds
 # and regressions are the database target's). The real database files beside
@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 build="$root/build-fuzz"
-all_targets=(database reader value_text tsv_line)
+all_targets=(database reader value_text tsv_line access_sql)
 
 build() {
   bash scripts/setup.sh
@@ -23,7 +23,7 @@ build() {
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
     -DTABULON_FUZZ=ON -DTABULON_TESTS=OFF >/dev/null
-  cmake --build "$build" --parallel "${JOBS:-2}" --target fuzz_database fuzz_reader fuzz_value_text fuzz_tsv_line fuzz_seeds
+  cmake --build "$build" --parallel "${JOBS:-2}" --target fuzz_database fuzz_reader fuzz_value_text fuzz_tsv_line fuzz_access_sql fuzz_seeds
   rm -rf "$build/seeds"
   "$build/fuzz/fuzz_seeds" "$build/seeds"
 }

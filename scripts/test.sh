@@ -30,7 +30,7 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 # The fuzz targets (built by clang, apart from the tests): the regression
-# corpus, then about a minute of fuzzing each, all four at once.
+# corpus, then about a minute of fuzzing each, all at once.
 fuzz_seconds="${TABULON_FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   JOBS="$(nproc)" bash scripts/fuzz.sh build >/dev/null

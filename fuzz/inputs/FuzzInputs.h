@@ -39,4 +39,9 @@ void valueTextOfBytes(std::span<const std::uint8_t> bytes);
 // checking the line rules hold.
 void tsvLinesOfBytes(std::span<const std::uint8_t> bytes);
 
+// Takes the bytes as a saved query's SQL, a default value or a validation
+// rule (the first byte chooses which, and the column kind) and translates it
+// into SQLite's dialect, checking what each translation holds to.
+void accessSqlOfBytes(std::span<const std::uint8_t> bytes);
+
 }  // namespace fuzzing

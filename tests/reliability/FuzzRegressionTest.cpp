@@ -88,4 +88,13 @@ TEST_F(FuzzRegressionTest, ExportLineInputs) {
     }
 }
 
+TEST_F(FuzzRegressionTest, AccessSqlInputs) {
+    const auto inputs = inputsOf("access_sql");
+    ASSERT_FALSE(inputs.empty()) << "no Access SQL inputs in the regression corpus";
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        fuzzing::accessSqlOfBytes(bytesOf(input));
+    }
+}
+
 }  // namespace
