@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,13 +62,14 @@ std::vector<std::string> pageExamples(const std::string& page) {
 }
 
 // The commands of the README's section on tabulon-export: its indented code
-// lines, without their comments.
+// lines of tabulon-export and of sqlite3 (the migration's), without their
+// comments.
 std::vector<std::string> readmeExamples(const std::string& readme) {
     std::vector<std::string> commands;
     bool inSection = false;
     for (const std::string& line : lines(readme)) {
         if (line.starts_with("## ")) inSection = line == "## Using tabulon-export";
-        if (!inSection || !line.starts_with("    tabulon-export")) continue;
+        if (!inSection || !(line.starts_with("    tabulon-export") || line.starts_with("    sqlite3 "))) continue;
         std::string command = line.substr(4);
         if (const std::size_t comment = command.find("  #"); comment != std::string::npos) command.resize(comment);
         while (command.ends_with(' ')) command.pop_back();
@@ -89,9 +91,32 @@ Table customers() {
 class ManualExamplesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Table orders{{u"注文", {Column::of(u"id", Kind::LongInteger), Column::text(u"品名", 20)}}, {}};
-        orders.rows.push_back({std::int64_t{10}, u"りんご"});
-        write(dir.file("shop.mdb"), Database{{customers(), orders}, {}, {}});
+        // The shop of the examples has a design: keys, an enforced
+        // relationship and a saved query, which the migration's view is.
+        Table orders{{u"注文",
+                      {Column::of(u"id", Kind::LongInteger), Column::text(u"品名", 20),
+                       Column::of(u"顧客番号", Kind::LongInteger)}},
+                     {}};
+        orders.description.indexes = {Index::primaryKey(u"PrimaryKey", {{u"id"}})};
+        orders.rows.push_back({std::int64_t{10}, u"りんご", std::int64_t{1}});
+        Table shopCustomers = customers();
+        shopCustomers.description.indexes = {Index::primaryKey(u"PrimaryKey", {{u"番号"}})};
+        Database shop{{shopCustomers, orders}, {}, {}};
+        shop.relationships = {{u"顧客注文", u"注文", u"顧客", {{u"顧客番号", u"番号"}}, 0}};
+        auto row = [](int attribute, std::optional<std::int64_t> flag, std::optional<std::u16string> expression = {},
+                      std::optional<std::u16string> name1 = {}) {
+            QueryRow r;
+            r.attribute = attribute;
+            r.flag = flag;
+            r.expression = std::move(expression);
+            r.name1 = std::move(name1);
+            return r;
+        };
+        shop.queries = {{u"大口顧客",
+                         queryflags::Select,
+                         {row(0, 0), row(255, {}), row(1, 1), row(3, 0), row(5, {}, {}, u"顧客"),
+                          row(6, 0, u"[顧客].[名前]"), row(8, {}, u"[顧客].[残高]>1000")}}};
+        write(dir.file("shop.mdb"), shop);
         Options locked;
         locked.password = kPassword;
         write(dir.file("locked.mdb"), Database{{customers()}, {}, locked});
@@ -158,8 +183,15 @@ TEST_F(ManualExamplesTest, TheReadmesExamplesRunAsWritten) {
     ASSERT_GE(commands.size(), 5u);
     runAll(commands);
     EXPECT_TRUE(std::filesystem::exists(dir.file("export/顧客.csv")));
-    for (const char* file : {"shop.db", "shop.xlsx", "customers.jsonl"})
+    for (const char* file : {"shop.db", "shop.xlsx", "customers.jsonl", "shop.sql", "shop-design.db"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(file))) << file;
+    // The migration's view is the saved query's: the one customer whose
+    // balance is above 1,000 (sqlite3 ran a SELECT from it above).
+    QProcess sqlite;
+    sqlite.setWorkingDirectory(QString::fromStdString(dir.path()));
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("shop-design.db"), QStringLiteral("SELECT * FROM \"大口顧客\"")});
+    ASSERT_TRUE(sqlite.waitForFinished(60000));
+    EXPECT_EQ(sqlite.readAllStandardOutput().toStdString(), "山田 太郎\n");
 }
 
 }  // namespace
