@@ -172,8 +172,9 @@ TEST_F(ExportDesignTest, DirectionsAndUniqueIndexesOfRealFiles) {
         SCOPED_TRACE(c.table);
         const QJsonObject table = tableOf(properties, c.table);
         EXPECT_EQ(indexesOf(table).count(c.index), 1u) << testing::PrintToString(indexesOf(table));
-        // The text key "row" is a PRIMARY KEY of the table.
-        EXPECT_EQ(columnsOf(table)[0], "row TEXT 0 NULL 1");
+        // The text key "row" is a PRIMARY KEY of the table, never Null:
+        // Access's key requires its columns.
+        EXPECT_EQ(columnsOf(table)[0], "row TEXT 1 NULL 1");
     }
 }
 
@@ -347,8 +348,11 @@ TEST_F(ExportDesignTest, AShopWrittenByMkmdb) {
     const QJsonObject orders = tableOf(design, "注文");
     const std::vector<std::string> columns = columnsOf(orders);
     ASSERT_EQ(columns.size(), 4u);
-    EXPECT_EQ(columns[0], "番号 INTEGER 0 NULL 1");
-    EXPECT_EQ(columns[1], "行 INTEGER 0 NULL 2");
+    // The key's columns are never Null, as the key requires; a column of
+    // an index that does not require it may be.
+    EXPECT_EQ(columns[0], "番号 INTEGER 1 NULL 1");
+    EXPECT_EQ(columns[1], "行 INTEGER 1 NULL 2");
+    EXPECT_EQ(columns[2], "客 INTEGER 0 NULL 0");
     EXPECT_EQ(columns[3].find("日付 TEXT 0 NULL"), std::string::npos) << "Date() has a DEFAULT: " << columns[3];
     EXPECT_EQ(indexesOf(orders), (std::set<std::string>{"sqlite_autoindex_注文_1 1 pk 番号:0 行:1",
                                                         "注文_客注文 0 c 客:0", "注文_日付 0 c 日付:1"}));

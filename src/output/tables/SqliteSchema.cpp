@@ -275,6 +275,16 @@ void SqliteSchemaMaker::make(std::size_t t) {
             rowidKey = c;
     }
 
+    // A column of an index that requires its keys (a primary key's, always)
+    // never holds Null in Access: SQLite's keys, but for its row numbers,
+    // would take it.
+    std::vector<bool> keyRequired(d.columns.size(), false);
+    for (const db::IndexDesign& index : d.indexes) {
+        if (!index.required) continue;
+        for (const db::IndexColumnDesign& part : index.columns)
+            if (const std::optional<std::size_t> c = findName(accessColumns, part.name)) keyRequired[*c] = true;
+    }
+
     for (std::size_t c = 0; c < d.columns.size(); ++c) {
         const db::ColumnDesign& column = d.columns[c];
         SqliteTable::Item item;
@@ -291,7 +301,7 @@ void SqliteSchemaMaker::make(std::size_t t) {
         std::string constraints;
         std::string defaults;
         if (rowidKey == c) constraints += " PRIMARY KEY";
-        if (column.required) constraints += " NOT NULL";
+        if (column.required || (keyRequired[c] && rowidKey != c)) constraints += " NOT NULL";
         if (column.defaultValue && !column.defaultValue->empty()) {
             std::optional<std::string> value;
             if (dialect.defaultValue) value = dialect.defaultValue(*column.defaultValue, column.type);
