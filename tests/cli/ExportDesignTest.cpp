@@ -396,6 +396,29 @@ TEST_F(ExportDesignTest, AShopWrittenByMkmdb) {
         << schema.out;
 }
 
+// Access names hold no dot, but a file may: a table named as the queries'
+// table is written under a name of its own, whole, beside it.
+TEST_F(ExportDesignTest, ATableNamedAsTheQueriesTable) {
+    using namespace mkmdb;
+    Database db;
+    Table named{{u"tabulon.queries", {Column::text(u"name", 20)}}, {}};
+    named.rows.push_back({u"a record"});
+    db.tables = {named};
+    db.queries.push_back({u"all", queryflags::Select,
+                          {{0, {}, 0}, {255}, {1, {}, 1}, {5, {}, {}, u"tabulon.queries"}, {6, u"[name]", 0}}});
+    const std::string file = dir.file("dotted.mdb");
+    write(file, db);
+    const std::string out = dir.file("dotted.db");
+    const Outcome run = runExport({QStringLiteral("--sqlite"), q(out), q(file)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject records = tableOf(readBackJson({QStringLiteral("sqlite"), q(out)}).toObject(), "tabulon.queries~2");
+    EXPECT_EQ(text(records["rows"]), R"([[["text","a record"]]])");
+    const QJsonObject design = readBackJson({QStringLiteral("design"), q(out)}).toObject();
+    ASSERT_TRUE(design["queries"].isArray());
+    EXPECT_EQ(design["queries"].toArray().size(), 1);
+    EXPECT_EQ(schemaOf(ddl(file)), schemaOf(design));
+}
+
 TEST_F(ExportDesignTest, RecordsThatBreakTheDesignAreReportedAndKept) {
     const std::string file = writeShop(dir.file("broken.mdb"), true);
     const QJsonObject design = sqlite(file, {}, 3);

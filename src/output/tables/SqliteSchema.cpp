@@ -205,7 +205,11 @@ struct SqliteSchemaMaker::Pending {
 SqliteSchemaMaker::SqliteSchemaMaker(const std::vector<std::string>& names, const SqliteDesign* design,
                                      DesignOf designOf)
     : design_(design), designOf_(std::move(designOf)) {
-    const std::vector<std::string> fileNames = sqliteTableNames(names);
+    // No table takes the name of the queries' table: Access's names hold
+    // no dot, but a damaged file's may.
+    std::vector<std::u16string> wide;
+    for (const std::string& name : names) wide.push_back(platform::utf8ToUtf16(name));
+    const std::vector<std::string> fileNames = uniqueNames(std::move(wide), {platform::utf8ToUtf16(kQueriesTable)});
     schema_.tables.resize(names.size());
     for (std::size_t t = 0; t < names.size(); ++t) {
         schema_.tables[t].name = fileNames[t];
