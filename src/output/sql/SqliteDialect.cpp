@@ -6,6 +6,7 @@
 
 #include "output/sql/AccessSql.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/OleDate.h"
 
 // The choices this writer makes (docs/access-sql.md says them to the user):
 //   - names are quoted `so`: SQLite takes a "double-quoted" name that names
@@ -56,33 +57,12 @@ std::string quoteText(std::string_view text) {
     return out;
 }
 
-void appendDigits(std::string& out, int value, int width) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-    out += digits;
-}
-
 // The text the SQLite output stores for a Date/Time value
 // (output/PortableValue.cpp): the date alone at midnight, the time alone
 // on the day date values count from.
 std::string storedDateText(const DateLiteral& d) {
     std::string out;
-    const bool noDate = d.year == 1899 && d.month == 12 && d.day == 30;
-    const bool midnight = d.hour == 0 && d.minute == 0 && d.second == 0;
-    if (!noDate) {
-        appendDigits(out, d.year, 4);
-        out += '-';
-        appendDigits(out, d.month, 2);
-        out += '-';
-        appendDigits(out, d.day, 2);
-        if (midnight) return out;
-        out += ' ';
-    }
-    appendDigits(out, d.hour, 2);
-    out += ':';
-    appendDigits(out, d.minute, 2);
-    out += ':';
-    appendDigits(out, d.second, 2);
+    platform::appendIsoDateText(out, {d.year, d.month, d.day, d.hour, d.minute, d.second});
     return out;
 }
 

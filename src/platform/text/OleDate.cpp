@@ -5,6 +5,43 @@
 
 namespace platform {
 
+namespace {
+
+// Appends `value` in decimal, at least `width` digits (zeros in front).
+void appendDigits(std::string& out, int value, int width) {
+    char buf[12];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (end - p < width) *--p = '0';
+    out.append(p, end);
+}
+
+}  // namespace
+
+void appendIsoDateText(std::string& out, const OleDateTime& parts) {
+    const bool noDate = parts.year == 1899 && parts.month == 12 && parts.day == 30;
+    const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
+    if (!noDate) {
+        appendDigits(out, parts.year, 4);
+        out += '-';
+        appendDigits(out, parts.month, 2);
+        out += '-';
+        appendDigits(out, parts.day, 2);
+        if (midnight) return;
+        out += ' ';
+    }
+    appendDigits(out, parts.hour, 2);
+    out += ':';
+    appendDigits(out, parts.minute, 2);
+    out += ':';
+    appendDigits(out, parts.second, 2);
+}
+
 bool splitOleDate(double value, OleDateTime& out) {
     // Rejects NaN as well: every comparison with it is false.
     if (!(value > kOleDateFirstDay - 1.0 && value < kOleDateLastDay + 1.0)) return false;
