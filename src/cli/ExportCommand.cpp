@@ -16,6 +16,7 @@
 #include "db/Failure.h"
 #include "db/Session.h"
 #include "db/TableSchema.h"
+#include "jet/CaseFold.h"
 #include "jet/Messages.h"
 #include "output/EscapedTsvStream.h"
 #include "output/CsvStream.h"
@@ -328,18 +329,13 @@ int listQueries(const Settings& settings, const std::string& database, const std
     if (named.empty()) {
         for (const db::QueryDesign& query : all) chosen.push_back(&query);
     }
-    auto folded = [](std::u16string name) {
-        for (char16_t& c : name)
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-        return name;
-    };
     for (const std::string& name : named) {
         const std::u16string wanted = platform::ansiToWide(name);
         const db::QueryDesign* found = nullptr;
         for (const db::QueryDesign& query : all)
             if (query.name == wanted) found = &query;
         for (const db::QueryDesign& query : all)
-            if (found == nullptr && folded(query.name) == folded(wanted)) found = &query;
+            if (found == nullptr && jet::equalsIgnoringCase(query.name, wanted)) found = &query;
         if (found == nullptr) {
             std::string message;
             platform::wideToAnsi(jet::engineFailure(jet::EngineError::ItemNotFound).description, message);

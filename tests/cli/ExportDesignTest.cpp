@@ -396,6 +396,22 @@ TEST_F(ExportDesignTest, AShopWrittenByMkmdb) {
         << schema.out;
 }
 
+// A query named on the command line is found as the engine finds names:
+// spelt so, else without regard to case, beyond ASCII too.
+TEST_F(ExportDesignTest, AQueryNamedWithoutRegardToCase) {
+    using namespace mkmdb;
+    Database db;
+    Table t{{u"T", {Column::text(u"a", 20)}}, {}};
+    db.tables = {t};
+    db.queries.push_back(
+        {u"Ωμέγα", queryflags::Select, {{0, {}, 0}, {255}, {1, {}, 1}, {5, {}, {}, u"T"}, {6, u"[a]", 0}}});
+    const std::string file = dir.file("greek.mdb");
+    write(file, db);
+    const Outcome run = runExport({QStringLiteral("--queries"), q(file), QStringLiteral("ΩΜΈΓΑ")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Ωμέγα\tselect");
+}
+
 // Access names hold no dot, but a file may: a table named as the queries'
 // table is written under a name of its own, whole, beside it.
 TEST_F(ExportDesignTest, ATableNamedAsTheQueriesTable) {
