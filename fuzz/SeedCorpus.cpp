@@ -97,13 +97,7 @@ void design(const fs::path& path) {
     mkmdb::DatabaseWriter db(path.string(), small());
     db.addTable({u"a", {Column::of(u"id", Kind::LongInteger), Column::of(u"id2", Kind::LongInteger)}});
     db.addTable({u"b", {Column::of(u"x", Kind::LongInteger), Column::of(u"y", Kind::LongInteger)}});
-    auto& relationships = db.addTable(
-        {u"MSysRelationships",
-         {Column::of(u"ccolumn", Kind::LongInteger), Column::of(u"grbit", Kind::LongInteger),
-          Column::of(u"icolumn", Kind::LongInteger), Column::text(u"szColumn"), Column::text(u"szObject"),
-          Column::text(u"szReferencedColumn"), Column::text(u"szReferencedObject"), Column::text(u"szRelationship")},
-         mkmdb::flags::System,
-         true});
+    auto& relationships = db.addTable(mkmdb::systemTableDescription(u"MSysRelationships"));
     relationships.addRow({std::int64_t{2}, std::int64_t{0x1100}, std::int64_t{1}, std::u16string(u"y"),
                           std::u16string(u"b"), std::u16string(u"id2"), std::u16string(u"a"), std::u16string(u"ab")});
     relationships.addRow({std::int64_t{2}, std::int64_t{0x1100}, std::int64_t{0}, std::u16string(u"x"),

@@ -62,13 +62,7 @@ void write(const std::string& path, const Database& d) {
     mkmdb::DatabaseWriter db(path, options);
     db.addTable({u"a", {Column::of(u"id", Kind::LongInteger), Column::of(u"id2", Kind::LongInteger)}});
     db.addTable({u"b", {Column::of(u"x", Kind::LongInteger), Column::of(u"y", Kind::LongInteger)}});
-    auto& relationships = db.addTable(
-        {u"MSysRelationships",
-         {Column::of(u"ccolumn", Kind::LongInteger), Column::of(u"grbit", Kind::LongInteger),
-          Column::of(u"icolumn", Kind::LongInteger), Column::text(u"szColumn"), Column::text(u"szObject"),
-          Column::text(u"szReferencedColumn"), Column::text(u"szReferencedObject"), Column::text(u"szRelationship")},
-         mkmdb::flags::System,
-         true});
+    auto& relationships = db.addTable(mkmdb::systemTableDescription(u"MSysRelationships"));
     for (const RelationshipRow& r : d.relationships)
         relationships.addRow({number(r.count), number(r.grbit), number(r.place), text(r.column), text(r.table),
                               text(r.referencedColumn), text(r.referenced),

@@ -106,4 +106,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The engine's own table `name` (MSysACEs, MSysQueries, MSysRelationships
+// or MSysAccessObjects) as every database with the standard objects has
+// it: for a test that writes such a table itself, with rows of its own.
+// Throws std::invalid_argument for another name.
+TableDescription systemTableDescription(std::u16string_view name);
+
 }  // namespace mkmdb

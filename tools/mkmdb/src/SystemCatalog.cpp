@@ -1,5 +1,9 @@
 #include "SystemCatalog.h"
 
+#include <stdexcept>
+
+#include "mkmdb/Writer.h"
+
 namespace mkmdb {
 
 namespace {
@@ -85,6 +89,12 @@ std::vector<CatalogRow> trailingSystemObjects() {
     for (const char16_t* name : {u"Forms", u"Reports", u"Scripts", u"Modules", u"SysRel", u"DataAccessPages"})
         rows.push_back({id++, RootContainerId, name, objtype::Container, flags::None, {}, {}, {}, {}});
     return rows;
+}
+
+TableDescription systemTableDescription(std::u16string_view name) {
+    for (TableDescription& table : standardSystemTables())
+        if (table.name == name) return std::move(table);
+    throw std::invalid_argument("no system table of that name");
 }
 
 }  // namespace mkmdb
